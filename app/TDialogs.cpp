@@ -1,0 +1,63 @@
+#include "app/TDialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class TRealDialogs : public TDialogs
+{
+public:
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    }
+
+    int question(QWidget *parent, const QString &title, const QString &text,
+                 const QStringList &buttons) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> made;
+        for (const QString &b : buttons)
+            made.append(box.addButton(b, QMessageBox::ActionRole));
+        if (!made.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+        if (made.size() > 1)
+            box.setEscapeButton(made.at(1));
+        box.exec();
+        const int i = made.indexOf(box.clickedButton());
+        return i < 0 ? 1 : i;
+    }
+
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+
+    int exec(QDialog *dialog) override { return dialog->exec(); }
+};
+
+TRealDialogs realDialogs;
+TDialogs *installed = nullptr;
+
+} // namespace
+
+TDialogs::~TDialogs() = default;
+
+TDialogs *TDialogs::instance()
+{
+    return installed ? installed : &realDialogs;
+}
+
+void TDialogs::install(TDialogs *d)
+{
+    installed = d;
+}

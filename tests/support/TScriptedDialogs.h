@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "app/TDialogs.h"
+
+// Test implementation of the modal seam: records every box and answers from
+// queues (a question with no scripted answer takes button 1, as Escape would;
+// a file dialog with none is cancelled; exec with none rejects). Installs
+// itself for its lifetime.
+class TScriptedDialogs : public TDialogs
+{
+public:
+    struct Box
+    {
+        QString kind;      // "warning", "question", "open", "save", "exec"
+        QString title;
+        QString text;      // box text or file dialog caption
+        QStringList buttons; // question buttons, or {dir, filter} of a file dialog
+    };
+
+    TScriptedDialogs() { TDialogs::install(this); }
+    ~TScriptedDialogs() override { TDialogs::install(nullptr); }
+
+    QList<int> answers;        // question answers, in order
+    QStringList fileNames;     // file dialog answers, in order
+    QList<int> execResults;    // exec answers, in order
+    QList<Box> boxes;          // everything shown, in order
+
+    void warning(QWidget *, const QString &title, const QString &text) override
+    {
+        boxes.append({QStringLiteral("warning"), title, text, {}});
+    }
+    int question(QWidget *, const QString &title, const QString &text,
+                 const QStringList &buttons) override
+    {
+        boxes.append({QStringLiteral("question"), title, text, buttons});
+        return answers.isEmpty() ? 1 : answers.takeFirst();
+    }
+    QString openFileName(QWidget *, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        boxes.append({QStringLiteral("open"), caption, caption, {dir, filter}});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        boxes.append({QStringLiteral("save"), caption, caption, {dir, filter}});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    int exec(QDialog *) override
+    {
+        boxes.append({QStringLiteral("exec"), {}, {}, {}});
+        return execResults.isEmpty() ? 0 : execResults.takeFirst();
+    }
+
+    QStringList warnings() const
+    {
+        QStringList out;
+        for (const Box &b : boxes)
+            if (b.kind == QLatin1String("warning"))
+                out.append(b.text);
+        return out;
+    }
+};
