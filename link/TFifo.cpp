@@ -1,6 +1,6 @@
 #include "link/TFifo.h"
 
-#include <cstring>
+#include <QtEndian>
 
 TFifo::TFifo(quint32 bytes)
 {
@@ -26,14 +26,21 @@ bool TFifo::Put(const void *data, quint16 len)
         QMutexLocker lock(&mutex);
         if (used + 1 + words < capacity) {
             ring[wr] = len;
-            wr = (wr + 1) % capacity;
-            for (quint32 k = 0; k < words; ++k) {
+            if (++wr == capacity)
+                wr = 0;
+            const quint32 whole = len / 4;
+            for (quint32 k = 0; k < whole; ++k) {
+                ring[wr] = qFromBigEndian<quint32>(src + 4 * k);
+                if (++wr == capacity)
+                    wr = 0;
+            }
+            if (whole < words) {
                 quint32 w = 0;
-                const quint32 base = 4 * k;
-                for (quint32 b = 0; b < 4 && base + b < len; ++b)
-                    w |= quint32(src[base + b]) << (24 - 8 * b);
+                for (quint32 b = 0; 4 * whole + b < len; ++b)
+                    w |= quint32(src[4 * whole + b]) << (24 - 8 * b);
                 ring[wr] = w;
-                wr = (wr + 1) % capacity;
+                if (++wr == capacity)
+                    wr = 0;
             }
             used += 1 + words;
             stored = true;
@@ -52,16 +59,22 @@ bool TFifo::Get(void *buf, quint16 *len)
     if (used == 0)
         return false;
     const quint32 msgLen = ring[rd] & 0xFFFF;
-    rd = (rd + 1) % capacity;
+    if (++rd == capacity)
+        rd = 0;
     const quint32 words = (msgLen + 3) / 4;
     const quint32 room = *len;
     const quint32 deliver = msgLen < room ? msgLen : room;
+    const quint32 whole = deliver / 4;
     for (quint32 k = 0; k < words; ++k) {
         const quint32 w = ring[rd];
-        rd = (rd + 1) % capacity;
-        const quint32 base = 4 * k;
-        for (quint32 b = 0; b < 4 && base + b < deliver; ++b)
-            dst[base + b] = quint8(w >> (24 - 8 * b));
+        if (++rd == capacity)
+            rd = 0;
+        if (k < whole) {
+            qToBigEndian<quint32>(w, dst + 4 * k);
+        } else {
+            for (quint32 b = 0; 4 * k + b < deliver && b < 4; ++b)
+                dst[4 * k + b] = quint8(w >> (24 - 8 * b));
+        }
     }
     used -= 1 + words;
     *len = quint16(deliver);
