@@ -22,7 +22,7 @@ const quint8 KindAck = 0xF;
 const quint8 HasSeq = 0x80;
 const quint8 AckFlag = 0x40;
 const quint8 TextHead = 0xE0;
-const quint8 AckHead = HasSeq | KindAck;
+const quint8 AckHead = 0x9F; // sequence follows, kind acknowledgement
 // Sequence bytes: first bits 4..0 (bit 7: a second byte follows), second bits 6..5.
 const quint8 SeqLow = 0x1F;
 const quint8 SeqHigh = 0x60;
