@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QSettings>
 #include <cstring>
-#include <vector>
 
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
@@ -136,35 +135,14 @@ void TTms::sendAck(quint32 address, quint8 seq)
     }
 }
 
-bool TTms::takeTxt(TTmsTxt *rec)
-{
-    if (!rec || txtQueue.isEmpty())
-        return false;
-    *rec = txtQueue.dequeue();
-    return true;
-}
+bool TTms::takeTxt(TTmsTxt *rec) { return txtQueue.take(rec); }
 
-bool TTms::takeAck(TTmsAck *rec)
-{
-    if (!rec || ackQueue.isEmpty())
-        return false;
-    *rec = ackQueue.dequeue();
-    return true;
-}
+bool TTms::takeAck(TTmsAck *rec) { return ackQueue.take(rec); }
 
 void TTms::Recv()
 {
-    if (!in)
-        return;
-    for (;;) {
-        // A longer frame is cut to the buffer by the FIFO; its CRC then fails.
-        quint16 len = RxBufferBytes;
-        if (!in->Get(rxBuf, &len))
-            break;
-        // An exact copy: nothing past the frame exists for the decoder.
-        const std::vector<quint8> frame(rxBuf, rxBuf + len);
-        decode(TPduView(frame.data(), int(frame.size())));
-    }
+    // A frame longer than the buffer is cut to it; its CRC then fails.
+    reader.drain(in, [this](const TPduView &frame) { decode(frame); });
 }
 
 void TTms::decode(const TPduView &frame)
@@ -211,7 +189,7 @@ void TTms::decode(const TPduView &frame)
         txt.seq = seq;
         txt.address = address;
         txt.text = bodyText(body);
-        txtQueue.enqueue(txt);
+        txtQueue.put(txt);
         emit Txt();
         if (h0 & AckFlag)
             sendAck(address, seq);
@@ -220,7 +198,7 @@ void TTms::decode(const TPduView &frame)
         ack.seq = seq;
         ack.address = address;
         ack.ok = !(h0 & AckFlag);
-        ackQueue.enqueue(ack);
+        ackQueue.put(ack);
         emit Ack();
     }
 }

@@ -2,14 +2,12 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QQueue>
 #include <QtGlobal>
 
+#include "terminal/engine/TFifoReader.h"
+#include "terminal/engine/TRecQueue.h"
 #include "terminal/engine/TTmsAck.h"
 #include "terminal/engine/TTmsTxt.h"
-
-class TFifo;
-class TPduView;
 
 // Text-message endpoint of one channel on its TMS service. Each message of
 // either FIFO is one frame: CRC-16/XMODEM, the radio's IPv4 address, two
@@ -60,7 +58,7 @@ private:
     TFifo *out = nullptr;
     TFifo *in = nullptr;
     QMetaObject::Connection inConn;
-    QQueue<TTmsTxt> txtQueue;
-    QQueue<TTmsAck> ackQueue;
-    quint8 rxBuf[RxBufferBytes];
+    TRecQueue<TTmsTxt> txtQueue;
+    TRecQueue<TTmsAck> ackQueue;
+    TFifoReader reader{RxBufferBytes};
 };

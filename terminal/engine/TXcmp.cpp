@@ -1,7 +1,6 @@
 #include "terminal/engine/TXcmp.h"
 
 #include <cstring>
-#include <vector>
 
 #include "link/ByteOrder.h"
 #include "link/TFifo.h"
@@ -15,7 +14,6 @@ const quint8 TypeBroadcast = 0xB;
 const quint16 OpStatus = 0x00E;
 const quint16 OpDisplay = 0x401;
 const quint16 OpIndicators = 0x402;
-const quint16 OpPui = 0x405;
 const quint16 OpTxCtrl = 0x415;
 const quint16 OpVelt = 0xFFF;
 const quint8 StatusModel = 7;
@@ -54,57 +52,22 @@ void TXcmp::put(const quint8 *pdu, quint16 len)
         out->Put(pdu, len);
 }
 
-void TXcmp::reqStatus(quint8 id)
+void TXcmp::put(std::initializer_list<quint8> pdu)
 {
-    quint8 pdu[3];
-    putBe16(pdu, OpStatus);
-    pdu[2] = id;
-    put(pdu, sizeof pdu);
+    put(pdu.begin(), quint16(pdu.size()));
 }
 
-void TXcmp::reqDisp(quint8 p, quint8 q)
-{
-    quint8 pdu[5];
-    putBe16(pdu, OpDisplay);
-    pdu[2] = p;
-    pdu[3] = q;
-    pdu[4] = q;
-    put(pdu, sizeof pdu);
-}
+void TXcmp::reqStatus(quint8 id) { put({0x00, 0x0E, id}); }
 
-void TXcmp::reqInd(quint8 p, quint8 q)
-{
-    quint8 pdu[8];
-    putBe16(pdu, OpIndicators);
-    pdu[2] = p;
-    pdu[3] = q;
-    pdu[4] = 0x02;
-    pdu[5] = 0x00;
-    pdu[6] = 0x00;
-    pdu[7] = 0xFF;
-    put(pdu, sizeof pdu);
-}
+void TXcmp::reqDisp(quint8 p, quint8 q) { put({0x04, 0x01, p, q, q}); }
 
-void TXcmp::reqTxCtrl(quint8 p, quint8 q)
-{
-    quint8 pdu[4];
-    putBe16(pdu, OpTxCtrl);
-    pdu[2] = p;
-    pdu[3] = q;
-    put(pdu, sizeof pdu);
-}
+void TXcmp::reqInd(quint8 p, quint8 q) { put({0x04, 0x02, p, q, 0x02, 0x00, 0x00, 0xFF}); }
+
+void TXcmp::reqTxCtrl(quint8 p, quint8 q) { put({0x04, 0x15, p, q}); }
 
 void TXcmp::sendPui(quint16 pui, quint8 state)
 {
-    quint8 pdu[9];
-    putBe16(pdu, head(TypeBroadcast, OpPui));
-    pdu[2] = 0x00;
-    pdu[3] = 0x00;
-    putBe16(pdu + 4, pui);
-    pdu[6] = state;
-    pdu[7] = 0x00;
-    pdu[8] = 0x03;
-    put(pdu, sizeof pdu);
+    put({0xB4, 0x05, 0x00, 0x00, quint8(pui >> 8), quint8(pui), state, 0x00, 0x03});
 }
 
 void TXcmp::sendVelt(quint8 flag, const TNetRtpTarget *target)
@@ -126,29 +89,11 @@ void TXcmp::rxVelt(const quint8 *pdu, quint16 len)
     onVelt(TPduView(pdu, len));
 }
 
-bool TXcmp::takeVelt(TXcmpRtpRec *rec)
-{
-    if (!rec || veltQueue.isEmpty())
-        return false;
-    *rec = veltQueue.dequeue();
-    return true;
-}
+bool TXcmp::takeVelt(TXcmpRtpRec *rec) { return veltQueue.take(rec); }
 
-bool TXcmp::takeDisp(TXcmpDispRec *rec)
-{
-    if (!rec || dispQueue.isEmpty())
-        return false;
-    *rec = dispQueue.dequeue();
-    return true;
-}
+bool TXcmp::takeDisp(TXcmpDispRec *rec) { return dispQueue.take(rec); }
 
-bool TXcmp::takeInd(TXcmpIndRec *rec)
-{
-    if (!rec || indQueue.isEmpty())
-        return false;
-    *rec = indQueue.dequeue();
-    return true;
-}
+bool TXcmp::takeInd(TXcmpIndRec *rec) { return indQueue.take(rec); }
 
 quint8 *TXcmp::model()
 {
@@ -158,20 +103,7 @@ quint8 *TXcmp::model()
 
 void TXcmp::Recv()
 {
-    if (!in)
-        return;
-    for (;;) {
-        quint16 len = RxBufferBytes;
-        if (!in->Get(rxBuf, &len))
-            break;
-        if (len == 0)
-            continue;
-        // The decoders see an exact copy: nothing past the message exists
-        // for them, and the receive buffer is free again if a slot they
-        // signal reads this FIFO itself.
-        const std::vector<quint8> pdu(rxBuf, rxBuf + len);
-        decode(TPduView(pdu.data(), int(pdu.size())));
-    }
+    reader.drain(in, [this](const TPduView &pdu) { decode(pdu); });
 }
 
 void TXcmp::decode(const TPduView &pdu)
@@ -253,7 +185,7 @@ void TXcmp::onDisplay(const TPduView &pdu, int lineAt, int lengthAt, int textAt)
     TXcmpDispRec rec;
     rec.line = quint8(line - 1);
     rec.text = pdu.mid(textAt, length).utf16(true);
-    dispQueue.enqueue(rec);
+    dispQueue.put(rec);
     emit chgDisp();
 }
 
@@ -279,7 +211,7 @@ void TXcmp::onIndicators(const TPduView &pdu, int countAt, int sizeAt, int recor
         rec.pattern = r.be16(4);
         rec.time = r.be16(6);
         rec.repeat = r.u8(8);
-        indQueue.enqueue(rec);
+        indQueue.put(rec);
     }
     if (!indQueue.isEmpty())
         emit chgInd();
@@ -302,6 +234,6 @@ void TXcmp::onVelt(const TPduView &pdu)
     rec.flag = pdu.u8(3) & 1;
     rec.kind = pdu.u8(2);
     rec.target = TNetRtpTarget::fromWire(pdu.data() + 4);
-    veltQueue.enqueue(rec);
+    veltQueue.put(rec);
     emit chgVelt();
 }

@@ -3,16 +3,15 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
-#include <QQueue>
 #include <QtGlobal>
+#include <initializer_list>
 
+#include "terminal/engine/TFifoReader.h"
 #include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TRecQueue.h"
 #include "terminal/engine/TXcmpDispRec.h"
 #include "terminal/engine/TXcmpIndRec.h"
 #include "terminal/engine/TXcmpRtpRec.h"
-
-class TFifo;
-class TPduView;
 
 // XCMP endpoint of one remote radio: puts requests and key events into the
 // channel's XCMP transmit FIFO and decodes the replies and broadcasts read
@@ -63,6 +62,7 @@ signals:
     void chgTxCtrl();
 
 private:
+    void put(std::initializer_list<quint8> pdu);
     void put(const quint8 *pdu, quint16 len);
     void decode(const TPduView &pdu);
     void onReply(quint16 opcode, const TPduView &pdu);
@@ -75,10 +75,10 @@ private:
     TFifo *out = nullptr;
     TFifo *in = nullptr;
     QMetaObject::Connection inConn;
-    QQueue<TXcmpRtpRec> veltQueue;
-    QQueue<TXcmpDispRec> dispQueue;
-    QQueue<TXcmpIndRec> indQueue;
+    TRecQueue<TXcmpRtpRec> veltQueue;
+    TRecQueue<TXcmpDispRec> dispQueue;
+    TRecQueue<TXcmpIndRec> indQueue;
     QByteArray modelBytes;
     bool txState = false;
-    quint8 rxBuf[RxBufferBytes];
+    TFifoReader reader{RxBufferBytes};
 };
