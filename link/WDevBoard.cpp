@@ -85,11 +85,6 @@ bool parseMac(const QString &text, quint8 mac[6])
     return true;
 }
 
-QLabel *valueLabel()
-{
-    return new QLabel(QStringLiteral("-"));
-}
-
 } // namespace
 
 WDevBoard::WDevBoard(TK526 *main, TDevFileHdr *hdr, quint8 *identity, quint8 level)
@@ -118,10 +113,18 @@ bool WDevBoard::isNt() const
     return hdr && hdr->edition() == 1;
 }
 
-QLabel *WDevBoard::addCaption(QGridLayout *grid, int row, int col, const QString &text, int span)
+void WDevBoard::addCaption(QGridLayout *grid, int row, int col, const QString &text, int span)
 {
-    auto *l = new QLabel(text);
-    grid->addWidget(l, row, col, 1, span);
+    grid->addWidget(new QLabel(text), row, col, 1, span);
+}
+
+QLabel *WDevBoard::addValue(QGridLayout *grid, int row, int col, const QString &caption, const char *name)
+{
+    if (!caption.isEmpty())
+        addCaption(grid, row, col++, caption);
+    auto *l = new QLabel(QStringLiteral("-"));
+    l->setObjectName(QLatin1String(name));
+    grid->addWidget(l, row, col);
     return l;
 }
 
@@ -151,14 +154,9 @@ void WDevBoard::build()
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 2, 1, 2);
 
-    addCaption(grid, 1, 0, tr("Модель") + QStringLiteral(":"));
-    lblModel = valueLabel();
-    lblModel->setObjectName(QStringLiteral("model"));
-    grid->addWidget(lblModel, 1, 1);
-    addCaption(grid, 1, 2, QStringLiteral("MAC:"));
-    lblMac = new QLabel(QStringLiteral("00:00:00:00:00:00"));
-    lblMac->setObjectName(QStringLiteral("mac"));
-    grid->addWidget(lblMac, 1, 3);
+    lblModel = addValue(grid, 1, 0, tr("Модель") + QStringLiteral(":"), "model");
+    lblMac = addValue(grid, 1, 2, QStringLiteral("MAC:"), "mac");
+    lblMac->setText(QStringLiteral("00:00:00:00:00:00"));
 
     addCaption(grid, 2, 0, tr("Сер. ном") + QStringLiteral(".:"));
     addCaption(grid, 2, 2, tr("Дата") + QStringLiteral(":"));
@@ -170,37 +168,19 @@ void WDevBoard::build()
         grid->addWidget(spinSerial, 2, 1);
         editDate = new QDateEdit;
         editDate->setObjectName(QStringLiteral("date"));
+        editDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         grid->addWidget(editDate, 2, 3);
     } else {
-        lblSerial = valueLabel();
-        lblSerial->setObjectName(QStringLiteral("serial"));
-        grid->addWidget(lblSerial, 2, 1);
-        lblDate = valueLabel();
-        lblDate->setObjectName(QStringLiteral("date"));
-        grid->addWidget(lblDate, 2, 3);
+        lblSerial = addValue(grid, 2, 1, QString(), "serial");
+        lblDate = addValue(grid, 2, 3, QString(), "date");
     }
 
-    addCaption(grid, 3, 0, QStringLiteral("DSP ") + tr("ПО") + QStringLiteral(":"));
-    lblDsp = valueLabel();
-    lblDsp->setObjectName(QStringLiteral("dsp"));
-    grid->addWidget(lblDsp, 3, 1);
-    addCaption(grid, 4, 0, QStringLiteral("DSP DIE:"));
-    lblDspDie = valueLabel();
-    lblDspDie->setObjectName(QStringLiteral("dspDie"));
-    grid->addWidget(lblDspDie, 4, 1);
-    addCaption(grid, 5, 0, QStringLiteral("DSP CHIP:"));
-    lblDspChip = valueLabel();
-    lblDspChip->setObjectName(QStringLiteral("dspChip"));
-    grid->addWidget(lblDspChip, 5, 1);
+    lblDsp = addValue(grid, 3, 0, QStringLiteral("DSP ") + tr("ПО") + QStringLiteral(":"), "dsp");
+    lblDspDie = addValue(grid, 4, 0, QStringLiteral("DSP DIE:"), "dspDie");
+    lblDspChip = addValue(grid, 5, 0, QStringLiteral("DSP CHIP:"), "dspChip");
     if (isNt()) {
-        addCaption(grid, 3, 2, QStringLiteral("MCU ") + tr("ПО") + QStringLiteral(":"));
-        lblMcu = valueLabel();
-        lblMcu->setObjectName(QStringLiteral("mcu"));
-        grid->addWidget(lblMcu, 3, 3);
-        addCaption(grid, 4, 2, QStringLiteral("MCU UID:"));
-        lblMcuUid = valueLabel();
-        lblMcuUid->setObjectName(QStringLiteral("mcuUid"));
-        grid->addWidget(lblMcuUid, 4, 3);
+        lblMcu = addValue(grid, 3, 2, QStringLiteral("MCU ") + tr("ПО") + QStringLiteral(":"), "mcu");
+        lblMcuUid = addValue(grid, 4, 2, QStringLiteral("MCU UID:"), "mcuUid");
     }
 
     addCaption(grid, 6, 0, tr("Редактировать текст описания") + QStringLiteral(":"), 2);

@@ -40,7 +40,9 @@ private:
     bool isNt() const;
     void build();
     void fill();
-    static QLabel *addCaption(QGridLayout *grid, int row, int col, const QString &text, int span = 1);
+    // A caption (when given) at col and a "-" value label after it.
+    static QLabel *addValue(QGridLayout *grid, int row, int col, const QString &caption, const char *name);
+    static void addCaption(QGridLayout *grid, int row, int col, const QString &text, int span = 1);
 
     TK526 *main;
     TDevFileHdr *hdr;
