@@ -23,8 +23,8 @@ class WDevBoard : public QMdiSubWindow
 public:
     WDevBoard(TK526 *main, TDevFileHdr *hdr, quint8 *identity, quint8 level);
 
-    static const int TextMax = 199;     // bytes of description the block holds
-    static const int TextCut = 198;     // length a too long text is cut to
+    static constexpr int TextMax = 199;     // bytes of description the block holds
+    static constexpr int TextCut = 198;     // length a too long text is cut to
 
 signals:
     void reqClose(QString, bool);

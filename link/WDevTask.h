@@ -21,9 +21,9 @@ public:
     explicit WDevTask(QWidget *parent);
     ~WDevTask() override;
 
-    static const int Width = 300;
-    static const int Height = 150;
-    static const int CloseAfterErrorMs = 5000;
+    static constexpr int Width = 300;
+    static constexpr int Height = 150;
+    static constexpr int CloseAfterErrorMs = 5000;
 
 signals:
     void reqClose(QString, bool);

@@ -11,7 +11,7 @@ class WDevTaskBoot : public WDevTask
 public:
     WDevTaskBoot(TK526 *main, TDevThread *link, const char *image, int length);
 
-    static const int CloseAfterSuccessMs = 1000;
+    static constexpr int CloseAfterSuccessMs = 1000;
 
 private slots:
     void Start(ushort model);

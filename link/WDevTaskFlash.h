@@ -24,7 +24,7 @@ protected:
     // Connects the transfer's signals in the order Stt, Chk, Stp, Err, Cnt.
     void follow(TMem *mem, const Texts &texts);
 
-    static const int CloseAfterSuccessMs = 1000;
+    static constexpr int CloseAfterSuccessMs = 1000;
 
 private slots:
     void Start(ushort model);

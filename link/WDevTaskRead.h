@@ -13,7 +13,7 @@ class WDevTaskRead : public WDevTask
 public:
     WDevTaskRead(TK526 *main, TDevThread *link, TDevFile *readBuffer);
 
-    static const int CloseAfterSuccessMs = 500;
+    static constexpr int CloseAfterSuccessMs = 500;
 
 private slots:
     void Start(ushort model);
