@@ -1,0 +1,301 @@
+// Transport, connection and identification of the USB link.
+#include "link/TDevThread.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+#include <cstring>
+#include <usb.h>
+
+#include "link/ByteOrder.h"
+
+namespace {
+const quint16 QuerySizeWord = TDevThread::CmdBufSize;
+const int SizeReplyMin = 10;          // header and one data word
+const quint32 TransferSizeMin = 14;
+const quint32 TransferSizeMax = TDevThread::CmdBufSize;
+
+bool isController(const struct usb_device *d)
+{
+    return d->descriptor.idVendor == TDevThread::VendorId
+        && d->descriptor.idProduct == TDevThread::ProductId;
+}
+
+QString hexUp(unsigned v)
+{
+    return QString::number(v, 16).toUpper();
+}
+}
+
+int TDevThread::usbWrite(int ep, const quint8 *data, int len, int timeoutMs)
+{
+    if (!dev)
+        return UsbErrNoDevice;
+    return usb_bulk_write(dev, ep, reinterpret_cast<const char *>(data), len, timeoutMs);
+}
+
+int TDevThread::usbRead(int ep, quint8 *data, int len, int timeoutMs)
+{
+    if (!dev)
+        return UsbErrNoDevice;
+    const int r = usb_bulk_read(dev, ep, reinterpret_cast<char *>(data), len, timeoutMs);
+    return std::min(r, len);
+}
+
+void TDevThread::setHeader(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS)
+{
+    TDevCmdHdr h;
+    h.Id = Id;
+    h.Ch = Ch;
+    h.Op = Op;
+    h.WdS = WdS;
+    h.RdS = RdS;
+    h.store(cmdBuf);
+}
+
+int TDevThread::replySize(int dataBytes) const
+{
+    if (dataBytes <= 0)
+        return 0;
+    return std::min({int(header().RdS), dataBytes, int(CmdDataMax)});
+}
+
+int TDevThread::command(quint8 *buffer, quint16 Id, quint8 Op, quint8 Ch)
+{
+    if (!dev)
+        return UsbErrNoDevice;
+    TDevCmdHdr h;
+    h.Id = Id;
+    h.Ch = Ch;
+    h.Op = Op;
+    h.WdS = 0;
+    h.RdS = 0;
+    h.store(buffer);
+    swapBytes16(buffer, buffer, HeaderSize);
+    int r = usbWrite(EpCmdOut, buffer, HeaderSize, CmdTimeoutMs);
+    if (r <= 0) {
+        commandError(r);
+        return r < 0 ? r : UsbErrIo;
+    }
+    r = usbRead(EpCmdIn, buffer, int(txSize), CmdTimeoutMs);
+    if (r <= 0) {
+        commandError(r);
+        return r < 0 ? r : UsbErrIo;
+    }
+    swapBytes16(buffer, buffer, HeaderSize);
+    const TDevCmdHdr reply = TDevCmdHdr::load(buffer);
+    if (r < HeaderSize || reply.Id != Id || reply.Op != Op) {
+        log(tr("Ошибка приема идентификатора устройства"));
+        return -1;
+    }
+    return r - HeaderSize;
+}
+
+void TDevThread::commandTraced(quint16 Id, const quint8 *data, int len, quint16 RdS)
+{
+    if (!dev || !data || len < 2 || len - 2 > CmdDataMax)
+        return;
+    const quint8 Op = data[0];
+    const quint8 Ch = data[1];
+    const quint16 WdS = quint16(len - 2);
+    if (serviceMode == ModeVerbose) {
+        const QString gap = QStringLiteral("   ");
+        QString s = QStringLiteral("Pkt.Id=0x") + hexUp(Id) + gap
+            + QStringLiteral("Pkt.Op=0x") + hexUp(Op) + gap
+            + QStringLiteral("Pkt.Ch=0x") + hexUp(Ch) + gap
+            + QStringLiteral("Pkt.WdS=0x") + hexUp(WdS) + gap
+            + QStringLiteral("Pkt.RdS=0x") + hexUp(RdS) + gap
+            + QStringLiteral("Pkt.Data=");
+        for (int i = 2; i < len; ++i)
+            s += QStringLiteral("0x") + hexUp(data[i]) + QStringLiteral("; ");
+        log(s);
+    }
+    setHeader(Id, Op, Ch, WdS, RdS);
+    swapBytes16(cmdBuf, cmdBuf, HeaderSize);
+    std::memcpy(cmdBuf + HeaderSize, data + 2, WdS);
+    int r = usbWrite(EpCmdOut, cmdBuf, HeaderSize + WdS, CmdTimeoutMs);
+    if (r < 0) {
+        commandError(r);
+        return;
+    }
+    r = usbRead(EpCmdIn, cmdBuf, int(txSize), CmdTimeoutMs);
+    if (r < 1)
+        commandError(r);
+}
+
+int TDevThread::bootTransfer(int n, bool swapAll)
+{
+    if (!dev)
+        return UsbErrNoDevice;
+    if (n < 0 || n > CmdDataMax)
+        return -1;
+    swapBytes16(cmdBuf, cmdBuf, HeaderSize);
+    if (swapAll)
+        swapBytes16(cmdBuf + HeaderSize, cmdBuf + HeaderSize, unsigned(n));
+    int r = usbWrite(EpCmdOut, cmdBuf, HeaderSize + n, RawTimeoutMs);
+    if (r < 0)
+        return r;
+    r = usbRead(EpCmdIn, cmdBuf, int(txSize), RawTimeoutMs);
+    if (r < 0)
+        return r;
+    swapBytes16(cmdBuf, cmdBuf, HeaderSize);
+    return r;
+}
+
+void TDevThread::commandError(int e)
+{
+    // The number the controller's developers read off the buffer in wire
+    // order: word 0 shifted left by 8, OR word 2, both read as host values.
+    quint16 w0, w2;
+    std::memcpy(&w0, cmdBuf, 2);
+    std::memcpy(&w2, cmdBuf + 4, 2);
+    const quint16 n = quint16((unsigned(w0) << 8) | w2);
+    log(tr("Ошибка передачи команды") + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" ")
+        + tr("ошибка") + QStringLiteral("=") + QString::number(e));
+    linkLost();
+}
+
+void TDevThread::usbOpen(quint8 configuration)
+{
+    if (dev)
+        return;
+    usb_init();
+    usb_find_busses();
+    usb_find_devices();
+    for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next) {
+        for (struct usb_device *d = bus->devices; d; d = d->next) {
+            if (!isController(d))
+                continue;
+            usb_dev_handle *h = usb_open(d);
+            if (!h)
+                continue;
+            product.clear();
+            char name[ProductBufSize] = {};
+            const int got = usb_get_string_simple(h, d->descriptor.iProduct, name, sizeof name);
+            if (got > 0) {
+                const size_t len = strnlen(name, std::min<size_t>(size_t(got), sizeof name - 1));
+                product = QString::fromUtf8(name, int(len));
+            }
+            int r = usb_set_configuration(h, configuration);
+            if (r < 0) {
+                log(tr("Конфигурация контроллера не доступна") + QStringLiteral(", Error=") + QString::number(r));
+                usb_close(h);
+                return;
+            }
+            r = usb_claim_interface(h, Interface);
+            if (r < 0) {
+                log(tr("Интерфейс контроллера не доступен"));
+                usb_close(h);
+                return;
+            }
+            dev = h;
+            return;
+        }
+    }
+}
+
+void TDevThread::usbClose()
+{
+    if (dev) {
+        usb_release_interface(dev, Interface);
+        usb_close(dev);
+        dev = nullptr;
+    }
+    announced = false;
+    monitorMask = 0;
+}
+
+void TDevThread::linkLost()
+{
+    usbClose();
+    log(tr("Контроллер VELT K-516A отключен от шины USB"));
+    emit conn(false);
+}
+
+void TDevThread::usbConnect()
+{
+    if (!dev)
+        return;
+    // Transfer-size query through the raw exchange; header and data swapped.
+    txSize = CmdBufSize;
+    setHeader(0, 2, 0, 2, 2);
+    std::memcpy(cmdBuf + HeaderSize, &QuerySizeWord, 2);
+    const int r = bootTransfer(2, true);
+    if (r < 0) {
+        commandError(r);
+        return;
+    }
+    const quint32 size = r >= SizeReplyMin ? getBe16(cmdBuf + HeaderSize) : 0;
+    if (size < TransferSizeMin || size > TransferSizeMax) {
+        log(tr("Ошибка инициализации соединения"));
+        usbClose();
+        return;
+    }
+    txSize = size;
+    if (product != QLatin1String(ProductName))
+        return;
+    log(tr("Контроллер VELT K-516A подключен к шине USB"));
+    announced = true;
+    emit conn(true);
+    if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose)
+        checkVersions();
+}
+
+void TDevThread::storeIdent(int offset, int n)
+{
+    QMutexLocker lock(&imageMutex);
+    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
+    swapBytes16(cmdBuf + HeaderSize, hdr + offset, unsigned(n));
+}
+
+bool TDevThread::checkVersions()
+{
+    if (command(cmdBuf, 0, 0, 0) < 2)
+        return false;
+    storeIdent(0, 2);
+    if (command(cmdBuf, 0, 3, 0) < 12)
+        return false;
+    storeIdent(2, 12);
+    const bool nt = (rxHdr.model() & 1) != 0;
+    if (nt) {
+        if (command(cmdBuf, 6, 0, 0) < 14)
+            return false;
+        storeIdent(14, 14);
+    } else {
+        QMutexLocker lock(&imageMutex);
+        std::memset(reinterpret_cast<quint8 *>(&rxImage.ident) + 14, 0, 14);
+    }
+    if (rxHdr.dspMajor() != 4 || rxHdr.dspMinor() != 3) {
+        log(tr("Ошибка, версия ПО DSP не поддерживается"));
+        return false;
+    }
+    if (nt && (rxHdr.mcuMajor() != 4 || rxHdr.mcuMinor() != 3)) {
+        log(tr("Ошибка, версия ПО MCU не поддерживается"));
+        return false;
+    }
+    return true;
+}
+
+void TDevThread::checkLink()
+{
+    QMutexLocker lock(&reqMutex);
+    if (dev) {
+        usb_find_busses();
+        usb_find_devices();
+        for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next)
+            for (struct usb_device *d = bus->devices; d; d = d->next)
+                if (isController(d))
+                    return;
+        usbClose();
+        log(tr("Контроллер VELT K-516А отключен от шины USB"));
+        emit conn(false);
+        return;
+    }
+    usbOpen(ConfigNormal);
+    if (dev)
+        usbConnect();
+}
+
+void TDevThread::reportConn()
+{
+    emit conn(dev != nullptr && announced);
+}
