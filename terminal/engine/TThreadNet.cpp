@@ -1,19 +1,28 @@
 #include "terminal/engine/TThreadNet.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cstring>
 
+#include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TNetClock.h"
+#include "terminal/engine/TNetDatagram.h"
 #include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TNetLocalHost.h"
+#include "terminal/engine/TNetReport.h"
+#include "terminal/engine/TNetRtcpPacket.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TNetTrace.h"
 #include "terminal/engine/TTermNetCfgText.h"
 
 namespace {
 const int RtcpTickMs = 1000;
+// Datagrams read per readyRead at most; the socket tells again for the rest.
+const int MaxDatagramsPerRead = 256;
 // Body limit of an XCMP message to send; one more byte tells a longer one.
 const quint16 XcmpTxMax = TNetXcmpReader::MaxBody;
 const char *const ServiceNames[TNetChannel::Services] = {"AUDIO", "ARS", "TMS", "LOCATION",
@@ -44,6 +53,7 @@ TThreadNet::TThreadNet(TK526 *main, TTermFifoBank *bank, QObject *owner)
 {
     qRegisterMetaType<TNetSts_Enum>("TNetSts_Enum");
     qRegisterMetaType<TTermNetCfg>("TTermNetCfg");
+    qRegisterMetaType<TNetRtpTarget>("TNetRtpTarget");
     for (int n = 0; n < Channels; ++n) {
         TNetChannel &c = ch[n];
         c.number = quint8(n);
@@ -61,6 +71,7 @@ TThreadNet::TThreadNet(TK526 *main, TTermFifoBank *bank, QObject *owner)
         }
         route(n);
     }
+    connect(audTx, &TFifo::Data, this, &TThreadNet::audTxp);
 }
 
 TThreadNet::~TThreadNet()
@@ -88,7 +99,13 @@ void TThreadNet::route(int n)
     for (int s = 0; s < TNetChannel::Services; ++s) {
         const int id = n << 8 | s;
         QUdpSocket *u = c.svcSocket[s];
+        connect(u, &QUdpSocket::connected, this, [this, id] { rtpConnect(id); });
+        connect(u, &QUdpSocket::disconnected, this, [this, id] { rtpDisconnect(id); });
         connect(u, &QUdpSocket::errorOccurred, this, [this, id] { rtpError(id); });
+        connect(u, &QUdpSocket::readyRead, this, [this, id] { rtpRx(id); });
+        connect(c.rtcpTimer[s], &QTimer::timeout, this, [this, id] { rtpTmr(id); });
+        if (c.svcTx[s])
+            connect(c.svcTx[s], &TFifo::Data, this, [this, id] { appTxp(id); });
         c.svcRx[s]->Run(true);
         if (c.svcTx[s])
             c.svcTx[s]->Run(true);
@@ -203,12 +220,17 @@ void TThreadNet::retryXcmp(int num, quint32 generation)
 
 void TThreadNet::audRun(uchar num, bool en)
 {
+    setBit(&audMask, num, en);
+}
+
+void TThreadNet::setBit(quint16 *mask, uchar num, bool en)
+{
     if (!validChannel(num))
         return;
     if (en)
-        audMask |= quint16(1u << num);
+        *mask |= quint16(1u << num);
     else
-        audMask &= quint16(~(1u << num));
+        *mask &= quint16(~(1u << num));
 }
 
 void TThreadNet::audPtt(uchar, bool) {}
@@ -344,26 +366,27 @@ void TThreadNet::reqRep(uchar num)
 {
     if (!validChannel(num))
         return;
+    const TNetChannel &c = ch[num];
+    TNetReport r;
+    std::memset(&r, 0, sizeof r);
+    std::memcpy(r.counters, c.counters, sizeof r.counters);
+    r.localIp = c.xcmpSocket->localAddress().toIPv4Address();
+    r.peerIp = c.xcmpSocket->peerAddress().toIPv4Address();
+    for (int s = 0; s < TNetChannel::Services; ++s) {
+        r.localPort[s] = c.svc[s].localPort;
+        r.svc[s] = TNetReportService::from(c.svc[s]);
+    }
+    bank->fifo(TTermFifoBank::netReport(num))->Put(&r, sizeof r);
 }
 
 void TThreadNet::runTrcNet(uchar num, bool en)
 {
-    if (!validChannel(num))
-        return;
-    if (en)
-        trcNetMask |= quint16(1u << num);
-    else
-        trcNetMask &= quint16(~(1u << num));
+    setBit(&trcNetMask, num, en);
 }
 
 void TThreadNet::runTrcRad(uchar num, bool en)
 {
-    if (!validChannel(num))
-        return;
-    if (en)
-        trcRadMask |= quint16(1u << num);
-    else
-        trcRadMask &= quint16(~(1u << num));
+    setBit(&trcRadMask, num, en);
 }
 
 void TThreadNet::traceXcmp(const TNetChannel &c, quint8 dir, const quint8 *data, int len)
@@ -378,4 +401,289 @@ void TThreadNet::traceApp(const TNetChannel &c, quint8 dir, const quint8 *data, 
     if (!(trcNetMask & (1u << c.number)))
         return;
     emit appTrc(c.number, TNetTrace::record(TNetClock::instance()->now().time(), dir, data, len));
+}
+
+quint32 TThreadNet::rtpNow()
+{
+    return TNetClock::rtpTime(TNetClock::instance()->now().time());
+}
+
+quint64 TThreadNet::ntpNow()
+{
+    return TNetClock::ntpTime(TNetClock::instance()->now());
+}
+
+quint32 TThreadNet::newSsrc() const
+{
+    for (;;) {
+        const quint32 v = QRandomGenerator::global()->generate();
+        if (v == 0)
+            continue;
+        bool taken = false;
+        for (const TNetChannel &c : ch)
+            for (const TNetService &s : c.svc)
+                taken = taken || s.ownSsrc == v;
+        if (!taken)
+            return v;
+    }
+}
+
+QString TThreadNet::serviceText(const TNetChannel &c, const QAbstractSocket *s) const
+{
+    QString text;
+    for (const TNetService &v : c.svc)
+        if (v.remotePort != 0 && v.remotePort == s->peerPort())
+            text += QLatin1String(ServiceNames[v.index]) + QLatin1Char(' ');
+    return text;
+}
+
+void TThreadNet::rtpDst(uchar num, TNetRtpTarget dst)
+{
+    if (!validChannel(num))
+        return;
+    TNetChannel &c = ch[num];
+    for (QUdpSocket *u : c.svcSocket) {
+        if (u->state() == QAbstractSocket::ConnectedState)
+            u->disconnectFromHost();
+        else if (u->state() == QAbstractSocket::HostLookupState ||
+                 u->state() == QAbstractSocket::ConnectingState)
+            u->abort(); // an earlier description still being connected
+    }
+    for (TNetService &v : c.svc) {
+        v.clear();
+        c.rtcpTimer[v.index]->stop();
+    }
+    for (TNetService &v : c.svc) {
+        const TNetRtpEntry &e = dst.entry[v.index];
+        v.ownPt = quint8(TNetRtpPacket::PtDynamic + v.index);
+        v.txSeq = 1;
+        v.ownSsrc = newSsrc();
+        v.remotePort = e.port;
+        v.remotePt = e.payloadType;
+        v.remoteSsrc = e.ssrc;
+    }
+    c.toConnect = 0;
+    c.connected = 0;
+    bool chosen[TNetChannel::Services] = {};
+    for (int s = 0; s < TNetChannel::Services; ++s) {
+        chosen[s] = s == 0;
+        if (s > 0 && c.svc[s].remotePort != 0) {
+            chosen[s] = true;
+            for (int e = 0; e < s; ++e)
+                chosen[s] = chosen[s] && c.svc[e].remotePort != c.svc[s].remotePort;
+        }
+        if (chosen[s])
+            c.toConnect += 1;
+    }
+    const QString host = TTermNetCfgText::host(c.cfg);
+    for (int s = 0; s < TNetChannel::Services; ++s) {
+        if (!chosen[s])
+            continue;
+        emit mes(tr("Устанавливается RTP соединение с контроллером ") + host + QStringLiteral("[") +
+                 QString::number(c.svc[s].remotePort) + QStringLiteral("]"));
+        c.svcSocket[s]->connectToHost(host, c.svc[s].remotePort, QIODevice::ReadWrite,
+                                      QAbstractSocket::IPv4Protocol);
+    }
+}
+
+void TThreadNet::rtpConnect(int num)
+{
+    TNetChannel &c = ch[num >> 8];
+    const QUdpSocket *u = c.svcSocket[num & 0xFF];
+    emit mes(tr("Открыто соединение c контроллером, служба ") + serviceText(c, u) + endpoints(u));
+    if (c.connected >= c.toConnect)
+        return;
+    c.connected += 1;
+    if (c.connected != c.toConnect)
+        return;
+    TNetRtpTarget src;
+    for (TNetService &v : c.svc) {
+        if (v.remotePort == 0) {
+            src.entry[v.index] = TNetRtpEntry();
+            v.rtcpPeriod = 0;
+            continue;
+        }
+        v.localPort = 0;
+        for (const QUdpSocket *w : c.svcSocket) {
+            if (w->peerPort() == v.remotePort) {
+                v.localPort = w->localPort();
+                break;
+            }
+        }
+        TNetRtpEntry &e = src.entry[v.index];
+        e.payloadType = v.ownPt;
+        e.reserved = 0;
+        e.port = v.localPort;
+        e.ssrc = v.ownSsrc;
+        v.rtcpPeriod = c.cfg.rtcpTimer[v.index];
+        v.rtcpCountdown = v.rtcpPeriod;
+        c.rtcpTimer[v.index]->start(RtcpTickMs);
+    }
+    emit rtpSrc(c.number, src);
+}
+
+void TThreadNet::rtpDisconnect(int num)
+{
+    TNetChannel &c = ch[num >> 8];
+    const QUdpSocket *u = c.svcSocket[num & 0xFF];
+    const QString text = serviceText(c, u);
+    for (TNetService &v : c.svc) {
+        if (v.remotePort != 0 && v.remotePort == u->peerPort()) {
+            v.clear();
+            c.rtcpTimer[v.index]->stop();
+        }
+    }
+    emit mes(tr("Закрыто соединение службы ") + text + endpoints(u));
+    if (c.connected == 0)
+        return;
+    c.connected -= 1;
+    if (c.connected > 0)
+        return;
+    for (TNetService &v : c.svc) {
+        v.clear();
+        c.rtcpTimer[v.index]->stop();
+    }
+    emit rtpSrc(c.number, TNetRtpTarget());
+}
+
+void TThreadNet::rtpRx(int num)
+{
+    TNetChannel &c = ch[num >> 8];
+    QUdpSocket *u = c.svcSocket[num & 0xFF];
+    for (int k = 0; k < MaxDatagramsPerRead && u->hasPendingDatagrams(); ++k) {
+        const qint64 n = u->readDatagram(reinterpret_cast<char *>(rxBuf), sizeof rxBuf);
+        if (n <= 0) {
+            emit mes(QStringLiteral("Udp Error"));
+            if (u->state() == QAbstractSocket::UnconnectedState)
+                return;
+            continue;
+        }
+        receive(c, u, int(n));
+    }
+}
+
+void TThreadNet::receive(TNetChannel &c, const QUdpSocket *u, int n)
+{
+    traceApp(c, TNetTrace::Received, rxBuf, n);
+    TNetDatagram::Kind kind;
+    const int s = TNetDatagram::route(c.svc, u->peerPort(), rxBuf, n, &kind);
+    if (s < 0)
+        return;
+    if (kind == TNetDatagram::Rtcp) {
+        TNetRtcpPacket::receive(c.svc[s], rxBuf, n, rtpNow());
+        return;
+    }
+    TNetRtpPacket::Payload p;
+    if (TNetRtpPacket::receive(c.svc[s], rxBuf, n, rtpNow(), &p) != TNetRtpPacket::Deliver)
+        return;
+    if (s != 0) {
+        c.svcRx[s]->Put(p.data, quint16(p.len));
+        return;
+    }
+    quint8 record[AudioRecordMax];
+    c.svcRx[0]->Put(record, quint16(TNetRtpPacket::audioRecord(p, record)));
+}
+
+QUdpSocket *TThreadNet::sendSocket(const TNetChannel &c, const TNetService &v) const
+{
+    for (QUdpSocket *u : c.svcSocket)
+        if (u->state() == QAbstractSocket::ConnectedState && u->peerPort() == v.remotePort &&
+            u->localPort() == v.localPort)
+            return u;
+    return nullptr;
+}
+
+void TThreadNet::sendRtp(TNetChannel &c, int s, quint8 pt, quint32 ts, const quint8 *payload, int len)
+{
+    TNetService &v = c.svc[s];
+    if (v.remotePort == 0 || len > ServiceTxMax)
+        return;
+    QUdpSocket *u = sendSocket(c, v);
+    if (!u)
+        return;
+    TNetRtpPacket::header(txBuf, pt, quint16(v.txSeq), ts, v.remoteSsrc);
+    if (payload != txBuf + TNetRtpPacket::HeaderBytes)
+        std::memmove(txBuf + TNetRtpPacket::HeaderBytes, payload, size_t(len));
+    const int total = TNetRtpPacket::HeaderBytes + len;
+    if (u->write(reinterpret_cast<const char *>(txBuf), total) != total)
+        return;
+    v.txSeq += 1;
+    v.txPackets += 1;
+    v.txBytes += quint32(total);
+    traceApp(c, TNetTrace::Sent, txBuf, total);
+}
+
+void TThreadNet::appTxp(int num)
+{
+    TNetChannel &c = ch[num >> 8];
+    const int s = num & 0xFF;
+    quint8 *payload = txBuf + TNetRtpPacket::HeaderBytes;
+    for (;;) {
+        quint16 len = ServiceTxMax + 1;
+        if (!c.svcTx[s]->Get(payload, &len))
+            return;
+        if (len > ServiceTxMax)
+            continue; // too long for one datagram: dropped, never sent cut
+        sendRtp(c, s, c.svc[s].remotePt, rtpNow(), payload, len);
+    }
+}
+
+void TThreadNet::audTxp()
+{
+    quint8 record[AudioRecordMax + 1];
+    for (;;) {
+        quint16 len = sizeof record;
+        if (!audTx->Get(record, &len))
+            return;
+        if (len < 6 || len > AudioRecordMax)
+            continue;
+        quint16 pt, hi, lo;
+        std::memcpy(&pt, record, 2);
+        std::memcpy(&hi, record + 2, 2);
+        std::memcpy(&lo, record + 4, 2);
+        const quint32 ts = quint32(hi) << 16 | lo;
+        for (TNetChannel &c : ch) {
+            if (!(audMask & (1u << c.number)))
+                continue;
+            quint8 wire;
+            if (pt == TNetRtpPacket::PtALaw || pt == TNetRtpPacket::PtMuLaw)
+                wire = quint8(pt);
+            else if (pt == TNetRtpPacket::PtDynamic)
+                wire = c.svc[0].remotePt;
+            else
+                continue;
+            sendRtp(c, 0, wire, ts, record + 6, len - 6);
+        }
+    }
+}
+
+void TThreadNet::rtpTmr(int num)
+{
+    TNetChannel &c = ch[num >> 8];
+    const int s = num & 0xFF;
+    TNetService &v = c.svc[s];
+    if (v.remotePort == 0) {
+        c.rtcpTimer[s]->stop();
+        return;
+    }
+    if (v.rtcpCountdown == 0)
+        return;
+    v.rtcpCountdown -= 1;
+    if (v.rtcpCountdown != 0)
+        return;
+    sendReport(c, s);
+    v.rtcpCountdown = v.rtcpPeriod;
+}
+
+void TThreadNet::sendReport(TNetChannel &c, int s)
+{
+    TNetService &v = c.svc[s];
+    QUdpSocket *u = sendSocket(c, v);
+    if (!u)
+        return;
+    quint8 sr[TNetRtcpPacket::SenderReportBytes];
+    TNetRtcpPacket::senderReport(v, sr, ntpNow(), rtpNow());
+    if (u->write(reinterpret_cast<const char *>(sr), sizeof sr) != qint64(sizeof sr))
+        return;
+    traceApp(c, TNetTrace::Sent, sr, sizeof sr);
 }

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "link/TFifo.h"
+#include "terminal/engine/TNetDatagram.h"
+#include "terminal/engine/TNetRtcpPacket.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TNetXcmpReader.h"
 
 namespace {
@@ -81,4 +84,57 @@ void fuzzNetXcmpStream(const uint8_t *data, size_t size)
         readPos = dev.pos();
     }
     check(sink.messages + sink.tooLong == wholeMessages(stream));
+}
+
+void fuzzNetDatagrams(const uint8_t *data, size_t size)
+{
+    const quint16 PeerPort = 5000;
+    const int DatagramBytes = 1580;
+    // AUDIO and ARS share the peer's port, TMS has another, the rest unused.
+    TNetService svc[5];
+    for (int s = 0; s < 5; ++s) {
+        svc[s] = TNetService();
+        svc[s].index = quint8(s);
+        svc[s].ownPt = quint8(96 + s);
+        svc[s].ownSsrc = 0x01020300u + quint32(s);
+        svc[s].txSeq = 1;
+    }
+    svc[0].remotePort = svc[1].remotePort = PeerPort;
+    svc[2].remotePort = PeerPort + 2;
+    quint8 buf[DatagramBytes];
+    size_t at = 0;
+    quint32 now = 0;
+    while (at < size) {
+        // Datagram length: one byte, times 7, so long ones come up too.
+        const size_t want = size_t(data[at++]) * 7;
+        const size_t n = want < size - at ? want : size - at;
+        const int len = int(n < sizeof buf ? n : sizeof buf);
+        std::memcpy(buf, data + at, size_t(len));
+        at += n;
+        now += 1234567u;
+        TNetDatagram::Kind kind;
+        const int s = TNetDatagram::route(svc, PeerPort, buf, len, &kind);
+        check(s < 0 || (s < 5 && svc[s].remotePort == PeerPort));
+        if (s < 0)
+            continue;
+        if (kind == TNetDatagram::Rtcp) {
+            TNetRtcpPacket::receive(svc[s], buf, len, now);
+            continue;
+        }
+        TNetRtpPacket::Payload p;
+        if (TNetRtpPacket::receive(svc[s], buf, len, now, &p) != TNetRtpPacket::Deliver)
+            continue;
+        check(p.data >= buf + TNetRtpPacket::HeaderBytes && p.data + p.len == buf + len);
+        if (s == 0) {
+            check(p.len <= TNetRtpPacket::MaxAudioPayload);
+            check(p.pt == 0 || p.pt == 8 || p.pt == 96);
+            quint8 record[6 + TNetRtpPacket::MaxAudioPayload];
+            check(TNetRtpPacket::audioRecord(p, record) == 6 + p.len);
+        }
+    }
+    for (TNetService &v : svc) {
+        quint8 sr[TNetRtcpPacket::SenderReportBytes];
+        TNetRtcpPacket::senderReport(v, sr, 0x0102030405060708ull, now);
+        check(sr[0] == 0x81 && sr[1] == TNetRtcpPacket::SenderReport);
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <cstring>
 
+#include "link/TFifo.h"
 #include "terminal/engine/TNetLocalHost.h"
 #include "terminal/engine/TTermNetCfg.h"
 #include "terminal/engine/TTermNetCfgText.h"
@@ -31,5 +33,18 @@ public:
         for (int s = 0; s < 5; ++s)
             c.rtcpTimer[s] = 1;
         return c;
+    }
+
+    // Every message waiting in a FIFO, in order.
+    static QList<QByteArray> drain(TFifo *f)
+    {
+        QList<QByteArray> out;
+        quint8 buf[2048];
+        quint16 len = sizeof buf;
+        while (f->Get(buf, &len)) {
+            out.append(QByteArray(reinterpret_cast<const char *>(buf), len));
+            len = sizeof buf;
+        }
+        return out;
     }
 };

@@ -29,17 +29,6 @@ QByteArray filled(int n, char seed)
     return b;
 }
 
-QList<QByteArray> drain(TFifo *f)
-{
-    QList<QByteArray> out;
-    quint8 buf[1024];
-    quint16 len = sizeof buf;
-    while (f->Get(buf, &len)) {
-        out.append(QByteArray(reinterpret_cast<const char *>(buf), len));
-        len = sizeof buf;
-    }
-    return out;
-}
 } // namespace
 
 // One engine with channel 0 aimed at a loopback peer.
@@ -146,7 +135,7 @@ void TestNetXcmp::framing()
         QTRY_VERIFY_WITH_TIMEOUT(arrived.count() > before, NetWaitMs);
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(c.counters[4] + c.counters[6]), delivered.size() + tooLong, NetWaitMs);
-    QCOMPARE(drain(bank->fifo(TTermFifoBank::rx(0))), delivered);
+    QCOMPARE(TNetTestSetup::drain(bank->fifo(TTermFifoBank::rx(0))), delivered);
     int bytes = 0;
     for (const QByteArray &d : delivered)
         bytes += d.size();
@@ -385,10 +374,18 @@ signals:
     void netRun(quint8, bool);
     void audRun(quint8, bool);
     void audPtt(quint8, bool);
+    void rtpDst(quint8, TNetRtpTarget);
+    void setNetCfg(uchar, TTermNetCfg);
+    void reqReport(uchar);
+    void rstReport(uchar);
+    void runTrc(quint8, bool);
 public slots:
     void stsCfg(quint8, bool, QString) {}
     void stsNet(quint8, TNetSts_Enum) { ++sts; }
+    void srcRtp(quint8, TNetRtpTarget) {}
     void errNet(quint8, qint8) {}
+    void setTrc(quint8, QByteArray) {}
+    void log(QString) {}
 };
 
 void TestNetXcmp::dockConnectsBySignature()
@@ -400,6 +397,18 @@ void TestNetXcmp::dockConnectsBySignature()
     QVERIFY(connect(net, SIGNAL(stsCfg(quint8,bool,QString)), &dock, SLOT(stsCfg(quint8,bool,QString))));
     QVERIFY(connect(net, SIGNAL(setSts(quint8,TNetSts_Enum)), &dock, SLOT(stsNet(quint8,TNetSts_Enum))));
     QVERIFY(connect(net, SIGNAL(errHost(quint8,qint8)), &dock, SLOT(errNet(quint8,qint8))));
+    QVERIFY(connect(&dock, SIGNAL(rtpDst(quint8,TNetRtpTarget)), net, SLOT(rtpDst(uchar,TNetRtpTarget))));
+    QVERIFY(connect(net, SIGNAL(rtpSrc(quint8,TNetRtpTarget)), &dock, SLOT(srcRtp(quint8,TNetRtpTarget))));
+    // The main window, the report window and the trace views.
+    QVERIFY(connect(&dock, SIGNAL(setNetCfg(uchar,TTermNetCfg)), net, SLOT(setCfg(uchar,TTermNetCfg))));
+    QVERIFY(connect(&dock, SIGNAL(reqReport(uchar)), net, SLOT(reqRep(uchar))));
+    QVERIFY(connect(&dock, SIGNAL(rstReport(uchar)), net, SLOT(rstRep(uchar))));
+    QVERIFY(connect(&dock, SIGNAL(runTrc(quint8,bool)), net, SLOT(runTrcNet(uchar,bool))));
+    QVERIFY(connect(&dock, SIGNAL(runTrc(quint8,bool)), net, SLOT(runTrcRad(uchar,bool))));
+    for (const char *sig : {SIGNAL(xcmpTrc(quint8,QByteArray)), SIGNAL(appTrc(quint8,QByteArray)),
+                            SIGNAL(audTrc(quint8,QByteArray))})
+        QVERIFY(connect(net, sig, &dock, SLOT(setTrc(quint8,QByteArray))));
+    QVERIFY(connect(net, SIGNAL(mes(QString)), &dock, SLOT(log(QString))));
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     emit dock.netRun(0, true);
     QTRY_COMPARE_WITH_TIMEOUT(dock.sts, 1, NetWaitMs);
