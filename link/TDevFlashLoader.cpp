@@ -31,10 +31,16 @@ const StepTexts &textsOf(quint8 opcode)
     return Steps[0];
 }
 
-// Chunk lengths other than a whole page are odd.
-int oddChunk(int n)
+// Program chunks other than a whole page are odd.
+int programChunk(int n)
 {
     return n < TDevSpiTunnel::PageSize && n % 2 == 0 ? n - 1 : n;
+}
+
+// Read-back chunks are always odd.
+int readChunk(int n)
+{
+    return n % 2 == 0 ? n - 1 : n;
 }
 }
 
@@ -95,7 +101,7 @@ bool TDevFlashLoader::program(TMem *m)
             continue;
         }
         const int toPageEnd = TDevSpiTunnel::PageSize - int(address % TDevSpiTunnel::PageSize);
-        const int n = oddChunk(int(std::min<quint32>(quint32(std::min(toPageEnd, limit)), remaining)));
+        const int n = programChunk(int(std::min<quint32>(quint32(std::min(toPageEnd, limit)), remaining)));
         if (!step(TDevSpiTunnel::OpProgram, true, address, m->data + written, n, 0))
             return false;
         written += quint32(n);
@@ -118,7 +124,7 @@ bool TDevFlashLoader::verify(TMem *m, quint32 *errors)
     *errors = 0;
     while (remaining > 0) {
         pause(ReadBackWaitMs);
-        const int n = oddChunk(int(std::min<quint32>(quint32(limit), remaining)));
+        const int n = readChunk(int(std::min<quint32>(quint32(limit), remaining)));
         if (!step(TDevSpiTunnel::OpRead, true, address, nullptr, 0, n))
             return false;
         const quint8 *got = spi.reply();
