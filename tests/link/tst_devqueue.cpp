@@ -190,7 +190,7 @@ void TestDevQueue::requestsRunInOrder()
     rig.link.testPhy(0, 0, &w, 2);
     QVERIFY(rig.ctl.waitGated(5000));
     rig.link.testCodec(0, 0, &w, 2);
-    rig.link.reqRead();
+    rig.link.setMode(9);
     rig.link.reqConn();
     rig.link.testAux(0, 0, &w, 2);
     rig.link.testJBuf(0, 0, &w, 2);
