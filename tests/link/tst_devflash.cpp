@@ -349,7 +349,10 @@ void TestDevFlash::dspImageOverhead()
     const double share = 100.0 * double(own) / double(wall);
     qInfo("64 KiB DSP image: wall time %lld ms, prescribed waits %d ms, own work %lld ms (%.2f %%)%s",
           wall, waits, own, share, f.realWaits ? "" : ", waits added up");
+#ifndef __SANITIZE_ADDRESS__
+    // Sanitizer builds only report: their timing says nothing of the loader.
     QVERIFY2(share < 5.0, qPrintable(QString("own work %1 ms").arg(own)));
+#endif
 }
 
 QTEST_MAIN(TestDevFlash)
