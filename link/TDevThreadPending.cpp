@@ -2,10 +2,6 @@
 // replaced by their own implementation files.
 #include "link/TDevThread.h"
 
-void TDevThread::readConfig() {}
-void TDevThread::writeConfig(TMem *) {}
-bool TDevThread::flashRead(quint32, quint32 *, quint8 *, quint32) { return false; }
-
 void TDevThread::reportGeneral() {}
 void TDevThread::resetGeneral() {}
 void TDevThread::reportPort(quint8) {}
@@ -19,8 +15,6 @@ void TDevThread::monitorRead() {}
 void TDevThread::traceSet(quint8) {}
 void TDevThread::traceRead() {}
 
-void TDevThread::flashLoad(TMem *) {}
 void TDevThread::mcuLoad(TMem *) {}
 bool TDevThread::bootCommand(quint8) { return false; }
 bool TDevThread::bootPacket(quint16) { return false; }
-void TDevThread::bootLoad(TMem *) {}

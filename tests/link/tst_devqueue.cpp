@@ -199,7 +199,7 @@ void TestDevQueue::requestsRunInOrder()
     QVERIFY(rig.holdPhyTest());
     const quint16 w = 0x0102;
     rig.link.testCodec(0, 0, &w, 2);
-    rig.link.reqRead();
+    rig.link.setMode(9);
     rig.link.reqConn();
     rig.link.testAux(0, 0, &w, 2);
     rig.link.testJBuf(0, 0, &w, 2);

@@ -1,0 +1,64 @@
+// DSP firmware load in the controller's boot mode (request 8).
+#include "link/TDevThread.h"
+
+#include <algorithm>
+#include <usb.h>
+
+#include "link/TMem.h"
+
+namespace {
+const int BootPieceSize = 64;
+
+bool controllerOnBus()
+{
+    usb_init();
+    usb_find_busses();
+    usb_find_devices();
+    for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next)
+        for (struct usb_device *d = bus->devices; d; d = d->next)
+            if (d->descriptor.idVendor == TDevThread::VendorId && d->descriptor.idProduct == TDevThread::ProductId)
+                return true;
+    return false;
+}
+}
+
+void TDevThread::bootLoad(TMem *m)
+{
+    // Only a controller that could not be connected normally is loaded.
+    if (dev) {
+        emit m->Err();
+        return;
+    }
+    if (!controllerOnBus()) {
+        log(tr("Контроллер VELT K-516A не найден на шине USB"));
+        emit m->Err();
+        return;
+    }
+    usbOpen(ConfigBoot);
+    if (!dev) {
+        emit m->Err();
+        return;
+    }
+    // libusb 0.1 has no asynchronous bulk contexts: none is prepared.
+    emit m->Stt(0);
+    log(tr("Процесс загрузки ПО (boot_mode) запущен"));
+    const int total = std::max(m->length, 0);
+    int sent = 0;
+    while (sent < total) {
+        const int n = std::min(BootPieceSize, total - sent);
+        const int r = usbWrite(EpBootOut, m->data + sent, n, BootTimeoutMs);
+        if (r < n) {
+            // A piece taken only in part is as lost as a failed one.
+            log(tr("Ошибка записи в устройство=>") + QString::number(r));
+            usbClose();
+            emit m->Err();
+            return;
+        }
+        sent += n;
+        emit m->Cnt(uint(sent));
+    }
+    log(tr("Процесс загрузки ПО (boot_mode) завершен. Передано") + QStringLiteral(" ") + QString::number(sent)
+        + QStringLiteral(" ") + tr("байт"));
+    emit m->Stp();
+    usbClose();
+}

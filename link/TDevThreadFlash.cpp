@@ -1,0 +1,60 @@
+// The SPI flash of the controller: block reads and the loader.
+#include "link/TDevThread.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/TDevFlashLoader.h"
+#include "link/TDevSpiTunnel.h"
+#include "link/TMem.h"
+
+namespace {
+const int FlashReadWaitMs = 10;   // before each READ of a block read
+}
+
+bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes)
+{
+    if (!dev)
+        return false;
+    TDevSpiTunnel spi(cmdBuf, CmdBufSize, txSize,
+                      [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
+                      [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+    const quint32 limit = quint32(spi.chunkLimit());
+    while (bytes > 0) {
+        pause(FlashReadWaitMs);
+        quint32 n = std::min(limit, bytes);
+        if (n % 2 == 0)
+            --n;
+        const TDevSpiTunnel::Result r = spi.transact(TDevSpiTunnel::OpRead, true, address, nullptr, 0, int(n));
+        if (!r.ok()) {
+            // Also a reply too short for the bytes asked (code = bytes got).
+            commandError(r.code);
+            return false;
+        }
+        std::memcpy(dst, spi.reply(), n);
+        dst += n;
+        address += n;
+        bytes -= n;
+        *count += n;
+        emit readCnt(*count);
+    }
+    return true;
+}
+
+void TDevThread::flashLoad(TMem *m)
+{
+    if (!dev) {
+        log(tr("Ошибка, контроллер VELT K-516A не подключен"));
+        emit m->Err();
+        return;
+    }
+    if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose && !checkVersions()) {
+        emit m->Err();
+        return;
+    }
+    TDevSpiTunnel spi(cmdBuf, CmdBufSize, txSize,
+                      [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
+                      [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+    TDevFlashLoader loader(spi, [this](int ms) { pause(ms); }, [this](const QString &s) { log(s); });
+    loader.run(m, rxHdr.model());
+}
