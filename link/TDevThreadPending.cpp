@@ -6,21 +6,5 @@ void TDevThread::readConfig() {}
 void TDevThread::writeConfig(TMem *) {}
 bool TDevThread::flashRead(quint32, quint32 *, quint8 *, quint32) { return false; }
 
-void TDevThread::reportGeneral() {}
-void TDevThread::resetGeneral() {}
-void TDevThread::reportPort(quint8) {}
-void TDevThread::resetPort(quint8) {}
-void TDevThread::reportNet() {}
-void TDevThread::resetNet() {}
-void TDevThread::reportNetCh(quint8) {}
-void TDevThread::resetNetCh(quint8) {}
-void TDevThread::monitorSet(quint8, bool) {}
-void TDevThread::monitorRead() {}
-void TDevThread::traceSet(quint8) {}
-void TDevThread::traceRead() {}
-
 void TDevThread::flashLoad(TMem *) {}
-void TDevThread::mcuLoad(TMem *) {}
-bool TDevThread::bootCommand(quint8) { return false; }
-bool TDevThread::bootPacket(quint16) { return false; }
 void TDevThread::bootLoad(TMem *) {}
