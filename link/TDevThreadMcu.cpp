@@ -109,11 +109,15 @@ void TDevThread::mcuLoad(TMem *m)
     quint8 *d = cmdBuf + HeaderSize;
     const int limit = TMcuFlashMap::chunkLimit(txSize);
 
+    if (!isOpen()) {
+        emit m->Err();
+        return;
+    }
     if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose && !checkVersions()) {
         emit m->Err();
         return;
     }
-    emit m->Stt(rxHdr.model());
+    emit m->Stt(ident().model);
     log(tr("Процесс загрузки MCU запущен"));
 
     // Line command: two host-order words, sent big-endian.

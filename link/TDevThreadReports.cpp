@@ -53,7 +53,8 @@ void TDevThread::reportGeneral()
     if (!isOpen())
         return;
     quint8 rec[NtGeneralSize] = {};
-    std::memcpy(rec, &rxImage.ident, IdentSize);
+    const TDevIdent id = ident();
+    std::memcpy(rec, &id, IdentSize);
     const bool nt = (rec[0] & 1) != 0;
     const GeneralPart *parts = nt ? NtParts : LtParts;
     const int count = nt ? int(std::size(NtParts)) : int(std::size(LtParts));
@@ -88,7 +89,8 @@ void TDevThread::reportPort(quint8 port)
     if (h.Ch != port || h.RdS < 1 || h.RdS > PortDataMax || n < 1)
         return;
     quint8 rec[PortReportSize] = {};
-    std::memcpy(rec, &rxImage.ident, IdentSize);
+    const TDevIdent id = ident();
+    std::memcpy(rec, &id, IdentSize);
     takeWords(cmdBuf + HeaderSize, rec + IdentSize, n);
     putRecord(fifos, TDevFifoBank::Port0 + port, rec, PortReportSize);
 }
@@ -110,7 +112,7 @@ void TDevThread::reportNet()
     if (header().RdS < 1 || header().RdS > NetDataMax || n < 1)
         return;
     quint8 rec[4 + CmdDataMax];
-    const quint16 head[2] = {rxHdr.model(), NetUnit};
+    const quint16 head[2] = {ident().model, NetUnit};
     std::memcpy(rec, head, sizeof head);
     takeWords(cmdBuf + HeaderSize, rec + 4, n);
     putRecord(fifos, TDevFifoBank::Net, rec, n + 4);

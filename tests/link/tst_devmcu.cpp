@@ -138,6 +138,7 @@ private slots:
     void modes_data();
     void modes();
     void versionRefused();
+    void noDevice();
     void beyondFlash();
     void load256KiB();
 };
@@ -460,6 +461,18 @@ void TestDevMcu::versionRefused()
     QCOMPARE(r.rig.probe.lines(), QStringList{"Ошибка, версия ПО DSP не поддерживается"});
     QCOMPARE(r.outcome(), QStringList{"Err2"});
     QVERIFY(r.mcu.events().isEmpty());
+}
+
+void TestDevMcu::noDevice()
+{
+    McuRig r;
+    r.rig.link.setMode(10);
+    TSimUsb::bus().unplug(&r.rig.ctl);
+    QVERIFY(r.rig.connect());
+    r.rig.probe.events.clear();
+    QVERIFY(r.load(image(100)));
+    QCOMPARE(r.outcome(), QStringList{"Err2"});
+    QCOMPARE(r.rig.probe.lines(), QStringList());
 }
 
 void TestDevMcu::beyondFlash()
