@@ -310,10 +310,11 @@ void TSimMcuBootloader::collected(QByteArray *out)
         return;
     }
     case EraseCount: {
+        const QByteArray head = buf;
         const quint16 count = quint16((p[0] << 8) | p[1]);
         eraseCount = count;
         expect(EraseList, count >= SpecialErase ? 3 : 2 + 2 * (count + 1) + 1);
-        buf = QByteArray(reinterpret_cast<const char *>(p), 2);
+        buf = head;
         return;
     }
     case EraseList: {
