@@ -137,6 +137,7 @@ private slots:
     void transportFailures();
     void modes_data();
     void modes();
+    void replySizeBeyondData();
     void versionRefused();
     void noDevice();
     void beyondFlash();
@@ -398,6 +399,12 @@ void TestDevMcu::transportFailures_data()
                              << QStringList{Started, written(1000), CheckStarted, retries(0), NoErrors,
                                             "Ошибка Stop Bootload-5"}
                              << false;
+    TSimFault allOnes = TSimFault::make(TSimFault::ReplyRdS, 0, 7, 0xFFFF);
+    allOnes.skip = 1;
+    QTest::newRow("reply RdS 0xFFFF") << allOnes
+                                      << QStringList{Started, "Ошибка Boot Cmd RdN=65535", retry(1), written(1000),
+                                                     CheckStarted, retries(0), NoErrors, Finished}
+                                      << true;
     QTest::newRow("tunnel") << writeError(7, 0)
                             << QStringList{Started, "Ошибка Boot Cmd Res=>0xFFFFFFFFFFFFFFFB", retry(1),
                                            written(1000), CheckStarted, retries(0), NoErrors, Finished}
@@ -450,6 +457,25 @@ void TestDevMcu::modes()
     }
     const QStringList rest{written(20000), CheckStarted, retries(0), NoErrors, Finished};
     QCOMPARE(r.rig.probe.lines(), QStringList{Started} + details + rest);
+    QCOMPARE(r.outcome().last(), QStringLiteral("Stp2"));
+}
+
+void TestDevMcu::replySizeBeyondData()
+{
+    // Get, Get Version and Get ID replies claim 300 bytes: the lists stop at
+    // the bytes received.
+    McuRig r;
+    r.rig.link.setMode(10);
+    for (int skip = 1; skip <= 3; ++skip) {
+        TSimFault f = TSimFault::make(TSimFault::ReplyRdS, 0, 7, 300);
+        f.skip = skip;
+        r.rig.ctl.addFault(f);
+    }
+    QVERIFY(r.load(image(100)));
+    const QStringList lines = r.rig.probe.lines();
+    QCOMPARE(lines.mid(1, 3),
+             (QStringList{"Boot command enabled=0x31; 0x0; 0x1; 0x2; 0x11; 0x21; 0x31; 0x44; 0x63; 0x73; 0x82; 0x92; ",
+                          "Get Version=0x31; 0x0; 0x0; ", "Get MCU ID=0x1; 0x4; 0x13; "}));
     QCOMPARE(r.outcome().last(), QStringLiteral("Stp2"));
 }
 
