@@ -227,6 +227,9 @@ private:
     TDevFifoBank *fifos;
     quint16 monitorMask = 0;
     quint16 traceMask = 0;
+    bool monitorPolling = false;           // a monitor poll is queued or running
+    bool tracePolling = false;             // a trace poll is queued or running
+    int bootReplyBytes = 0;                // usable data bytes of the last tunnel reply
     QString product;
     quint8 cmdBuf[CmdBufSize];
     quint32 txSize = CmdBufSize;

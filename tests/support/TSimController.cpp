@@ -141,7 +141,10 @@ void TSimController::setTransferSize(quint16 size)
 void TSimController::setHandler(quint16 Id, int Op, Handler h)
 {
     Lock lk(TSimUsb::mutex());
-    handlers[key(Id, Op)] = std::move(h);
+    if (h)
+        handlers[key(Id, Op)] = std::move(h);
+    else
+        handlers.remove(key(Id, Op));
 }
 
 void TSimController::setFixedReply(quint16 Id, int Op, const QByteArray &wireData)
@@ -156,13 +159,19 @@ void TSimController::setFixedReply(quint16 Id, int Op, const QByteArray &wireDat
 void TSimController::setEndpointWriter(int ep, EndpointWriter w)
 {
     Lock lk(TSimUsb::mutex());
-    writers[ep] = std::move(w);
+    if (w)
+        writers[ep] = std::move(w);
+    else
+        writers.remove(ep);
 }
 
 void TSimController::setEndpointReader(int ep, EndpointReader r)
 {
     Lock lk(TSimUsb::mutex());
-    readers[ep] = std::move(r);
+    if (r)
+        readers[ep] = std::move(r);
+    else
+        readers.remove(ep);
 }
 
 void TSimController::addFault(const TSimFault &f)

@@ -70,6 +70,8 @@ public:
     void setClaimResult(int result);
     void setTransferSize(quint16 size);            // answer to the size query
 
+    // An empty handler, writer or reader removes the one installed (a model
+    // going away); a removed command handler leaves the plain echo.
     void setHandler(quint16 Id, int Op, Handler h);
     void setFixedReply(quint16 Id, int Op, const QByteArray &wireData);
     void setEndpointWriter(int ep, EndpointWriter w);
