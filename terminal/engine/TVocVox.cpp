@@ -19,8 +19,9 @@ void TVocVox::SetCfg(const quint16 *cfg)
     voxOffLevel = cfg[3];
     voxOffTime = cfg[4];
     // A time of 0 (possible from a file) averages over one block.
+    offBlocks = voxOffTime ? voxOffTime : 1;
     on.SetSize(BlockSamples, voxOnTime ? voxOnTime : 1);
-    off.SetSize(BlockSamples, voxOffTime ? voxOffTime : 1);
+    off.SetSize(BlockSamples, offBlocks);
 }
 
 void TVocVox::Add(const qint16 *samples, quint16 count)
@@ -38,13 +39,23 @@ void TVocVox::voxOn(double v)
 {
     if (v > voxOnLevel / FullScale && !active) {
         active = true;
+        sinceOn = 0;
         emit Sts(true);
     }
 }
 
 void TVocVox::voxOff(double v)
 {
-    if (v < voxOffLevel / FullScale && active) {
+    if (!active)
+        return;
+    // Decide only once the switch-off window holds nothing from before the
+    // switch-on: the longer window would otherwise switch off at once.
+    if (sinceOn < offBlocks) {
+        ++sinceOn;
+        if (sinceOn < offBlocks)
+            return;
+    }
+    if (v < voxOffLevel / FullScale) {
         active = false;
         emit Sts(false);
     }

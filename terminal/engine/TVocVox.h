@@ -36,4 +36,6 @@ private:
     TRms on;
     TRms off;
     bool active = false;
+    quint16 offBlocks = 1;
+    quint16 sinceOn = 0; // switch-off blocks seen since the switch-on
 };

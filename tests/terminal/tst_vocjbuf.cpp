@@ -88,6 +88,7 @@ private slots:
     void voxSwitchOn_data();
     void voxSwitchOn();
     void voxSwitchOffAndHold();
+    void voxOnsetDoesNotChatter();
     void voxZeroTimes();
     void voxOffWhileActive();
 };
@@ -474,6 +475,30 @@ void TestVocJBuf::voxSwitchOffAndHold()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
+}
+
+void TestVocJBuf::voxOnsetDoesNotChatter()
+{
+    // Default settings: the 100 ms switch-off mean still holds the silence
+    // before the onset; it must not switch off again at once.
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, 12, 328, 20);
+    v.SetCfg(&c.voxFlags);
+    QSignalSpy spy(&v, &TVocVox::Sts);
+    qint16 block[40];
+    std::fill(block, block + 40, qint16(700));
+    for (int b = 0; b < 40; ++b)
+        v.Add(block, 40);
+    QCOMPARE(spy.count(), 1);
+    // A short burst still ends after the switch-off time.
+    std::fill(block, block + 40, qint16(0));
+    int blocks = 0;
+    while (spy.count() == 1 && blocks < 100) {
+        v.Add(block, 40);
+        ++blocks;
+    }
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(blocks, 11); // the 20-block mean falls below 328 / 32767 after 11 silent blocks
 }
 
 void TestVocJBuf::voxZeroTimes()
