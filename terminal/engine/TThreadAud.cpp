@@ -199,11 +199,18 @@ void TThreadAud::restartInp()
         connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
 }
 
+qint64 TThreadAud::inpReady() const
+{
+    if (!inpDev)
+        return 0;
+    return inp ? inp->bytesReady() : inpDev->bytesAvailable();
+}
+
 void TThreadAud::readInp()
 {
     int restarts = 0;
-    while (inpDev && inpDev->bytesAvailable() > 0) {
-        const qint64 want = qMin<qint64>(inpDev->bytesAvailable(), missing);
+    for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
+        const qint64 want = qMin<qint64>(ready, missing);
         const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
         if (got <= 0) {
             // An input that claims bytes it cannot deliver: restart it a few

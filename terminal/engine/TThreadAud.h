@@ -86,6 +86,7 @@ private:
     void openInp(bool open);
     quint32 timeStamp() const;
     void restartInp();
+    qint64 inpReady() const;
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
 
