@@ -82,3 +82,31 @@ const TG711::Tables &TG711::tables()
     static const Tables t;
     return t;
 }
+
+void TG711::encodeAlaw(const qint16 *in, quint8 *out, int n)
+{
+    const quint8 *t = tables().alawEnc;
+    for (int i = 0; i < n; ++i)
+        out[i] = t[quint16(in[i])];
+}
+
+void TG711::encodeMulaw(const qint16 *in, quint8 *out, int n)
+{
+    const quint8 *t = tables().mulawEnc;
+    for (int i = 0; i < n; ++i)
+        out[i] = t[quint16(in[i])];
+}
+
+void TG711::decodeAlaw(const quint8 *in, qint16 *out, int n)
+{
+    const qint16 *t = tables().alawDec;
+    for (int i = 0; i < n; ++i)
+        out[i] = t[in[i]];
+}
+
+void TG711::decodeMulaw(const quint8 *in, qint16 *out, int n)
+{
+    const qint16 *t = tables().mulawDec;
+    for (int i = 0; i < n; ++i)
+        out[i] = t[in[i]];
+}

@@ -12,6 +12,12 @@ public:
     static qint16 alawToLin(quint8 c) { return tables().alawDec[c]; }
     static qint16 mulawToLin(quint8 c) { return tables().mulawDec[c]; }
 
+    // Whole blocks through the tables.
+    static void encodeAlaw(const qint16 *in, quint8 *out, int n);
+    static void encodeMulaw(const qint16 *in, quint8 *out, int n);
+    static void decodeAlaw(const quint8 *in, qint16 *out, int n);
+    static void decodeMulaw(const quint8 *in, qint16 *out, int n);
+
     // The laws themselves, from which the tables are built.
     static quint8 computeAlaw(qint16 x);
     static quint8 computeMulaw(qint16 x);

@@ -13,16 +13,14 @@ TVocDec::TVocDec() = default;
 quint16 TVocDec::DecodeAlaw(const quint8 *data, quint16 len)
 {
     const quint16 n = len < MaxSamples ? len : quint16(MaxSamples);
-    for (quint16 i = 0; i < n; ++i)
-        out[i] = TG711::alawToLin(data[i]);
+    TG711::decodeAlaw(data, out, n);
     return n;
 }
 
 quint16 TVocDec::DecodeMulaw(const quint8 *data, quint16 len)
 {
     const quint16 n = len < MaxSamples ? len : quint16(MaxSamples);
-    for (quint16 i = 0; i < n; ++i)
-        out[i] = TG711::mulawToLin(data[i]);
+    TG711::decodeMulaw(data, out, n);
     return n;
 }
 

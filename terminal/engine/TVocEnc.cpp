@@ -114,16 +114,14 @@ void TVocEnc::PutBits(quint16 value, quint8 n)
 
 void TVocEnc::CodeAlaw(const qint16 *frame)
 {
-    for (int i = 0; i < FrameSamples; ++i)
-        wrPos[i] = TG711::alaw(frame[i]);
+    TG711::encodeAlaw(frame, wrPos, FrameSamples);
     wrPos += FrameSamples;
     bitsWritten += FrameSamples * 8;
 }
 
 void TVocEnc::CodeMulaw(const qint16 *frame)
 {
-    for (int i = 0; i < FrameSamples; ++i)
-        wrPos[i] = TG711::mulaw(frame[i]);
+    TG711::encodeMulaw(frame, wrPos, FrameSamples);
     wrPos += FrameSamples;
     bitsWritten += FrameSamples * 8;
 }
