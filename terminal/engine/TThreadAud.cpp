@@ -192,7 +192,8 @@ void TThreadAud::setInpSource(QIODevice *source)
 
 void TThreadAud::restartInp()
 {
-    disconnect(inpDev, nullptr, this, nullptr);
+    if (inpDev)
+        disconnect(inpDev, nullptr, this, nullptr);
     inp->stop();
     inpDev = inp->start();
     if (inpDev)

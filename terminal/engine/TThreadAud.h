@@ -2,6 +2,8 @@
 
 #include <QAudio>
 #include <QAudioFormat>
+#include <QIODevice>
+#include <QPointer>
 #include <QThread>
 #include <QTime>
 #include <functional>
@@ -15,7 +17,6 @@
 
 class QAudioInput;
 class QAudioOutput;
-class QIODevice;
 class TTermFifoBank;
 class TVocDec;
 class TVocGen;
@@ -45,7 +46,7 @@ public:
     void setInpSource(QIODevice *source);
     TVocJBuf *outBuffer(quint8 num) const;
     bool hasOutput(quint8 num) const;
-    bool hasInput() const { return inpDev != nullptr; }
+    bool hasInput() const { return !inpDev.isNull(); }
 
 signals:
     void mes(QString s);
@@ -96,7 +97,7 @@ private:
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
     QAudioInput *inp = nullptr;
-    QIODevice *inpDev = nullptr;
+    QPointer<QIODevice> inpDev; // cleared if a supplied source goes away
     TVocVox vox;
     TVocEnc enc;
     qint16 frame[FrameSamples] = {};

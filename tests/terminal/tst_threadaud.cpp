@@ -97,8 +97,8 @@ struct Engine
 {
     TTermFifoBank bank;
     QTime now{12, 0, 0, 500};
-    TThreadAud aud{nullptr, &bank};
     TFeedDevice src;
+    TThreadAud aud{nullptr, &bank};
 
     Engine()
     {
@@ -477,6 +477,12 @@ void TestThreadAud::failingInputBounded()
     emit bad.readyRead(); // must return although the bytes never come
     QVERIFY(bad.reads >= 1 && bad.reads < 10);
     e.aud.setInpSource(nullptr);
+    QVERIFY(!e.aud.hasInput());
+    // A source that goes away while attached leaves the engine without input.
+    auto *gone = new TFeedDevice;
+    e.aud.setInpSource(gone);
+    QVERIFY(e.aud.hasInput());
+    delete gone;
     QVERIFY(!e.aud.hasInput());
 }
 
