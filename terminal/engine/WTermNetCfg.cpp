@@ -1,0 +1,105 @@
+#include "terminal/engine/WTermNetCfg.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "app/TDialogs.h"
+#include "terminal/engine/WTermNetCfgApp.h"
+#include "terminal/engine/WTermNetCfgOpt.h"
+
+namespace {
+const int WindowWidth = 410;
+const int WindowHeight = 385;
+const int ButtonWidth = 75;
+const int ButtonHeight = 23;
+}
+
+WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
+    : QMdiSubWindow(nullptr), ch(ch), cfg(cfg), level(level), main(main)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::ArrowCursor);
+    std::memcpy(&copy, cfg, sizeof copy);
+    setWindowIcon(QIcon(QStringLiteral(":/images/net_channel.png")));
+    setMinimumSize(WindowWidth, WindowHeight);
+    resize(WindowWidth, WindowHeight);
+
+    auto *body = new QWidget;
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    tab = new QTabWidget(body);
+    tab->setDocumentMode(true);
+    tab->setTabShape(QTabWidget::Triangular);
+    v->addWidget(tab);
+    auto *line = new QFrame(body);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    v->addWidget(line);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    defaultButton = new QPushButton(tr("Сброс"), body);
+    saveButton = new QPushButton(tr("Сохранить"), body);
+    quitButton = new QPushButton(tr("Закрыть"), body);
+    for (QPushButton *b : {defaultButton, saveButton, quitButton}) {
+        b->setFixedSize(ButtonWidth, ButtonHeight);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    v->addLayout(row);
+    setWidget(body);
+    connect(quitButton, &QPushButton::clicked, this, &WTermNetCfg::Quit);
+    connect(saveButton, &QPushButton::clicked, this, &WTermNetCfg::Save);
+    connect(defaultButton, &QPushButton::clicked, this, &WTermNetCfg::Default);
+
+    for (WTermNetCfgPage *&p : pages)
+        p = nullptr;
+    pages[0] = new WTermNetCfgApp(tab, level, ch);
+    pages[1] = new WTermNetCfgOpt(tab, level, ch);
+
+    const bool allPages = level == 4 || level == 10;
+    for (int i = 0; i < MaxPages && pages[i]; ++i) {
+        if (i == 0 || allPages)
+            tab->addTab(pages[i], pages[i]->objectName());
+        else
+            pages[i]->hide();
+    }
+
+    if (level == 0) {
+        for (int i = 0; i < MaxPages && pages[i]; ++i)
+            pages[i]->setDefault();
+        for (int i = 0; i < MaxPages && pages[i]; ++i)
+            pages[i]->getCfg(&copy);
+        std::memcpy(cfg, &copy, sizeof copy);
+        close();
+        return;
+    }
+    for (int i = 0; i < MaxPages && pages[i]; ++i)
+        pages[i]->setCfg(&copy);
+}
+
+void WTermNetCfg::Quit()
+{
+    emit reqClose(windowTitle(), false);
+}
+
+void WTermNetCfg::Default()
+{
+    for (int i = 0; i < MaxPages && pages[i]; ++i)
+        pages[i]->setDefault();
+}
+
+void WTermNetCfg::Save()
+{
+    for (int i = 0; i < MaxPages && pages[i]; ++i) {
+        if (!pages[i]->getCfg(&copy)) {
+            TDialogs::instance()->warning(this, windowTitle(), tr("Недопустимое значение параметров"));
+            return;
+        }
+    }
+    std::memcpy(cfg, &copy, sizeof copy);
+    emit reqClose(windowTitle(), true);
+}

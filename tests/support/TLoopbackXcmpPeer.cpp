@@ -1,0 +1,54 @@
+#include "TLoopbackXcmpPeer.h"
+
+#include <QTcpSocket>
+
+TLoopbackXcmpPeer::TLoopbackXcmpPeer(QObject *parent) : QObject(parent)
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    connect(&server, &QTcpServer::newConnection, this, &TLoopbackXcmpPeer::accept);
+}
+
+quint16 TLoopbackXcmpPeer::refusingPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = probe.serverPort();
+    probe.close();
+    return p;
+}
+
+void TLoopbackXcmpPeer::accept()
+{
+    while (QTcpSocket *s = server.nextPendingConnection()) {
+        accepted += 1;
+        s->setParent(this);
+        if (closeFirst > 0) {
+            closeFirst -= 1;
+            s->close();
+            s->deleteLater();
+            continue;
+        }
+        if (open)
+            open->deleteLater();
+        open = s;
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { data += s->readAll(); });
+    }
+}
+
+bool TLoopbackXcmpPeer::send(const QByteArray &bytes)
+{
+    if (!open)
+        return false;
+    const bool ok = open->write(bytes) == bytes.size();
+    open->flush();
+    return ok;
+}
+
+void TLoopbackXcmpPeer::closeCurrent()
+{
+    if (!open)
+        return;
+    open->close();
+    open->deleteLater();
+    open = nullptr;
+}

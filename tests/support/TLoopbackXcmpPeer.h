@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A controller's XCMP server on 127.0.0.1 with a system-chosen port. Its
+// failure modes are an explicit list: closeFirst connections are closed by
+// the peer right after they are accepted; the rest stay open.
+class TLoopbackXcmpPeer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLoopbackXcmpPeer(QObject *parent = nullptr);
+
+    quint16 port() const { return server.serverPort(); }
+    // A loopback port on which nothing listens (connections are refused).
+    static quint16 refusingPort();
+
+    // Accepted connections are closed by the peer while this many are left.
+    int closeFirst = 0;
+
+    int connections() const { return accepted; }
+    QTcpSocket *current() const { return open; }
+    QByteArray received() const { return data; }
+    void clearReceived() { data.clear(); }
+
+    // Writes bytes on the open connection and flushes them as one segment.
+    bool send(const QByteArray &bytes);
+    // Closes the open connection from the peer's side.
+    void closeCurrent();
+
+private:
+    void accept();
+
+    QTcpServer server;
+    QTcpSocket *open = nullptr;
+    int accepted = 0;
+    QByteArray data;
+};

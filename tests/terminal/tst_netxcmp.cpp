@@ -1,0 +1,431 @@
+#include <QtTest>
+
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include "support/TLoopbackXcmpPeer.h"
+#include "support/TNetTestSetup.h"
+#include "link/TTermFifoBank.h"
+#include "terminal/engine/TThreadNet.h"
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+const int NetWaitMs = 10000;
+
+QByteArray prefixed(const QByteArray &body)
+{
+    QByteArray out;
+    out.append(char(body.size() >> 8));
+    out.append(char(body.size() & 0xFF));
+    return out + body;
+}
+
+QByteArray filled(int n, char seed)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char(seed + i);
+    return b;
+}
+
+} // namespace
+
+// One engine with channel 0 aimed at a loopback peer.
+class TestNetXcmp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void framing_data();
+    void framing();
+    void sendWritesLengthPrefix();
+    void sendsWhileStoppedOrConnectingAreLost();
+    void oversizedSendIsDroppedWhole();
+    void refusedEveryTimeLogsTheRetries();
+    void peerClosesThenRetriesAndStops();
+    void setRunIsIdempotentAndResetsRetries();
+    void setCfgDisabledKeepsChannelRunning();
+    void automaticLocalParameters();
+    void manualLocalParameters();
+    void dockConnectsBySignature();
+    void badChannelNumbersAreIgnored();
+
+private:
+    void startConnected();
+    QStringList log;
+    TNetTestSetup *setup = nullptr;
+    TTermFifoBank *bank = nullptr;
+    TThreadNet *net = nullptr;
+    TLoopbackXcmpPeer *peer = nullptr;
+};
+
+void TestNetXcmp::init()
+{
+    setup = new TNetTestSetup;
+    bank = new TTermFifoBank;
+    net = new TThreadNet(nullptr, bank);
+    peer = new TLoopbackXcmpPeer;
+    log.clear();
+    connect(net, &TThreadNet::mes, this, [this](const QString &s) { log.append(s); });
+}
+
+void TestNetXcmp::cleanup()
+{
+    delete net;
+    delete peer;
+    delete bank;
+    delete setup;
+    net = nullptr;
+}
+
+void TestNetXcmp::startConnected()
+{
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    net->setRun(0, true);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(sts.count(), 1);
+    QCOMPARE(sts.at(0).at(1).value<TNetSts_Enum>(), NetSts_On);
+}
+
+void TestNetXcmp::framing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("segments");
+    QTest::addColumn<QList<QByteArray>>("delivered");
+    QTest::addColumn<int>("tooLong");
+
+    const QByteArray b520 = filled(520, 'a');
+    const QByteArray b521 = filled(521, 'A');
+    QTest::newRow("520-byte body delivered")
+        << QList<QByteArray>{prefixed(b520)} << QList<QByteArray>{b520} << 0;
+    QTest::newRow("521 consumed, next in step")
+        << QList<QByteArray>{prefixed(b521) + prefixed("xyz")} << QList<QByteArray>{"xyz"} << 1;
+    QTest::newRow("521 split across segments")
+        << QList<QByteArray>{prefixed(b521).left(300), prefixed(b521).mid(300) + prefixed("ok")}
+        << QList<QByteArray>{"ok"} << 1;
+    QTest::newRow("prefix and body in two segments")
+        << QList<QByteArray>{QByteArray::fromHex("0005"), "hello"} << QList<QByteArray>{"hello"} << 0;
+    QTest::newRow("prefix split in its middle")
+        << QList<QByteArray>{QByteArray::fromHex("00"), QByteArray::fromHex("03") + "abc"}
+        << QList<QByteArray>{"abc"} << 0;
+    QTest::newRow("zero length message")
+        << QList<QByteArray>{QByteArray::fromHex("0000") + prefixed("xy")}
+        << QList<QByteArray>{QByteArray(), "xy"} << 0;
+    QTest::newRow("two messages in one segment")
+        << QList<QByteArray>{prefixed("a") + prefixed("bc")} << QList<QByteArray>{"a", "bc"} << 0;
+}
+
+void TestNetXcmp::framing()
+{
+    QFETCH(QList<QByteArray>, segments);
+    QFETCH(QList<QByteArray>, delivered);
+    QFETCH(int, tooLong);
+    startConnected();
+    const TNetChannel &c = net->channel(0);
+    // Each segment reaches the engine on its own before the next one goes.
+    QSignalSpy arrived(c.xcmpSocket, &QIODevice::readyRead);
+    for (const QByteArray &seg : segments) {
+        const int before = arrived.count();
+        QVERIFY(peer->send(seg));
+        QTRY_VERIFY_WITH_TIMEOUT(arrived.count() > before, NetWaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(c.counters[4] + c.counters[6]), delivered.size() + tooLong, NetWaitMs);
+    QCOMPARE(TNetTestSetup::drain(bank->fifo(TTermFifoBank::rx(0))), delivered);
+    int bytes = 0;
+    for (const QByteArray &d : delivered)
+        bytes += d.size();
+    QCOMPARE(int(c.counters[4]), delivered.size());
+    QCOMPARE(int(c.counters[5]), bytes);
+    QCOMPARE(int(c.counters[6]), tooLong);
+    QCOMPARE(c.xcmp.pendingLength(), quint16(0));
+}
+
+void TestNetXcmp::sendWritesLengthPrefix()
+{
+    startConnected();
+    net->runTrcRad(0, true);
+    QSignalSpy trc(net, &TThreadNet::xcmpTrc);
+    const quint8 req[3] = {0x01, 0x02, 0x03};
+    QVERIFY(bank->fifo(TTermFifoBank::tx(0))->Put(req, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->received(), QByteArray::fromHex("0003010203"), NetWaitMs);
+    const TNetChannel &c = net->channel(0);
+    QCOMPARE(c.counters[2], 1u);
+    QCOMPARE(c.counters[3], 5u);
+    QCOMPARE(trc.count(), 1);
+    const QByteArray rec = trc.at(0).at(1).toByteArray();
+    QCOMPARE(rec.size(), 12);
+    QCOMPARE(rec.mid(5), QByteArray::fromHex("01000003010203"));
+    // A reply of 10 bytes: the counters of both directions.
+    QVERIFY(peer->send(prefixed(filled(10, 'r'))));
+    QTRY_COMPARE_WITH_TIMEOUT(c.counters[4], 1u, NetWaitMs);
+    QCOMPARE(c.counters[5], 10u);
+    QCOMPARE(trc.count(), 2);
+    QCOMPARE(trc.at(1).at(1).toByteArray().mid(5, 2), QByteArray::fromHex("0000"));
+    for (int k : {0, 2, 3, 4, 5})
+        QVERIFY(c.counters[k] != 0);
+    for (int k : {1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        QCOMPARE(c.counters[k], 0u);
+}
+
+void TestNetXcmp::sendsWhileStoppedOrConnectingAreLost()
+{
+    TFifo *tx = bank->fifo(TTermFifoBank::tx(0));
+    const quint8 req[3] = {1, 2, 3};
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    QVERIFY(tx->Put(req, 3)); // stopped
+    net->setRun(0, true);
+    const bool connecting = net->channel(0).xcmpSocket->state() != QAbstractSocket::ConnectedState;
+    if (connecting)
+        QVERIFY(tx->Put(req, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    quint8 buf[8];
+    quint16 len = sizeof buf;
+    QVERIFY(!tx->Get(buf, &len)); // taken and dropped, not kept for later
+    QCOMPARE(net->channel(0).counters[2], 0u);
+    QCOMPARE(net->channel(0).counters[3], 0u);
+    // Whatever arrives at the peer comes from a later send only.
+    QVERIFY(tx->Put(req, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->received(), QByteArray::fromHex("0003010203"), NetWaitMs);
+}
+
+void TestNetXcmp::oversizedSendIsDroppedWhole()
+{
+    startConnected();
+    const QByteArray big = filled(521, 'z');
+    QVERIFY(bank->fifo(TTermFifoBank::tx(0))->Put(big.constData(), quint16(big.size())));
+    const QByteArray max = filled(520, 'm');
+    QVERIFY(bank->fifo(TTermFifoBank::tx(0))->Put(max.constData(), quint16(max.size())));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->received().size(), 522, NetWaitMs);
+    QCOMPARE(peer->received(), prefixed(max));
+    QCOMPARE(net->channel(0).counters[2], 1u);
+}
+
+void TestNetXcmp::refusedEveryTimeLogsTheRetries()
+{
+    const quint16 port = TLoopbackXcmpPeer::refusingPort();
+    net->setCfg(0, TNetTestSetup::cfg(port));
+    net->setRun(0, true);
+    const QString finalLine = QStringLiteral("Не удалось установить TCP соединение по каналу 1=> [0]");
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(finalLine), NetWaitMs);
+    const QString connecting =
+        QStringLiteral("Устанавливается TCP соединение с контроллером 127.0.0.1[%1]").arg(port);
+    QStringList want{connecting};
+    for (int n = 1; n <= 10; ++n)
+        want << QStringLiteral("error")
+             << QStringLiteral("Повторная попытка установить ТСР соединение: %1").arg(n) << connecting;
+    want << QStringLiteral("error") << finalLine;
+    QStringList got = log;
+    for (QString &s : got)
+        if (s.startsWith(QStringLiteral("Ошибка службы XCMP: ")) && s.size() > 20)
+            s = QStringLiteral("error");
+    QCOMPARE(got, want);
+    QVERIFY(!net->isRunning(0));
+    QCOMPARE(net->channel(0).retries, quint8(0));
+
+    // The channel can be started again afterwards.
+    log.clear();
+    net->setRun(0, true);
+    QVERIFY(net->isRunning(0));
+    QCOMPARE(log.value(0), connecting);
+    net->setRun(0, false);
+    QVERIFY(!net->isRunning(0));
+}
+
+void TestNetXcmp::peerClosesThenRetriesAndStops()
+{
+    peer->closeFirst = 2;
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    net->setRun(0, true);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(peer->connections(), 3);
+    QVERIFY(net->isRunning(0));
+    QCOMPARE(net->channel(0).retries, quint8(2));
+    QCOMPARE(net->channel(0).counters[0], 3u);
+    QCOMPARE(log.filter(QStringLiteral("Повторная попытка установить ТСР соединение: ")).size(), 2);
+    QCOMPARE(log.filter(QStringLiteral("Закрыто соединение службы XCMP 127.0.0.1[")).size(), 2);
+    QCOMPARE(log.filter(QStringLiteral("Открыто соединение c контроллером, служба XCMP 127.0.0.1[")).size(), 3);
+
+    // The operator stops it: a graceful close, then the channel is off.
+    net->setRun(0, false);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::UnconnectedState,
+                              NetWaitMs);
+    QVERIFY(!net->isRunning(0));
+    QCOMPARE(sts.last().at(1).value<TNetSts_Enum>(), NetSts_Off);
+
+    // A peer that closes while the channel runs brings a retry, not a stop.
+    net->setRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 4, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    peer->closeCurrent();
+    QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 5, NetWaitMs);
+    QVERIFY(net->isRunning(0));
+    net->setRun(0, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(0), NetWaitMs);
+}
+
+void TestNetXcmp::setRunIsIdempotentAndResetsRetries()
+{
+    peer->closeFirst = 1;
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    net->setRun(0, true);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(net->channel(0).retries, quint8(1));
+    const int lines = log.size();
+    net->setRun(0, true);
+    QCOMPARE(net->channel(0).retries, quint8(0));
+    QCOMPARE(log.size(), lines);
+    QCOMPARE(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(peer->connections(), 2);
+
+    net->setRun(0, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(0), NetWaitMs);
+    const int after = log.size();
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    net->setRun(0, false);
+    QCOMPARE(log.size(), after);
+    QCOMPARE(sts.count(), 0);
+}
+
+void TestNetXcmp::setCfgDisabledKeepsChannelRunning()
+{
+    startConnected();
+    QSignalSpy cfgSpy(net, &TThreadNet::stsCfg);
+    TTermNetCfg off = TNetTestSetup::cfg(peer->port(), QStringLiteral("Десять_букв"));
+    off.flags &= quint16(~TTermNetCfg_Enabled);
+    net->setCfg(0, off);
+    QCOMPARE(cfgSpy.count(), 1);
+    QCOMPARE(cfgSpy.at(0).at(0).value<uchar>(), uchar(0));
+    QCOMPARE(cfgSpy.at(0).at(1).toBool(), false);
+    QCOMPARE(cfgSpy.at(0).at(2).toString(), QStringLiteral("Десять_бук")); // 10 units kept
+    QVERIFY(net->isRunning(0));
+    QCOMPARE(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestNetXcmp::automaticLocalParameters()
+{
+    TTermNetCfg c = TNetTestSetup::cfg(peer->port());
+    c.localTcpPort = 1;
+    for (quint16 &p : c.localUdpPort)
+        p = 1; // never bindable without privileges: must not be used
+    net->setCfg(0, c);
+    net->setRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    const TNetChannel &ch = net->channel(0);
+    QCOMPARE(ch.xcmpSocket->localAddress(), QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(ch.xcmpSocket->localPort() > 1024);
+    for (QUdpSocket *u : ch.svcSocket) {
+        QCOMPARE(u->state(), QAbstractSocket::BoundState);
+        QCOMPARE(u->localAddress(), QHostAddress(QHostAddress::LocalHost));
+        QVERIFY(u->localPort() > 1024);
+    }
+    QVERIFY(log.filter(QStringLiteral("Ошибка")).isEmpty());
+}
+
+void TestNetXcmp::manualLocalParameters()
+{
+    // Free ports: taken from the system, then released for the engine.
+    quint16 ports[6];
+    {
+        QTcpSocket t;
+        QUdpSocket u[5];
+        QVERIFY(t.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        ports[0] = t.localPort();
+        for (int s = 0; s < 5; ++s) {
+            QVERIFY(u[s].bind(QHostAddress(QHostAddress::LocalHost), 0));
+            ports[s + 1] = u[s].localPort();
+        }
+    }
+    TTermNetCfg c = TNetTestSetup::cfg(peer->port());
+    c.flags &= quint16(~TTermNetCfg_AutoLocal);
+    c.localTcpPort = ports[0];
+    for (int s = 0; s < 5; ++s)
+        c.localUdpPort[s] = ports[s + 1];
+    net->setCfg(0, c);
+    net->setRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    const TNetChannel &ch = net->channel(0);
+    QCOMPARE(ch.xcmpSocket->localPort(), ports[0]);
+    for (int s = 0; s < 5; ++s)
+        QCOMPARE(ch.svcSocket[s]->localPort(), ports[s + 1]);
+}
+
+// The terminal dock's connections, made by signature as the dock makes them.
+class TDockSignals : public QObject
+{
+    Q_OBJECT
+public:
+    int sts = 0;
+signals:
+    void netRun(quint8, bool);
+    void audRun(quint8, bool);
+    void audPtt(quint8, bool);
+    void rtpDst(quint8, TNetRtpTarget);
+    void setNetCfg(uchar, TTermNetCfg);
+    void reqReport(uchar);
+    void rstReport(uchar);
+    void runTrc(quint8, bool);
+public slots:
+    void stsCfg(quint8, bool, QString) {}
+    void stsNet(quint8, TNetSts_Enum) { ++sts; }
+    void srcRtp(quint8, TNetRtpTarget) {}
+    void errNet(quint8, qint8) {}
+    void setTrc(quint8, QByteArray) {}
+    void log(QString) {}
+};
+
+void TestNetXcmp::dockConnectsBySignature()
+{
+    TDockSignals dock;
+    QVERIFY(connect(&dock, SIGNAL(netRun(quint8,bool)), net, SLOT(setRun(uchar,bool))));
+    QVERIFY(connect(&dock, SIGNAL(audRun(quint8,bool)), net, SLOT(audRun(uchar,bool))));
+    QVERIFY(connect(&dock, SIGNAL(audPtt(quint8,bool)), net, SLOT(audPtt(uchar,bool))));
+    QVERIFY(connect(net, SIGNAL(stsCfg(quint8,bool,QString)), &dock, SLOT(stsCfg(quint8,bool,QString))));
+    QVERIFY(connect(net, SIGNAL(setSts(quint8,TNetSts_Enum)), &dock, SLOT(stsNet(quint8,TNetSts_Enum))));
+    QVERIFY(connect(net, SIGNAL(errHost(quint8,qint8)), &dock, SLOT(errNet(quint8,qint8))));
+    QVERIFY(connect(&dock, SIGNAL(rtpDst(quint8,TNetRtpTarget)), net, SLOT(rtpDst(uchar,TNetRtpTarget))));
+    QVERIFY(connect(net, SIGNAL(rtpSrc(quint8,TNetRtpTarget)), &dock, SLOT(srcRtp(quint8,TNetRtpTarget))));
+    // The main window, the report window and the trace views.
+    QVERIFY(connect(&dock, SIGNAL(setNetCfg(uchar,TTermNetCfg)), net, SLOT(setCfg(uchar,TTermNetCfg))));
+    QVERIFY(connect(&dock, SIGNAL(reqReport(uchar)), net, SLOT(reqRep(uchar))));
+    QVERIFY(connect(&dock, SIGNAL(rstReport(uchar)), net, SLOT(rstRep(uchar))));
+    QVERIFY(connect(&dock, SIGNAL(runTrc(quint8,bool)), net, SLOT(runTrcNet(uchar,bool))));
+    QVERIFY(connect(&dock, SIGNAL(runTrc(quint8,bool)), net, SLOT(runTrcRad(uchar,bool))));
+    for (const char *sig : {SIGNAL(xcmpTrc(quint8,QByteArray)), SIGNAL(appTrc(quint8,QByteArray)),
+                            SIGNAL(audTrc(quint8,QByteArray))})
+        QVERIFY(connect(net, sig, &dock, SLOT(setTrc(quint8,QByteArray))));
+    QVERIFY(connect(net, SIGNAL(mes(QString)), &dock, SLOT(log(QString))));
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    emit dock.netRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(dock.sts, 1, NetWaitMs);
+    emit dock.netRun(0, false);
+    QTRY_COMPARE_WITH_TIMEOUT(dock.sts, 2, NetWaitMs);
+}
+
+void TestNetXcmp::badChannelNumbersAreIgnored()
+{
+    QSignalSpy cfgSpy(net, &TThreadNet::stsCfg);
+    net->setCfg(8, TNetTestSetup::cfg(peer->port()));
+    net->setRun(200, true);
+    net->reqRep(8);
+    net->rstRep(255);
+    QCOMPARE(cfgSpy.count(), 0);
+    QVERIFY(log.isEmpty());
+}
+
+QTEST_MAIN(TestNetXcmp)
+#include "tst_netxcmp.moc"
