@@ -8,6 +8,7 @@
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -39,7 +40,7 @@ quint16 get16(const quint8 *p)
 } // namespace
 
 TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
-    : QThread(parent), bank(bank), clock([] { return QTime::currentTime(); })
+    : QThread(parent), bank(bank), clock([] { return TNetClock::instance()->now().time(); })
 {
     format.setSampleRate(SampleRate);
     format.setChannelCount(1);
@@ -71,8 +72,7 @@ TThreadAud::~TThreadAud()
 
 quint32 TThreadAud::timeStampAt(const QTime &t)
 {
-    const quint32 secs = quint32(t.hour() * 3600 + t.minute() * 60 + t.second());
-    return (secs << 16) + quint32(t.msec()) * 65536u / 1000u;
+    return TNetClock::rtpTime(t);
 }
 
 quint32 TThreadAud::timeStamp() const

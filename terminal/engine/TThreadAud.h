@@ -39,7 +39,7 @@ public:
     // The time of day in 1/65536 s, as the RTP time stamps of the network engine.
     static quint32 timeStampAt(const QTime &t);
 
-    // Seams: the clock (the local time by default); a device delivering
+    // Seams: the clock (the network engine's clock by default); a device delivering
     // captured bytes in place of an audio input (nullptr detaches it);
     // a channel's jitter buffer, which its output pulls from.
     void setClock(Clock clock);

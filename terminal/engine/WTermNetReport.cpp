@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "link/TFifo.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetReport.h"
 #include "terminal/engine/WTermNetReportAud.h"
 #include "terminal/engine/WTermNetReportRtp.h"
 #include "terminal/engine/WTermNetReportRtpc.h"
@@ -136,7 +138,7 @@ void WTermNetReport::Timer()
 
 void WTermNetReport::deliver(TFifo *fifo, quint8 id, quint16 size)
 {
-    quint8 buf[NetReportBytes];
+    quint8 buf[sizeof(TNetReport)];
     for (;;) {
         quint16 len = size;
         if (!fifo->Get(buf, &len))
@@ -151,10 +153,10 @@ void WTermNetReport::deliver(TFifo *fifo, quint8 id, quint16 size)
 
 void WTermNetReport::NetReport()
 {
-    deliver(net, WTermNetReportPage::NetRecord, NetReportBytes);
+    deliver(net, WTermNetReportPage::NetRecord, sizeof(TNetReport));
 }
 
 void WTermNetReport::AudReport()
 {
-    deliver(aud, WTermNetReportPage::AudRecord, AudReportBytes);
+    deliver(aud, WTermNetReportPage::AudRecord, sizeof(TAudReport));
 }

@@ -16,7 +16,7 @@ class WTermNetReport : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    enum : int { NetReportBytes = 544, AudReportBytes = 16, MaxPages = 10, IntervalMs = 1000 };
+    enum : int { MaxPages = 10, IntervalMs = 1000 };
 
     WTermNetReport(TK526 *main, TFifo *net, TFifo *aud, quint8 ch, int level);
     ~WTermNetReport() override;

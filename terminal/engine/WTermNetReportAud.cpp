@@ -1,7 +1,10 @@
 #include "terminal/engine/WTermNetReportAud.h"
 
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetReport.h"
+
 namespace {
-const int Audio = 84; // the AUDIO service block of the network report
+const int Audio = 0; // service index of AUDIO
 } // namespace
 
 WTermNetReportAud::WTermNetReportAud(QWidget *tabs, int level, quint8 index)
@@ -32,15 +35,15 @@ QString WTermNetReportAud::txtLoss(quint32 l, quint32 f)
 void WTermNetReportAud::setReport(quint8 id, const quint8 *r)
 {
     if (id == NetRecord) {
-        txSent.setText(txtU(word(r, Audio + 16)));
-        txBytes.setText(txtU(word(r, Audio + 20)));
-        rxCount.setText(txtU(word(r, Audio + 56)));
-        rxBytes.setText(txtU(word(r, Audio + 68)));
+        txSent.setText(txtU(svcWord(r, Audio, offsetof(TNetReportService, txPackets))));
+        txBytes.setText(txtU(svcWord(r, Audio, offsetof(TNetReportService, txBytes))));
+        rxCount.setText(txtU(svcWord(r, Audio, offsetof(TNetReportService, rxPackets))));
+        rxBytes.setText(txtU(svcWord(r, Audio, offsetof(TNetReportService, rxBytes))));
         return;
     }
-    jitter.setText(txtMs(word(r, 0)));
-    delay.setText(txtMs(word(r, 4)));
-    frames.setText(txtU(word(r, 8)));
-    lost.setText(txtU(word(r, 12)));
-    loss.setText(txtLoss(word(r, 12), word(r, 8)));
+    jitter.setText(txtMs(word(r, offsetof(TAudReport, jitter))));
+    delay.setText(txtMs(word(r, offsetof(TAudReport, delay))));
+    frames.setText(txtU(word(r, offsetof(TAudReport, frames))));
+    lost.setText(txtU(word(r, offsetof(TAudReport, lost))));
+    loss.setText(txtLoss(word(r, offsetof(TAudReport, lost)), word(r, offsetof(TAudReport, frames))));
 }

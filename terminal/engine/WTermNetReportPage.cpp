@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "terminal/engine/TNetReport.h"
+
 namespace {
 const int RowHeight = 20;
 const int GridMargin = 2;
@@ -85,7 +87,12 @@ void WTermNetReportPage::endGrid(QWidget *inner, const QList<double> &fractions,
     addWidget(inner);
 }
 
-quint32 WTermNetReportPage::word(const quint8 *record, int offset)
+quint32 WTermNetReportPage::svcWord(const quint8 *record, int s, size_t field)
+{
+    return word(record, offsetof(TNetReport, svc) + size_t(s) * sizeof(TNetReportService) + field);
+}
+
+quint32 WTermNetReportPage::word(const quint8 *record, size_t offset)
 {
     quint32 v;
     std::memcpy(&v, record + offset, sizeof(v));

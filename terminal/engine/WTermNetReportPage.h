@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
 
 class QLabel;
 
@@ -20,7 +21,9 @@ public:
     static void addRow(QWidget *grid, const QString &caption, QWidget *value);
 
     // The value formats of the pages.
-    static quint32 word(const quint8 *record, int offset);
+    static quint32 word(const quint8 *record, size_t offset);
+    // A word of service s's block of the network report (field: offset in the block).
+    static quint32 svcWord(const quint8 *record, int s, size_t field);
     static QString txtU(quint32 v);
     static QString txtX(quint32 v);
     static QString txtIp(quint32 v);

@@ -2,18 +2,10 @@
 
 #include <QGridLayout>
 
+#include "terminal/engine/TNetReport.h"
+
 namespace {
 const int RowHeight = 20;
-const int LocalIp = 64;
-const int LocalPorts = 68;
-const int PeerIp = 80;
-const int Blocks = 84;
-const int BlockBytes = 92;
-
-int block(int s)
-{
-    return Blocks + BlockBytes * s;
-}
 } // namespace
 
 void WTermNetReportRtp::addRow3(QWidget *grid, const QString &text, QLabel *v1, QLabel *v2, QLabel *v3)
@@ -76,15 +68,15 @@ void WTermNetReportRtp::setReport(quint8 id, const quint8 *r)
 {
     if (id != index)
         return;
-    addrRx.setText(txtIp(word(r, LocalIp)));
-    addrTx.setText(txtIp(word(r, PeerIp)));
+    addrRx.setText(txtIp(word(r, offsetof(TNetReport, localIp))));
+    addrTx.setText(txtIp(word(r, offsetof(TNetReport, peerIp))));
     for (int s = 0; s < Services; ++s) {
-        const quint16 port = quint16(r[LocalPorts + 2 * s] | (r[LocalPorts + 2 * s + 1] << 8));
-        rxPort[s].setText(QString::number(port));
-        rxSsrc[s].setText(txtX(word(r, block(s) + 44)));
-        rxPt[s].setText(txtU(word(r, block(s) + 48)));
-        txPort[s].setText(txtU(word(r, block(s) + 0)));
-        txSsrc[s].setText(txtX(word(r, block(s) + 4)));
-        txPt[s].setText(txtU(word(r, block(s) + 8)));
+        const size_t at = offsetof(TNetReport, localPort) + 2 * size_t(s);
+        rxPort[s].setText(QString::number(quint16(r[at] | (r[at + 1] << 8))));
+        rxSsrc[s].setText(txtX(svcWord(r, s, offsetof(TNetReportService, ownSsrc))));
+        rxPt[s].setText(txtU(svcWord(r, s, offsetof(TNetReportService, ownPt))));
+        txPort[s].setText(txtU(svcWord(r, s, offsetof(TNetReportService, remotePort))));
+        txSsrc[s].setText(txtX(svcWord(r, s, offsetof(TNetReportService, remoteSsrc))));
+        txPt[s].setText(txtU(svcWord(r, s, offsetof(TNetReportService, remotePt))));
     }
 }

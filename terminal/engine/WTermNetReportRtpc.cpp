@@ -2,10 +2,10 @@
 
 #include <QGridLayout>
 
+#include "terminal/engine/TNetReport.h"
+
 namespace {
 const int RowHeight = 20;
-const int Blocks = 84;
-const int BlockBytes = 92;
 const quint32 SecondsPerYear = 31556926;
 const quint32 SecondsPerMonth = 2629743;
 const char *const TabNames[] = {"AUD", "ARS", "TMS", "LOC", "TEL"};
@@ -82,24 +82,26 @@ void WTermNetReportRtpc::setReport(quint8 id, const quint8 *r)
 {
     if (id != NetRecord || index >= 5)
         return;
-    const int b = Blocks + BlockBytes * index;
-    rxSeq.setText(txtU(word(r, b + 52)));
-    srNtp.setText(txtNtp(word(r, b + 76), word(r, b + 72)));
-    rxJitter.setText(txtFix16(word(r, b + 64)));
-    srRtp.setText(txtFix16(word(r, b + 80)));
-    rxPackets.setText(txtU(word(r, b + 56)));
-    srPackets.setText(txtU(word(r, b + 84)));
-    rxBytes.setText(txtU(word(r, b + 68)));
-    srBytes.setText(txtU(word(r, b + 88)));
-    rxLost.setText(txtU(word(r, b + 60)));
-    txSeq.setText(txtU(word(r, b + 12)));
-    rrSeq.setText(txtU(word(r, b + 28)));
-    txPackets.setText(txtU(word(r, b + 16)));
-    rrLost.setText(txtU(word(r, b + 24) & 0xFFFFFF));
-    txBytes.setText(txtU(word(r, b + 20)));
-    rrLostPercent.setText(txtPercent(r[b + 27]));
-    rrJitter.setText(txtFix16(word(r, b + 32)));
-    const quint32 lsr = word(r, b + 36);
+    const auto v = [r, this](size_t field) { return svcWord(r, index, field); };
+    using S = TNetReportService;
+    rxSeq.setText(txtU(v(offsetof(S, rxHighest))));
+    srNtp.setText(txtNtp(v(offsetof(S, srNtpFrac)), v(offsetof(S, srNtpSec))));
+    rxJitter.setText(txtFix16(v(offsetof(S, jitter))));
+    srRtp.setText(txtFix16(v(offsetof(S, srRtp))));
+    rxPackets.setText(txtU(v(offsetof(S, rxPackets))));
+    srPackets.setText(txtU(v(offsetof(S, srPackets))));
+    rxBytes.setText(txtU(v(offsetof(S, rxBytes))));
+    srBytes.setText(txtU(v(offsetof(S, srOctets))));
+    rxLost.setText(txtU(v(offsetof(S, rxLost))));
+    txSeq.setText(txtU(v(offsetof(S, txSeq))));
+    rrSeq.setText(txtU(v(offsetof(S, rbHighest))));
+    txPackets.setText(txtU(v(offsetof(S, txPackets))));
+    const quint32 rb = v(offsetof(S, rbLost));
+    rrLost.setText(txtU(rb & 0xFFFFFF));
+    txBytes.setText(txtU(v(offsetof(S, txBytes))));
+    rrLostPercent.setText(txtPercent(quint8(rb >> 24))); // the high byte of the word
+    rrJitter.setText(txtFix16(v(offsetof(S, rbJitter))));
+    const quint32 lsr = v(offsetof(S, rbLsr));
     rrLsr.setText(txtNtp(lsr << 16, lsr >> 16));
-    rrDlsr.setText(txtFix16(word(r, b + 40)));
+    rrDlsr.setText(txtFix16(v(offsetof(S, rbDlsr))));
 }

@@ -1,5 +1,7 @@
 #include "terminal/engine/WTermNetReportTcp.h"
 
+#include "terminal/engine/TNetReport.h"
+
 WTermNetReportTcp::WTermNetReportTcp(QWidget *tabs, int level, quint8 index)
     : WTermNetReportPage(tabs, level, index)
 {
@@ -27,5 +29,5 @@ void WTermNetReportTcp::setReport(quint8 id, const quint8 *r)
     if (id != index)
         return;
     for (int k = 0; k < 7; ++k)
-        values[k].setText(txtU(word(r, 4 * k)));
+        values[k].setText(txtU(word(r, offsetof(TNetReport, counters) + 4 * size_t(k))));
 }

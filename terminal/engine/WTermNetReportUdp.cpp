@@ -1,7 +1,9 @@
 #include "terminal/engine/WTermNetReportUdp.h"
 
+#include "terminal/engine/TNetReport.h"
+
 namespace {
-const int FirstCounter = 44; // counters 11..15
+const size_t FirstCounter = 11; // counters 11..15
 } // namespace
 
 WTermNetReportUdp::WTermNetReportUdp(QWidget *tabs, int level, quint8 index)
@@ -27,5 +29,5 @@ void WTermNetReportUdp::setReport(quint8 id, const quint8 *r)
     if (id != index)
         return;
     for (int k = 0; k < 5; ++k)
-        values[k].setText(txtU(word(r, FirstCounter + 4 * k)));
+        values[k].setText(txtU(word(r, offsetof(TNetReport, counters) + 4 * (FirstCounter + size_t(k)))));
 }

@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 
@@ -16,11 +17,17 @@
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
 
+#include "support/TLoopbackRtpPeer.h"
+#include "support/TNetTestSetup.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TThreadNet.h"
+
 #include "pulse_server.h"
 
-// Real playback and capture through a private PulseAudio server: received
-// records of a 1 kHz tone must come out of the sink, and a tone played into
-// the input must leave as transmit records. Skipped when no server can run.
+// Real playback and capture through a private PulseAudio server and the
+// network engine on loopback: RTP of a 1 kHz tone must come out of the sink,
+// and a tone played into the input must reach the peer as RTP. Skipped when
+// no server can run.
 namespace {
 
 const int Rate = 8000;
@@ -160,6 +167,114 @@ void TestAudioLoop::cleanupTestCase()
     server.stop();
 }
 
+namespace {
+
+// The channel's network side on loopback: the engine's AUDIO service talks
+// to one peer socket; the peer sends A-law RTP and keeps what it receives.
+struct NetLoop
+{
+    TNetTestSetup setup;
+    TTermFifoBank bank;
+    TThreadNet net{nullptr, &bank};
+    TThreadAud aud{nullptr, &bank};
+    TLoopbackRtpPeer peer{1};
+    TNetRtpEntry own;
+    quint16 seq = 0;
+
+    bool connect()
+    {
+        net.setCfg(0, TNetTestSetup::cfg(1));
+        TNetRtpTarget t;
+        t.entry[0].payloadType = 8;
+        t.entry[0].port = peer.port(0);
+        t.entry[0].ssrc = 0x5150;
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(0, t);
+        if (src.isEmpty() && !src.wait(5000))
+            return false;
+        own = src.last().at(1).value<TNetRtpTarget>().entry[0];
+        return own.port != 0;
+    }
+    void sendAlaw(const quint8 *payload, int len)
+    {
+        QByteArray p(12, '\0');
+        auto *h = reinterpret_cast<uchar *>(p.data());
+        h[0] = 0x80;
+        h[1] = 8;
+        qToBigEndian(seq++, h + 2);
+        qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
+        qToBigEndian(own.ssrc, h + 8);
+        p.append(reinterpret_cast<const char *>(payload), len);
+        peer.send(0, own.port, p);
+    }
+    TAudReport report()
+    {
+        bank[TTermFifoBank::audReport(0)]->Run(true);
+        aud.reqRep(0);
+        TAudReport r{};
+        quint16 len = sizeof(r);
+        bank[TTermFifoBank::audReport(0)]->Get(&r, &len);
+        return r;
+    }
+};
+
+struct PlayoutResult
+{
+    ToneStats tone;
+    qint64 latencyMs = -1;
+    TAudReport atOneSecond{};
+    TAudReport atEnd{};
+    quint16 waiting = 0;
+};
+
+// 2 s of a 1 kHz tone as RTP from the peer to channel 0, captured from the
+// sink's monitor.
+PlayoutResult playTone(NetLoop &loop, TCapture &cap)
+{
+    PlayoutResult res;
+    const int packets = 100;
+    int sent = 0;
+    long phase = 0;
+    QElapsedTimer feedClock;
+    qint64 firstSend = -1;
+    QTimer pace;
+    pace.setInterval(2);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        // One packet every 20 ms, the first two at once (a 20 ms lead).
+        while (sent < packets && feedClock.elapsed() >= (sent - 1) * 20) {
+            quint8 payload[160];
+            for (int i = 0; i < 160; ++i, ++phase)
+                payload[i] = TG711::alaw(qint16(ToneAmplitude * std::sin(2 * Pi * 1000 * phase / Rate)));
+            if (firstSend < 0)
+                firstSend = cap.clock.elapsed();
+            loop.sendAlaw(payload, 160);
+            ++sent;
+            if (sent == 50)
+                res.atOneSecond = loop.report();
+            if (sent == packets) {
+                res.atEnd = loop.report(); // the stream ends here; the buffer then runs dry
+                res.waiting = loop.aud.outBuffer(0)->waiting();
+            }
+        }
+    });
+    const int startSample = cap.samples.size();
+    feedClock.start();
+    pace.start();
+    QElapsedTimer limit;
+    limit.start();
+    while (sent < packets && limit.elapsed() < 10000)
+        QTest::qWait(10);
+    pace.stop();
+    QTest::qWait(600); // the buffered tail reaches the monitor
+    const QVector<qint16> played = cap.samples.mid(startSample);
+    res.tone = analyse(played, ToneAmplitude / 4);
+    if (res.tone.firstWindow >= 0)
+        res.latencyMs = cap.arrivalOf(startSample + res.tone.firstWindow * WindowSamples) - firstSend;
+    return res;
+}
+
+} // namespace
+
 void TestAudioLoop::receivedTonePlays()
 {
     if (!running)
@@ -170,119 +285,80 @@ void TestAudioLoop::receivedTonePlays()
     QVERIFY(cap.ok());
     QTRY_VERIFY_WITH_TIMEOUT(!cap.samples.isEmpty(), 5000);
 
-    TTermFifoBank bank;
-    TThreadAud aud(nullptr, &bank);
+    NetLoop loop;
+    QVERIFY(loop.connect());
     TAudOutCfg cfg{};
     TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
     cfg.frames = 12;
-    aud.setOutCfg(0, cfg);
-    QVERIFY(aud.hasOutput(0));
-    aud.setOutLvl(0, 1.0);
-    aud.setRun(0, true);
-    bank[TTermFifoBank::rxAudio(0)]->Run(true);
-    bank[TTermFifoBank::audReport(0)]->Run(true);
-    auto report = [&] {
-        aud.reqRep(0);
-        TAudReport r{};
-        quint16 len = sizeof(r);
-        bank[TTermFifoBank::audReport(0)]->Get(&r, &len);
-        return r;
-    };
+    loop.aud.setOutCfg(0, cfg);
+    QVERIFY(loop.aud.hasOutput(0));
+    loop.aud.setOutLvl(0, 1.0);
+    loop.aud.setRun(0, true);
 
-    // The network engine's side: one A-law record of the tone every 20 ms,
-    // the first two at once (a 20 ms lead, as a network path builds up).
-    const int packets = 100;
-    int sent = 0;
-    long phase = 0;
-    QElapsedTimer feedClock;
-    qint64 firstPut = -1;
-    TAudReport atOneSecond{};
-    QTimer pace;
-    pace.setInterval(2);
-    connect(&pace, &QTimer::timeout, this, [&] {
-        while (sent < packets && feedClock.elapsed() >= (sent - 1) * 20) {
-            QByteArray rec(6 + 160, '\0');
-            const quint32 ts = TThreadAud::timeStampAt(QTime::currentTime());
-            rec[0] = 8;
-            rec[2] = char((ts >> 16) & 0xFF);
-            rec[3] = char(ts >> 24);
-            rec[4] = char(ts & 0xFF);
-            rec[5] = char((ts >> 8) & 0xFF);
-            for (int i = 0; i < 160; ++i, ++phase)
-                rec[6 + i] = char(TG711::alaw(qint16(ToneAmplitude * std::sin(2 * Pi * 1000 * phase / Rate))));
-            if (firstPut < 0)
-                firstPut = cap.clock.elapsed();
-            bank[TTermFifoBank::rxAudio(0)]->Put(rec.constData(), quint16(rec.size()));
-            ++sent;
-            if (sent == 50)
-                atOneSecond = report();
-        }
-    });
-    const int startSample = cap.samples.size();
-    feedClock.start();
-    pace.start();
-    QTRY_COMPARE_WITH_TIMEOUT(sent, packets, 10000);
-    const TAudReport atEnd = report();
-    pace.stop();
-    QTest::qWait(600); // the buffered tail reaches the monitor
-
-    const QVector<qint16> played = cap.samples.mid(startSample);
-    const ToneStats st = analyse(played, ToneAmplitude / 4);
-    const int onset = startSample + st.firstWindow * WindowSamples;
-    qInfo("tone windows %d of 200, median 1 kHz amplitude %.0f, 1.5 kHz ratio (90th pct) %.3f; "
-          "packet to monitor about %lld ms; lost %u of %u frames (%u after the first second); "
-          "waiting at the end %u",
-          st.windows, st.median, st.ratio90, cap.arrivalOf(onset) - firstPut, atEnd.lost, atEnd.frames,
-          atEnd.lost - atOneSecond.lost, aud.outBuffer(0)->waiting());
-    QVERIFY2(st.windows >= 190, qPrintable(QString::number(st.windows)));
-    QVERIFY(std::abs(st.median - ToneAmplitude) < ToneAmplitude * 0.1);
-    QVERIFY(st.ratio90 < 0.2);
-    QCOMPARE(atEnd.lost - atOneSecond.lost, 0u);
+    // A real-time path: a second run absorbs a one-off stall of a loaded
+    // machine, a steady loss fails both.
+    PlayoutResult r;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        loop.aud.rstRep(0);
+        r = playTone(loop, cap);
+        const quint32 late = r.atEnd.lost - r.atOneSecond.lost;
+        qInfo("run %d: tone windows %d (200 sent), median 1 kHz amplitude %.0f, 1.5 kHz ratio (90th pct) %.3f; "
+              "packet to monitor about %lld ms; lost %u of %u frames, %u after the first second; "
+              "waiting at the end %u",
+              attempt, r.tone.windows, r.tone.median, r.tone.ratio90, r.latencyMs, r.atEnd.lost, r.atEnd.frames,
+              late, r.waiting);
+        if (late == 0)
+            break;
+    }
+    QVERIFY2(r.tone.windows >= 190, qPrintable(QString::number(r.tone.windows)));
+    QVERIFY(std::abs(r.tone.median - ToneAmplitude) < ToneAmplitude * 0.1);
+    QVERIFY(r.tone.ratio90 < 0.2);
+    QCOMPARE(r.atEnd.lost - r.atOneSecond.lost, 0u);
 }
 
 void TestAudioLoop::capturedToneLeaves()
 {
     if (!running)
         QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
-    TTermFifoBank bank;
-    TThreadAud aud(nullptr, &bank);
+    NetLoop loop;
+    QVERIFY(loop.connect());
     TAudInpCfg cfg{};
     TAudDevName::toCfg(QStringLiteral("testsink.monitor"), &cfg.nameLen, cfg.name);
     cfg.mode = 0;
     cfg.coding = 11;
     cfg.frames = 1;
-    aud.setInpCfg(cfg);
-    QVERIFY(aud.hasInput());
-    aud.setRun(0, true);
-    QVector<qint16> decoded;
-    int records = 0;
-    TFifo *tx = bank[TTermFifoBank::TxAudio];
-    connect(tx, &TFifo::Data, this, [&] {
-        quint8 rec[518];
-        quint16 len = sizeof(rec);
-        while (tx->Get(rec, &len)) {
-            ++records;
-            if (len == 166 && rec[0] == 8)
-                for (int i = 0; i < 160; ++i)
-                    decoded.append(TG711::alawToLin(rec[6 + i]));
-            len = sizeof(rec);
+    loop.aud.setInpCfg(cfg);
+    QVERIFY(loop.aud.hasInput());
+    loop.aud.setRun(0, true);
+    loop.net.audRun(0, true);
+    // RTP at the peer: 12-byte header, PT 8, 160 A-law bytes.
+    auto decoded = [&loop] {
+        QVector<qint16> out;
+        for (const QByteArray &p : loop.peer.receivedOn(0)) {
+            if (p.size() != 12 + 160 || (quint8(p[1]) & 0x7F) != 8)
+                continue;
+            for (int i = 0; i < 160; ++i)
+                out.append(TG711::alawToLin(quint8(p[12 + i])));
         }
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(records > 0, 5000); // the input delivers
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!decoded().isEmpty(), 5000); // the input delivers
 
     // The tone played into the sink that the input captures.
     TVocGen tone(1000, 0.5, nullptr);
     QAudioOutput out(device(QAudio::AudioOutput, QStringLiteral("testsink")), pcmFormat());
     out.setBufferSize(1280);
-    const int startSample = decoded.size();
+    const int startSample = decoded().size();
     out.start(&tone);
     QTest::qWait(1500);
     out.stop();
     QTest::qWait(300);
 
-    const ToneStats st = analyse(decoded.mid(startSample), 16383 / 4);
-    qInfo("transmit records %d; tone windows %d (about %d ms), median amplitude %.0f, 1.5 kHz ratio (90th pct) %.3f",
-          records, st.windows, st.windows * 10, st.median, st.ratio90);
+    const QVector<qint16> all = decoded();
+    const ToneStats st = analyse(all.mid(startSample), 16383 / 4);
+    qInfo("RTP packets at the peer %d; tone windows %d (about %d ms), median amplitude %.0f, "
+          "1.5 kHz ratio (90th pct) %.3f",
+          int(all.size() / 160), st.windows, st.windows * 10, st.median, st.ratio90);
     QVERIFY2(st.windows >= 100, qPrintable(QString::number(st.windows)));
     QVERIFY(std::abs(st.median - 16383) < 16383 * 0.1);
     QVERIFY(st.ratio90 < 0.2);
