@@ -12,6 +12,7 @@
 
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TVocRate.h"
+#include "terminal/engine/WAudForm.h"
 
 namespace {
 const int WindowW = 410;
@@ -61,7 +62,6 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     resize(WindowW, WindowH);
 
     auto *body = new QWidget(this);
-    auto *grid = new QGridLayout;
     boxDevice = new QComboBox(body);
     boxDevice->setObjectName(QStringLiteral("device"));
     boxDevice->addItems(TAudDevName::devices(QAudio::AudioInput));
@@ -84,7 +84,7 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     spinOffLevel = spin(body, "offLevel", 0, FullScaleMv, 10);
     spinOffTime = spin(body, "offTime", BlockMs, 1000, BlockMs);
 
-    const struct { QString caption; QWidget *control; } rows[] = {
+    QGridLayout *grid = WAudForm::grid(body, {
         {tr("Устройство ввода:"), boxDevice},
         {tr("Режим работы:"), boxMode},
         {tr("Кодирование:"), boxCoding},
@@ -94,33 +94,23 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
         {tr("Время включения РТТ, мс:"), spinOnTime},
         {tr("Уровень выключения РТТ, мВ:"), spinOffLevel},
         {tr("Время выключения РТТ, мс:"), spinOffTime},
-    };
-    int r = 0;
-    for (const auto &row : rows) {
-        grid->addWidget(new QLabel(row.caption, body), r, 0);
-        grid->addWidget(row.control, r, 1);
-        ++r;
-    }
-
+    });
     auto *line = new QFrame(body);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    btnDefault = new QPushButton(tr("Сброс"), body);
-    btnSave = new QPushButton(tr("Сохранить"), body);
-    btnQuit = new QPushButton(tr("Закрыть"), body);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {btnDefault, btnSave, btnQuit}) {
-        b->setFixedSize(ButtonW, ButtonH);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
+    QPushButton *btns[3];
+    QHBoxLayout *buttons = WAudForm::buttons(body, btns, ButtonW, ButtonH);
+    btnDefault = btns[0];
+    btnSave = btns[1];
+    btnQuit = btns[2];
     auto *v = new QVBoxLayout(body);
     v->addLayout(grid);
     v->addStretch();
     v->addWidget(line);
     v->addLayout(buttons);
     setWidget(body);
+    // Never smaller than the controls need (larger fonts than the layout's own).
+    resize(size().expandedTo(sizeHint()));
 
     connect(btnDefault, &QPushButton::clicked, this, &WAudInp::Default);
     connect(btnSave, &QPushButton::clicked, this, &WAudInp::Save);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/WAudForm.h"
 
 namespace {
 const int WindowW = 415;
@@ -57,34 +58,24 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
     spinBuffer = spin(body, "buffer");
     spinLimit = spin(body, "limit");
 
-    auto *grid = new QGridLayout;
-    const struct { QString caption; QWidget *control; } rows[] = {
+    QGridLayout *grid = WAudForm::grid(body, {
         {tr("Устройство вывода:"), boxDevice},
         {tr("Управления длительностью буфера:"), boxMode},
         {tr("Длительность буфера, 20..4000мс:"), spinBuffer},
         {tr("Ограничение длительность буфера, мс:"), spinLimit},
-    };
-    int r = 0;
-    for (const auto &row : rows) {
-        grid->addWidget(new QLabel(row.caption, body), r, 0);
-        grid->addWidget(row.control, r, 1);
-        ++r;
-    }
-    btnDefault = new QPushButton(tr("Сброс"), body);
-    btnSave = new QPushButton(tr("Сохранить"), body);
-    btnQuit = new QPushButton(tr("Закрыть"), body);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {btnDefault, btnSave, btnQuit}) {
-        b->setFixedSize(ButtonW, ButtonH);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
+    });
+    QPushButton *btns[3];
+    QHBoxLayout *buttons = WAudForm::buttons(body, btns, ButtonW, ButtonH);
+    btnDefault = btns[0];
+    btnSave = btns[1];
+    btnQuit = btns[2];
     auto *v = new QVBoxLayout(body);
     v->addLayout(grid);
     v->addStretch();
     v->addLayout(buttons);
     setWidget(body);
+    // Never smaller than the controls need (larger fonts than the layout's own).
+    resize(size().expandedTo(sizeHint()));
 
     connect(btnDefault, &QPushButton::clicked, this, &WAudOut::Default);
     connect(btnSave, &QPushButton::clicked, this, &WAudOut::Save);
