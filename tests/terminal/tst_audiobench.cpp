@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QtEndian>
 #include <cmath>
 #include <ctime>
 
@@ -11,17 +12,36 @@
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 
+#include "support/TLoopbackRtpPeer.h"
+#include "support/TNetTestSetup.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TThreadNet.h"
+
 #include "pulse_server.h"
 
-// Load figures of the audio engine, run by hand (K516_AUDIO_BENCH=1): eight
-// channels receiving 50 records a second each into eight outputs on the
-// audio server while the input codes and queues a record every 20 ms.
+// Load figures of the terminal's audio path, run by hand (K516_AUDIO_BENCH=1):
+// eight channels on loopback, each receiving 50 A-law RTP packets a second
+// into its output on the audio server and sending the captured input back
+// as RTP, trace views off.
 class TestAudioBench : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void eightChannels_data();
     void eightChannels();
+
+private:
+    TPulseServer server; // one per process: the toolkit keeps its first connection
+    bool running = false;
+    QString why = QStringLiteral("not started");
 };
+
+void TestAudioBench::initTestCase()
+{
+    if (qEnvironmentVariableIntValue("K516_AUDIO_BENCH") == 1)
+        running = server.start(&why);
+}
 
 namespace {
 double cpuSeconds()
@@ -32,28 +52,49 @@ double cpuSeconds()
 }
 } // namespace
 
+void TestAudioBench::eightChannels_data()
+{
+    QTest::addColumn<bool>("adaptive");
+    QTest::newRow("adaptive, limit 240 ms") << true;
+    QTest::newRow("fixed 240 ms") << false;
+}
+
 void TestAudioBench::eightChannels()
 {
+    QFETCH(bool, adaptive);
     if (qEnvironmentVariableIntValue("K516_AUDIO_BENCH") != 1)
         QSKIP("benchmark: run with K516_AUDIO_BENCH=1");
-    TPulseServer server;
-    QString why;
-    if (!server.start(&why))
+    if (!running)
         QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
     const int Channels = 8;
     const int Seconds = 10;
+    TNetTestSetup setup;
     TTermFifoBank bank;
+    TThreadNet net(nullptr, &bank);
     TThreadAud aud(nullptr, &bank);
+    TLoopbackRtpPeer peer(Channels);
+    TNetRtpEntry own[Channels];
+    for (int n = 0; n < Channels; ++n) {
+        net.setCfg(uchar(n), TNetTestSetup::cfg(1));
+        TNetRtpTarget t;
+        t.entry[0].payloadType = 8;
+        t.entry[0].port = peer.port(n);
+        t.entry[0].ssrc = 0x100 + quint32(n);
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(uchar(n), t);
+        QVERIFY(!src.isEmpty() || src.wait(5000));
+        own[n] = src.last().at(1).value<TNetRtpTarget>().entry[0];
+        net.audRun(uchar(n), true);
+    }
     for (int n = 0; n < Channels; ++n) {
         TAudOutCfg cfg{};
         TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
-        cfg.flags = 1;
+        cfg.flags = adaptive ? 1 : 0;
         cfg.frames = 12;
         aud.setOutCfg(quint8(n), cfg);
         QVERIFY(aud.hasOutput(quint8(n)));
         aud.setOutLvl(quint8(n), 0.1);
         aud.setRun(quint8(n), true);
-        bank[TTermFifoBank::rxAudio(n)]->Run(true);
         bank[TTermFifoBank::audReport(n)]->Run(true);
     }
     TAudInpCfg inp{};
@@ -62,22 +103,13 @@ void TestAudioBench::eightChannels()
     inp.frames = 1;
     aud.setInpCfg(inp);
     QVERIFY(aud.hasInput());
-    int txRecords = 0;
-    TFifo *tx = bank[TTermFifoBank::TxAudio];
-    connect(tx, &TFifo::Data, this, [&] {
-        quint8 rec[518];
-        quint16 len = sizeof(rec);
-        while (tx->Get(rec, &len)) {
-            ++txRecords;
-            len = sizeof(rec);
-        }
-    });
-
-    QByteArray rec(6 + 160, '\0');
-    rec[0] = 8;
+    QByteArray rtp(12 + 160, '\0');
+    rtp[0] = char(0x80);
+    rtp[1] = 8;
     for (int i = 0; i < 160; ++i)
-        rec[6 + i] = char(TG711::alaw(qint16(8000 * std::sin(2 * 3.14159265 * i / 8))));
+        rtp[12 + i] = char(TG711::alaw(qint16(8000 * std::sin(2 * 3.14159265 * i / 8))));
     int sent = 0;
+    quint32 lostAtOneSecond = 0;
     double waitingSum = 0;
     int waitingSamples = 0;
     QElapsedTimer clock;
@@ -85,13 +117,13 @@ void TestAudioBench::eightChannels()
     pace.setInterval(2);
     connect(&pace, &QTimer::timeout, this, [&] {
         while (sent < Seconds * 50 && clock.elapsed() >= (sent - 1) * 20) {
-            const quint32 ts = TThreadAud::timeStampAt(QTime::currentTime());
-            rec[2] = char((ts >> 16) & 0xFF);
-            rec[3] = char(ts >> 24);
-            rec[4] = char(ts & 0xFF);
-            rec[5] = char((ts >> 8) & 0xFF);
-            for (int n = 0; n < Channels; ++n)
-                bank[TTermFifoBank::rxAudio(n)]->Put(rec.constData(), quint16(rec.size()));
+            auto *h = reinterpret_cast<uchar *>(rtp.data());
+            qToBigEndian(quint16(sent), h + 2);
+            qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
+            for (int n = 0; n < Channels; ++n) {
+                qToBigEndian(own[n].ssrc, h + 8);
+                peer.send(n, own[n].port, rtp);
+            }
             ++sent;
             if (sent % 50 == 0) {
                 for (int n = 0; n < Channels; ++n) {
@@ -101,6 +133,8 @@ void TestAudioBench::eightChannels()
                     bank[TTermFifoBank::audReport(n)]->Get(&r, &len);
                     waitingSum += r.delay / 1310.72;
                     ++waitingSamples;
+                    if (sent == 50)
+                        lostAtOneSecond += r.lost;
                 }
             }
         }
@@ -120,8 +154,8 @@ void TestAudioBench::eightChannels()
         frames += r.frames;
     }
     qInfo("8 channels, %d s: CPU %.3f s per second of audio (%.1f %% of one core); "
-          "%u frames played, %u lost; %d transmit records; mean waiting %.2f frames (%.0f ms)",
-          Seconds, cpu / Seconds, 100 * cpu / Seconds, frames, lost, txRecords,
+          "%u frames played, %u lost (%u after the first second); %d RTP packets back at the peers; mean waiting %.2f frames (%.0f ms)",
+          Seconds, cpu / Seconds, 100 * cpu / Seconds, frames, lost, lost - lostAtOneSecond, int(peer.received.size()),
           waitingSamples ? waitingSum / waitingSamples : 0.0,
           waitingSamples ? 20 * waitingSum / waitingSamples : 0.0);
 }

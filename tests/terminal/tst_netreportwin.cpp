@@ -129,6 +129,7 @@ private slots:
     void fifosClearedOnStartAndStop();
     void recordsIgnoredWhileStopped();
     void bothRecordsInOneTick();
+    void networkRecordFirst();
     void networkPages();
     void servicePage_data();
     void servicePage();
@@ -311,6 +312,19 @@ void TestNetReportWin::bothRecordsInOneTick()
     QCOMPARE(f.value(QStringLiteral("Аудио"), 9, 1), QStringLiteral("1"));
     QCOMPARE(f.value(QStringLiteral("Аудио"), 10, 1), QStringLiteral("33.3333"));
     QCOMPARE(f.value(QStringLiteral("Аудио"), 7, 1), QStringLiteral("0.00"));
+}
+
+void TestNetReportWin::networkRecordFirst()
+{
+    // Probes behind the window on both FIFOs see the puts of one tick in order.
+    Fixture f;
+    QStringList order;
+    QObject::connect(f.bank[TTermFifoBank::netReport(Ch)], &TFifo::Data, [&] { order.append(QStringLiteral("net")); });
+    QObject::connect(f.bank[TTermFifoBank::audReport(Ch)], &TFifo::Data, [&] { order.append(QStringLiteral("aud")); });
+    f.startButton()->click();
+    f.tick();
+    f.tick();
+    QCOMPARE(order, (QStringList{"net", "aud", "net", "aud"}));
 }
 
 void TestNetReportWin::networkPages()
