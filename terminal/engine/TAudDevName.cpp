@@ -1,0 +1,42 @@
+#include "terminal/engine/TAudDevName.h"
+
+#include <QAudioDeviceInfo>
+#include <QComboBox>
+
+QString TAudDevName::fromCfg(quint16 nameLen, const quint16 *name)
+{
+    const int n = nameLen > MaxUnits ? int(MaxUnits) : int(nameLen);
+    return QString(reinterpret_cast<const QChar *>(name), n);
+}
+
+void TAudDevName::toCfg(const QString &text, quint16 *nameLen, quint16 *name)
+{
+    const QString cut = text.left(MaxUnits);
+    for (int i = 0; i < cut.size(); ++i)
+        name[i] = cut.at(i).unicode();
+    *nameLen = quint16(cut.size());
+}
+
+bool TAudDevName::matches(const QString &device, quint16 nameLen, const quint16 *name)
+{
+    return device.left(MaxUnits) == fromCfg(nameLen, name);
+}
+
+QStringList TAudDevName::devices(QAudio::Mode mode)
+{
+    QStringList names;
+    const QList<QAudioDeviceInfo> list = QAudioDeviceInfo::availableDevices(mode);
+    for (const QAudioDeviceInfo &d : list)
+        names.append(d.deviceName());
+    return names;
+}
+
+void TAudDevName::select(QComboBox *box, quint16 nameLen, const quint16 *name)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (matches(box->itemText(i), nameLen, name)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+}

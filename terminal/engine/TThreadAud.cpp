@@ -1,0 +1,350 @@
+#include "terminal/engine/TThreadAud.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QAudioOutput>
+#include <QtEndian>
+#include <cstring>
+
+#include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TNetClock.h"
+#include "terminal/engine/TVocDec.h"
+#include "terminal/engine/TVocGen.h"
+#include "terminal/engine/TVocJBuf.h"
+#include "terminal/engine/TVocRate.h"
+
+namespace {
+const int SampleRate = 8000;
+const quint16 StartFrames = 100;     // output setting before the first setOutCfg
+const double ToneHz = 1000.0;
+const double ToneLevel = 0.5;
+const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
+const int InpBufferBytes = 320;
+const int InpRestartLimit = 3;        // restarts of a failing input per readInp
+const int RxRecordBytes = 6 + 512;
+const int TxRecordBytes = 6 + 512;
+const quint16 PtAlaw = 8;
+const quint16 PtMulaw = 0;
+const quint16 PtLinear = 96;
+
+void put16(quint8 *p, quint16 v)
+{
+    qToLittleEndian(v, p);
+}
+
+quint16 get16(const quint8 *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+} // namespace
+
+TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
+    : QThread(parent), bank(bank), clock([] { return TNetClock::instance()->now().time(); })
+{
+    format.setSampleRate(SampleRate);
+    format.setChannelCount(1);
+    format.setSampleSize(16);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setSampleType(QAudioFormat::SignedInt);
+
+    for (int n = 0; n < Channels; ++n) {
+        Channel &c = ch[n];
+        c.num = quint8(n);
+        c.cfg.frames = StartFrames;
+        c.dec.reset(new TVocDec);
+        c.jbuf.reset(new TVocJBuf(&c.cfg, &c.rep, bank->fifo(TTermFifoBank::outCopy(n))));
+        c.gen.reset(new TVocGen(ToneHz, ToneLevel, bank->fifo(TTermFifoBank::outCopy(n))));
+        connect(bank->fifo(TTermFifoBank::rxAudio(n)), &TFifo::Data, this, [this, n] { rxp(n); });
+    }
+    connect(&vox, &TVocVox::Sts, this, &TThreadAud::stsVox);
+    bank->fifo(TTermFifoBank::TxAudio)->Run(true);
+}
+
+TThreadAud::~TThreadAud()
+{
+    // Devices first: they read from the jitter buffers and the input device.
+    openInp(false);
+    for (int n = 0; n < Channels; ++n)
+        openOut(quint8(n), false);
+}
+
+quint32 TThreadAud::timeStampAt(const QTime &t)
+{
+    return TNetClock::rtpTime(t);
+}
+
+quint32 TThreadAud::timeStamp() const
+{
+    return timeStampAt(clock());
+}
+
+void TThreadAud::setClock(Clock c)
+{
+    clock = std::move(c);
+}
+
+TVocJBuf *TThreadAud::outBuffer(quint8 num) const
+{
+    return num < Channels ? ch[num].jbuf.get() : nullptr;
+}
+
+bool TThreadAud::hasOutput(quint8 num) const
+{
+    return num < Channels && ch[num].out != nullptr;
+}
+
+void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
+{
+    if (num >= Channels)
+        return;
+    openOut(num, false);
+    ch[num].cfg = cfg;
+    openOut(num, true);
+}
+
+void TThreadAud::openOut(quint8 num, bool open)
+{
+    Channel &c = ch[num];
+    if (!open) {
+        if (c.out) {
+            c.out->disconnect(this);
+            c.out->stop();
+            delete c.out;
+            c.out = nullptr;
+        }
+        return;
+    }
+    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    for (const QAudioDeviceInfo &d : devices) {
+        if (!TAudDevName::matches(d.deviceName(), c.cfg.nameLen, c.cfg.name))
+            continue;
+        c.prevTransit = 0;
+        c.mean = 0;
+        c.deviation = 0;
+        c.rep = TAudReport{};
+        c.out = new QAudioOutput(d, format, this);
+        c.out->setBufferSize(OutBufferBytes);
+        connect(c.out, &QAudioOutput::stateChanged, this, [this, num] { stateOut(num); });
+        c.out->start(c.jbuf.get());
+        return;
+    }
+}
+
+void TThreadAud::setInpCfg(TAudInpCfg cfg)
+{
+    openInp(false);
+    inpCfg = cfg;
+    vox.SetCfg(&inpCfg.voxFlags);
+    enc.SetCfg(&inpCfg.mode);
+    openInp(true);
+}
+
+void TThreadAud::openInp(bool open)
+{
+    if (!open) {
+        if (inpDev)
+            disconnect(inpDev, nullptr, this, nullptr);
+        if (inp) {
+            inp->disconnect(this);
+            inp->stop();
+            delete inp;
+            inp = nullptr;
+        }
+        inpDev = nullptr;
+        enc.SetRun(false);
+        return;
+    }
+    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    for (const QAudioDeviceInfo &d : devices) {
+        if (!TAudDevName::matches(d.deviceName(), inpCfg.nameLen, inpCfg.name))
+            continue;
+        fill = 0;
+        missing = FrameBytes;
+        inp = new QAudioInput(d, format, this);
+        inp->setBufferSize(InpBufferBytes);
+        connect(inp, &QAudioInput::stateChanged, this, &TThreadAud::stateInp);
+        inpDev = inp->start();
+        if (!inpDev) {
+            // No audio server behind the device: silent, as if it were missing.
+            openInp(false);
+            return;
+        }
+        connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
+        enc.SetRun(true);
+        return;
+    }
+    enc.SetRun(false);
+}
+
+void TThreadAud::setInpSource(QIODevice *source)
+{
+    openInp(false);
+    if (!source)
+        return;
+    fill = 0;
+    missing = FrameBytes;
+    inpDev = source;
+    connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
+    enc.SetRun(true);
+}
+
+void TThreadAud::restartInp()
+{
+    if (inpDev)
+        disconnect(inpDev, nullptr, this, nullptr);
+    inp->stop();
+    inpDev = inp->start();
+    if (inpDev)
+        connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
+}
+
+qint64 TThreadAud::inpReady() const
+{
+    if (!inpDev)
+        return 0;
+    return inp ? inp->bytesReady() : inpDev->bytesAvailable();
+}
+
+void TThreadAud::readInp()
+{
+    int restarts = 0;
+    for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
+        const qint64 want = qMin<qint64>(ready, missing);
+        const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
+        if (got <= 0) {
+            // An input that claims bytes it cannot deliver: restart it a few
+            // times, then wait for its next signal.
+            if (!inp || ++restarts > InpRestartLimit)
+                return;
+            restartInp();
+            continue;
+        }
+        fill += int(got);
+        missing -= int(got);
+        if (missing == 0)
+            frameDone();
+    }
+}
+
+void TThreadAud::frameDone()
+{
+    bank->fifo(TTermFifoBank::Mic)->Put(frame, FrameBytes);
+    vox.Add(frame, FrameSamples);
+    quint16 len = 0;
+    quint16 pt = PtLinear;
+    switch (inpCfg.coding) {
+    case TVocRate::Alaw:
+        len = enc.AddAlaw(frame);
+        pt = PtAlaw;
+        break;
+    case TVocRate::Mulaw:
+        len = enc.AddMulaw(frame);
+        pt = PtMulaw;
+        break;
+    default:
+        len = enc.AddLin(frame);
+        break;
+    }
+    fill = 0;
+    missing = FrameBytes;
+    if (len == 0 || runMask == 0)
+        return;
+    quint8 rec[TxRecordBytes];
+    const quint32 ts = timeStamp();
+    put16(rec, pt);
+    put16(rec + 2, quint16(ts >> 16));
+    put16(rec + 4, quint16(ts));
+    std::memcpy(rec + RecordHeader, enc.Packet(), len);
+    bank->fifo(TTermFifoBank::TxAudio)->Put(rec, quint16(RecordHeader + len));
+}
+
+void TThreadAud::estimateJitter(Channel &c, quint32 stamp)
+{
+    const qint32 transit = qint32(timeStamp() - stamp);
+    const qint32 d = qint32(quint32(transit) - quint32(c.prevTransit));
+    c.prevTransit = transit;
+    const quint32 absD = d < 0 ? quint32(0) - quint32(d) : quint32(d);
+    const qint32 e = qint32(absD - (c.mean >> 3));
+    c.mean += quint32(e);
+    const quint32 absE = e < 0 ? quint32(0) - quint32(e) : quint32(e);
+    c.deviation = qint32(quint32(c.deviation) + absE - quint32(c.deviation >> 2));
+    c.rep.jitter = quint32(c.deviation) + (c.mean >> 3);
+}
+
+void TThreadAud::rxp(int num)
+{
+    Channel &c = ch[num];
+    TFifo *fifo = bank->fifo(TTermFifoBank::rxAudio(num));
+    quint8 rec[RxRecordBytes];
+    for (;;) {
+        quint16 len = sizeof(rec);
+        if (!fifo->Get(rec, &len))
+            break;
+        if (!(runMask & (1u << num)) || len < RecordHeader)
+            continue;
+        const quint16 pt = get16(rec);
+        estimateJitter(c, (quint32(get16(rec + 2)) << 16) | get16(rec + 4));
+        const quint8 *pkt = rec + RecordHeader;
+        const quint16 n = quint16(len - RecordHeader);
+        quint16 samples = 0;
+        if (pt == PtMulaw)
+            samples = c.dec->DecodeMulaw(pkt, n);
+        else if (pt == PtAlaw)
+            samples = c.dec->DecodeAlaw(pkt, n);
+        else
+            samples = c.dec->DecodeLin(pkt, n);
+        const quint16 frames = samples / FrameSamples;
+        for (quint16 k = 0; k < frames; ++k)
+            c.jbuf->Put(c.dec->Samples() + k * FrameSamples, FrameSamples, frames);
+    }
+}
+
+void TThreadAud::setRun(uchar num, bool en)
+{
+    if (num >= Channels)
+        return;
+    runMask = en ? quint16(runMask | (1u << num)) : quint16(runMask & ~(1u << num));
+}
+
+void TThreadAud::setPtt(uchar num, bool en)
+{
+    if (num >= Channels)
+        return;
+    pttMask = en ? quint16(pttMask | (1u << num)) : quint16(pttMask & ~(1u << num));
+    enc.SetPtt(pttMask != 0);
+}
+
+void TThreadAud::setOutLvl(uchar num, double v)
+{
+    if (num < Channels)
+        ch[num].jbuf->SetLevel(v);
+}
+
+void TThreadAud::reqRep(uchar num)
+{
+    if (num >= Channels)
+        return;
+    ch[num].rep.delay = ch[num].jbuf->Delay();
+    bank->fifo(TTermFifoBank::audReport(num))->Put(&ch[num].rep, sizeof(TAudReport));
+}
+
+void TThreadAud::rstRep(uchar num)
+{
+    if (num < Channels)
+        ch[num].rep = TAudReport{};
+}
+
+void TThreadAud::stsVox(bool en)
+{
+    emit inpVox(en);
+}
+
+void TThreadAud::stateOut(int)
+{
+}
+
+void TThreadAud::stateInp(QAudio::State)
+{
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAudio>
+#include <QAudioFormat>
+#include <QIODevice>
+#include <QPointer>
+#include <QThread>
+#include <QTime>
+#include <functional>
+#include <memory>
+
+#include "terminal/engine/TAudInpCfg.h"
+#include "terminal/engine/TAudOutCfg.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TVocEnc.h"
+#include "terminal/engine/TVocVox.h"
+
+class QAudioInput;
+class QAudioOutput;
+class TTermFifoBank;
+class TVocDec;
+class TVocGen;
+class TVocJBuf;
+
+// The terminal's audio engine. Its thread is never started: every slot runs
+// in the GUI thread. Captures the microphone in 20 ms frames, codes them into
+// transmit records (FIFO 17); decodes received records (FIFO 9 + ch) into
+// each channel's jitter buffer, from which that channel's output plays.
+class TThreadAud : public QThread
+{
+    Q_OBJECT
+public:
+    enum : int { Channels = 8, FrameSamples = 160, FrameBytes = 320, RecordHeader = 6 };
+    using Clock = std::function<QTime()>;
+
+    TThreadAud(QObject *parent, TTermFifoBank *bank);
+    ~TThreadAud() override;
+
+    // The time of day in 1/65536 s, as the RTP time stamps of the network engine.
+    static quint32 timeStampAt(const QTime &t);
+
+    // Seams: the clock (the network engine's clock by default); a device delivering
+    // captured bytes in place of an audio input (nullptr detaches it);
+    // a channel's jitter buffer, which its output pulls from.
+    void setClock(Clock clock);
+    void setInpSource(QIODevice *source);
+    TVocJBuf *outBuffer(quint8 num) const;
+    bool hasOutput(quint8 num) const;
+    bool hasInput() const { return !inpDev.isNull(); }
+
+signals:
+    void mes(QString s);
+    void inpVox(bool en);
+
+public slots:
+    void setOutCfg(uchar num, TAudOutCfg cfg);
+    void setInpCfg(TAudInpCfg cfg);
+    void setRun(uchar num, bool en);
+    void setPtt(uchar num, bool en);
+    void setOutLvl(uchar num, double v);
+    void reqRep(uchar num);
+    void rstRep(uchar num);
+
+private slots:
+    void readInp();
+    void rxp(int num);
+    void stsVox(bool en);
+    void stateOut(int num);
+    void stateInp(QAudio::State state);
+
+private:
+    struct Channel
+    {
+        quint8 num = 0;
+        TAudOutCfg cfg{};
+        TAudReport rep{};
+        qint32 prevTransit = 0;
+        quint32 mean = 0;      // 8 x mean |D|
+        qint32 deviation = 0;  // 4 x mean deviation
+        std::unique_ptr<TVocDec> dec;
+        std::unique_ptr<TVocJBuf> jbuf;
+        std::unique_ptr<TVocGen> gen;
+        QAudioOutput *out = nullptr;
+    };
+
+    void openOut(quint8 num, bool open);
+    void openInp(bool open);
+    quint32 timeStamp() const;
+    void restartInp();
+    qint64 inpReady() const;
+    void frameDone();
+    void estimateJitter(Channel &c, quint32 stamp);
+
+    quint16 runMask = 0;
+    quint16 pttMask = 0;
+    QAudioFormat format;
+    Channel ch[Channels];
+    TAudInpCfg inpCfg{};
+    QAudioInput *inp = nullptr;
+    QPointer<QIODevice> inpDev; // cleared if a supplied source goes away
+    TVocVox vox;
+    TVocEnc enc;
+    qint16 frame[FrameSamples] = {};
+    int fill = 0;
+    int missing = FrameBytes;
+    TTermFifoBank *bank;
+    Clock clock;
+};

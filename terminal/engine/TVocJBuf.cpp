@@ -1,0 +1,117 @@
+#include "terminal/engine/TVocJBuf.h"
+
+#include <cmath>
+
+#include "terminal/engine/TAudOutCfg.h"
+#include "terminal/engine/TAudReport.h"
+
+namespace {
+const quint16 MaxDepthMs = 4000;
+const quint16 FrameMs = 20;
+// A 320-byte message: one length word and 80 data words.
+const quint32 FrameFifoBytes = 324;
+const double UnitsPerFrame = 1310.72; // 20 ms in 1/65536 s
+const quint16 AdaptiveFlag = 0x0001;
+} // namespace
+
+TVocJBuf::TVocJBuf(const TAudOutCfg *cfg, TAudReport *report, TFifo *monitor)
+    : cfg(cfg), report(report), fifo(FrameFifoBytes), monitor(monitor)
+{
+    SetDepth(MaxDepthMs);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    fifo.Run(true);
+}
+
+void TVocJBuf::SetDepth(quint16 ms)
+{
+    fifo.Clear();
+    fifo.SetSize(quint32(ms / FrameMs) * FrameFifoBytes);
+    count = 0;
+}
+
+quint16 TVocJBuf::limit(quint16 packetFrames) const
+{
+    if (!(cfg->flags & AdaptiveFlag))
+        return cfg->frames;
+    const double t = std::trunc(2.0 * (report->jitter / UnitsPerFrame + 1.0));
+    quint16 l = t < cfg->frames ? quint16(t) : cfg->frames;
+    // Never cut a packet shorter than the frames it carries.
+    if (l < packetFrames)
+        l = packetFrames;
+    return l;
+}
+
+void TVocJBuf::Put(const qint16 *samples, quint16 n, quint16 packetFrames)
+{
+    if (n == 0)
+        return;
+    const quint16 l = limit(packetFrames);
+    qint16 drop[FrameSamples];
+    while (count >= l && count > 0) {
+        quint16 len = sizeof(drop);
+        if (!fifo.Get(drop, &len))
+            break;
+        --count;
+    }
+    if (n > FrameSamples)
+        n = FrameSamples;
+    if (fifo.Put(samples, quint16(n * 2)))
+        ++count;
+}
+
+quint32 TVocJBuf::Delay() const
+{
+    return quint32(count * UnitsPerFrame);
+}
+
+void TVocJBuf::SetLevel(double v)
+{
+    level = v;
+}
+
+qint64 TVocJBuf::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + FrameBytes;
+}
+
+qint64 TVocJBuf::readData(char *data, qint64 maxlen)
+{
+    qint64 result = 0;
+    while (maxlen >= FrameBytes) {
+        if (report->frames == 0)
+            report->lost = 0;
+        ++report->frames;
+        quint16 len = FrameBytes;
+        if (fifo.Get(last, &len)) {
+            if (count > 0)
+                --count;
+            len &= ~quint16(1);
+        } else {
+            ++report->lost;
+            for (qint16 &s : last)
+                s = qint16(s >> 1);
+            len = FrameBytes;
+        }
+        uchar *out = reinterpret_cast<uchar *>(data + result);
+        for (int i = 0; i < len / 2; ++i) {
+            const double t = std::trunc(last[i] * level);
+            const qint16 v = qint16(t > 32767.0 ? 32767.0 : (t < -32768.0 ? -32768.0 : t));
+            out[2 * i] = uchar(quint16(v) & 0xFF);
+            out[2 * i + 1] = uchar(quint16(v) >> 8);
+        }
+        if (monitor)
+            monitor->Put(last, len);
+        result += len;
+        maxlen -= len;
+        bool empty = false;
+        fifo.State(nullptr, &empty);
+        if (empty)
+            break;
+    }
+    return result;
+}
+
+qint64 TVocJBuf::writeData(const char *, qint64)
+{
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "terminal/engine/WAudOut.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/WAudForm.h"
+
+namespace {
+const int WindowW = 415;
+const int WindowH = 385;
+const int ButtonW = 70;
+const int ButtonH = 23;
+const int BoxW = 150;
+const int SpinW = 70;
+const int ControlH = 20;
+const int FrameMs = 20;
+const int MaxMs = 4000;
+const quint16 DefaultFrames = 12;
+const quint16 AdaptiveFlag = 0x0001;
+
+QSpinBox *spin(QWidget *parent, const char *name)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(FrameMs, MaxMs);
+    s->setSingleStep(FrameMs);
+    s->setFixedSize(SpinW, ControlH);
+    return s;
+}
+} // namespace
+
+WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
+    : QMdiSubWindow(nullptr), main(main), cfg(cfg), copy(new TAudOutCfg)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::ArrowCursor);
+    setWindowIcon(QIcon(QStringLiteral(":/images/sound.png")));
+    setMinimumSize(WindowW, WindowH);
+    resize(WindowW, WindowH);
+
+    auto *body = new QWidget(this);
+    boxDevice = new QComboBox(body);
+    boxDevice->setObjectName(QStringLiteral("device"));
+    boxDevice->setFixedSize(BoxW, ControlH);
+    boxDevice->addItems(TAudDevName::devices(QAudio::AudioOutput));
+    boxMode = new QComboBox(body);
+    boxMode->setObjectName(QStringLiteral("mode"));
+    boxMode->setFixedSize(BoxW, ControlH);
+    boxMode->addItem(tr("Фиксированный"));
+    boxMode->addItem(tr("Адаптивный"));
+    spinBuffer = spin(body, "buffer");
+    spinLimit = spin(body, "limit");
+
+    QGridLayout *grid = WAudForm::grid(body, {
+        {tr("Устройство вывода:"), boxDevice},
+        {tr("Управления длительностью буфера:"), boxMode},
+        {tr("Длительность буфера, 20..4000мс:"), spinBuffer},
+        {tr("Ограничение длительность буфера, мс:"), spinLimit},
+    });
+    QPushButton *btns[3];
+    QHBoxLayout *buttons = WAudForm::buttons(body, btns, ButtonW, ButtonH);
+    btnDefault = btns[0];
+    btnSave = btns[1];
+    btnQuit = btns[2];
+    auto *v = new QVBoxLayout(body);
+    v->addLayout(grid);
+    v->addStretch();
+    v->addLayout(buttons);
+    setWidget(body);
+    // Never smaller than the controls need (larger fonts than the layout's own).
+    resize(size().expandedTo(sizeHint()));
+
+    connect(btnDefault, &QPushButton::clicked, this, &WAudOut::Default);
+    connect(btnSave, &QPushButton::clicked, this, &WAudOut::Save);
+    connect(btnQuit, &QPushButton::clicked, this, &WAudOut::Quit);
+    connect(boxMode, QOverload<int>::of(&QComboBox::activated), this, &WAudOut::chgMode);
+    spinLimit->setEnabled(false);
+
+    std::memcpy(copy, cfg, sizeof(TAudOutCfg));
+    if (level == 0) {
+        Default();
+        std::memcpy(cfg, copy, sizeof(TAudOutCfg));
+        close();
+        return;
+    }
+    setCfg();
+}
+
+WAudOut::~WAudOut()
+{
+    delete copy;
+}
+
+void WAudOut::setCfg()
+{
+    TAudDevName::select(boxDevice, copy->nameLen, copy->name);
+    const bool adaptive = copy->flags & AdaptiveFlag;
+    boxMode->setCurrentIndex(adaptive ? 1 : 0);
+    spinBuffer->setEnabled(!adaptive);
+    spinLimit->setEnabled(adaptive);
+    spinBuffer->setValue(adaptive ? MaxMs : copy->frames * FrameMs);
+    spinLimit->setValue(adaptive ? copy->frames * FrameMs : MaxMs);
+}
+
+void WAudOut::getCfg()
+{
+    TAudDevName::toCfg(boxDevice->currentText(), &copy->nameLen, copy->name);
+    copy->flags = 0;
+    if (boxMode->currentIndex() == 0) {
+        copy->frames = quint16(spinBuffer->value() / FrameMs);
+    } else {
+        copy->flags |= AdaptiveFlag;
+        copy->frames = quint16(spinLimit->value() / FrameMs);
+    }
+}
+
+void WAudOut::chgMode(int index)
+{
+    spinBuffer->setEnabled(index == 0);
+    spinLimit->setEnabled(index == 1);
+}
+
+void WAudOut::Default()
+{
+    const QStringList devices = TAudDevName::devices(QAudio::AudioOutput);
+    TAudDevName::toCfg(devices.isEmpty() ? QString() : devices.first(), &copy->nameLen, copy->name);
+    copy->flags = 0;
+    copy->frames = DefaultFrames;
+    setCfg();
+}
+
+void WAudOut::Save()
+{
+    getCfg();
+    std::memcpy(cfg, copy, sizeof(TAudOutCfg));
+    emit reqClose(windowTitle(), true);
+}
+
+void WAudOut::Quit()
+{
+    emit reqClose(windowTitle(), false);
+}

@@ -1,0 +1,162 @@
+#include "terminal/engine/WTermNetReport.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "link/TFifo.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetReport.h"
+#include "terminal/engine/WTermNetReportAud.h"
+#include "terminal/engine/WTermNetReportRtp.h"
+#include "terminal/engine/WTermNetReportRtpc.h"
+#include "terminal/engine/WTermNetReportTcp.h"
+#include "terminal/engine/WTermNetReportUdp.h"
+
+namespace {
+const int WindowW = 410;
+const int WindowH = 385;
+const int ButtonW = 75;
+const int ButtonH = 23;
+const int ButtonSpace = 72;
+const int TabsWidthLess = 30;
+const int TabsHeight = 345 - 12;
+const int RtpServices = 5;
+} // namespace
+
+WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int level)
+    : QMdiSubWindow(nullptr), net(net), aud(aud), ch(ch), level(level)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::ArrowCursor);
+    timer.stop();
+    timer.setInterval(IntervalMs);
+    setWindowIcon(QIcon(QStringLiteral(":/images/report.png")));
+    setContentsMargins(0, 0, 0, 0);
+    setMinimumSize(WindowW, WindowH);
+    resize(WindowW, WindowH);
+
+    auto *body = new QWidget(this);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(7, 5, 7, 5);
+    v->setSpacing(2);
+    v->setAlignment(Qt::AlignCenter);
+    tabs = new QTabWidget(body);
+
+    auto *bar = new QWidget(body);
+    auto *barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QFrame(bar);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    barLayout->addWidget(line);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacing(ButtonSpace);
+    btnRun = new QPushButton(tr("Старт"), bar);
+    btnRun->setCheckable(true);
+    btnReset = new QPushButton(tr("Сброс"), bar);
+    btnQuit = new QPushButton(tr("Закрыть"), bar);
+    for (QPushButton *b : {btnRun, btnReset, btnQuit}) {
+        b->setFixedSize(ButtonW, ButtonH);
+        row->addWidget(b);
+    }
+    row->addSpacing(ButtonSpace);
+    barLayout->addLayout(row);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setFixedSize(bar->sizeHint());
+
+    tabs->setTabShape(QTabWidget::Triangular);
+    tabs->setDocumentMode(true);
+    tabs->setFixedSize(WindowW - TabsWidthLess, TabsHeight - bar->height());
+    v->addWidget(tabs);
+    v->addWidget(bar);
+    setWidget(body);
+
+    connect(net, &TFifo::Data, this, &WTermNetReport::NetReport);
+    connect(this, &WTermNetReport::runReport, net, &TFifo::Run);
+    connect(aud, &TFifo::Data, this, &WTermNetReport::AudReport);
+    connect(this, &WTermNetReport::runReport, aud, &TFifo::Run);
+    connect(btnRun, &QPushButton::toggled, this, &WTermNetReport::Run);
+    connect(btnReset, &QPushButton::clicked, this, &WTermNetReport::Reset);
+    connect(btnQuit, &QPushButton::clicked, this, &WTermNetReport::Quit);
+    connect(&timer, &QTimer::timeout, this, &WTermNetReport::Timer);
+
+    for (WTermNetReportPage *&p : pages)
+        p = nullptr;
+    int n = 0;
+    pages[n++] = new WTermNetReportAud(tabs, level, WTermNetReportPage::AudRecord);
+    pages[n++] = new WTermNetReportRtp(tabs, level, 0);
+    for (int s = 0; s < RtpServices; ++s)
+        pages[n++] = new WTermNetReportRtpc(tabs, level, quint8(s));
+    pages[n++] = new WTermNetReportTcp(tabs, level, 0);
+    pages[n++] = new WTermNetReportUdp(tabs, level, 0);
+    for (int k = 0; k < MaxPages && pages[k]; ++k)
+        tabs->addTab(pages[k], pages[k]->objectName());
+}
+
+WTermNetReport::~WTermNetReport()
+{
+    tabs->clear();
+    for (int k = 0; k < MaxPages && pages[k]; ++k) {
+        delete pages[k];
+        pages[k] = nullptr;
+    }
+}
+
+void WTermNetReport::Quit()
+{
+    emit reqClose(windowTitle(), false);
+}
+
+void WTermNetReport::Reset()
+{
+    emit rstReport(ch);
+}
+
+void WTermNetReport::Run(bool on)
+{
+    net->Clear();
+    aud->Clear();
+    if (on) {
+        timer.start();
+        btnRun->setText(tr("Cтоп")); // Latin C
+    } else {
+        timer.stop();
+        btnRun->setChecked(false);
+        btnRun->setText(tr("Cтарт")); // Latin C
+    }
+    emit runReport(on);
+}
+
+void WTermNetReport::Timer()
+{
+    emit reqReport(ch);
+}
+
+void WTermNetReport::deliver(TFifo *fifo, quint8 id, quint16 size)
+{
+    quint8 buf[sizeof(TNetReport)];
+    for (;;) {
+        quint16 len = size;
+        if (!fifo->Get(buf, &len))
+            return;
+        // A short record would leave the pages reading stale bytes.
+        if (len != size || !btnRun->isChecked())
+            continue;
+        for (int k = 0; k < MaxPages && pages[k]; ++k)
+            pages[k]->setReport(id, buf);
+    }
+}
+
+void WTermNetReport::NetReport()
+{
+    deliver(net, WTermNetReportPage::NetRecord, sizeof(TNetReport));
+}
+
+void WTermNetReport::AudReport()
+{
+    deliver(aud, WTermNetReportPage::AudRecord, sizeof(TAudReport));
+}

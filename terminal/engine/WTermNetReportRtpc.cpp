@@ -1,0 +1,107 @@
+#include "terminal/engine/WTermNetReportRtpc.h"
+
+#include <QGridLayout>
+
+#include "terminal/engine/TNetReport.h"
+
+namespace {
+const int RowHeight = 20;
+const quint32 SecondsPerYear = 31556926;
+const quint32 SecondsPerMonth = 2629743;
+const char *const TabNames[] = {"AUD", "ARS", "TMS", "LOC", "TEL"};
+} // namespace
+
+void WTermNetReportRtpc::addRow2(QWidget *grid, const QString &c1, QLabel *v1, const QString &c2, QLabel *v2)
+{
+    auto *g = static_cast<QGridLayout *>(grid->layout());
+    const int row = g->rowCount();
+    g->addWidget(caption(grid, c1), row, 0, Qt::AlignLeft);
+    if (v1)
+        placeValue(v1, row, 1);
+    g->addWidget(v1 ? v1 : new QLabel(grid), row, 1, Qt::AlignLeft);
+    g->addWidget(caption(grid, c2), row, 2, Qt::AlignLeft);
+    if (v2)
+        placeValue(v2, row, 3);
+    g->addWidget(v2 ? v2 : new QLabel(grid), row, 3, Qt::AlignLeft);
+    g->setRowMinimumHeight(row, RowHeight);
+}
+
+QString WTermNetReportRtpc::txtNtp(quint32 fraction, quint32 seconds)
+{
+    quint32 r = seconds;
+    const quint32 year = r / SecondsPerYear + 1900;
+    r %= SecondsPerYear;
+    const quint32 month = r / SecondsPerMonth;
+    r %= SecondsPerMonth;
+    const quint32 day = r / 86400;
+    r %= 86400;
+    const quint32 hour = r / 3600;
+    r %= 3600;
+    const quint32 minute = r / 60;
+    const quint32 second = r % 60;
+    const quint64 f = quint64(fraction) * 10000u / 4294967295u;
+    return QStringLiteral("%1:%2:%3:%4:%5:%6,%7")
+        .arg(year).arg(month).arg(day).arg(hour).arg(minute).arg(second).arg(f);
+}
+
+QString WTermNetReportRtpc::txtFix16(quint32 v)
+{
+    return QString::number((v >> 16) + (v & 0xFFFF) / 65536.0, 'f', 4);
+}
+
+WTermNetReportRtpc::WTermNetReportRtpc(QWidget *tabs, int level, quint8 index)
+    : WTermNetReportPage(tabs, level, index)
+{
+    QWidget *g = beginGrid();
+    const QString colon = QStringLiteral(":");
+    const QString n = QStringLiteral("N ") + tr("пакета") + colon;
+    const QString rxPk = QStringLiteral("Rx ") + tr("пакетов") + colon;
+    const QString rxB = QStringLiteral("Rx ") + tr("байт") + colon;
+    const QString txPk = QStringLiteral("Tx ") + tr("пакетов") + colon;
+    const QString txB = QStringLiteral("Tx ") + tr("байт") + colon;
+    const QString lostTxt = tr("Потеряно") + colon;
+    const QString jit = tr("Джиттер") + colon;
+    addRow2(g, QStringLiteral("<b><bold>RTP RX</b>"), nullptr, QStringLiteral("<b><bold>RTPC SR</b>"), nullptr);
+    addRow2(g, n, &rxSeq, tr("Время") + QStringLiteral(" NTP:"), &srNtp);
+    addRow2(g, jit, &rxJitter, tr("Время") + QStringLiteral(" RTP:"), &srRtp);
+    addRow2(g, rxPk, &rxPackets, txPk, &srPackets);
+    addRow2(g, rxB, &rxBytes, txB, &srBytes);
+    addRow2(g, lostTxt, &rxLost, QString(), nullptr);
+    addRow2(g, QStringLiteral("<b><bold>RTP TX</b>"), nullptr, QStringLiteral("<b><bold>RTPC RR</b>"), nullptr);
+    addRow2(g, n, &txSeq, n, &rrSeq);
+    addRow2(g, txPk, &txPackets, lostTxt, &rrLost);
+    addRow2(g, txB, &txBytes, tr("Потеряно") + QStringLiteral(" %:"), &rrLostPercent);
+    addRow2(g, QString(), nullptr, jit, &rrJitter);
+    addRow2(g, QString(), nullptr, tr("Время отч.") + colon, &rrLsr);
+    addRow2(g, QString(), nullptr, tr("Период отч.") + colon, &rrDlsr);
+    endGrid(g, {0.15, 0.35, 0.15, 0.35}, QLatin1String(TabNames[index < 5 ? index : 0]));
+    srNtp.setText(QStringLiteral("1970:0:0:10:34:21,9179"));
+}
+
+void WTermNetReportRtpc::setReport(quint8 id, const quint8 *r)
+{
+    if (id != NetRecord || index >= 5)
+        return;
+    const auto v = [r, this](size_t field) { return svcWord(r, index, field); };
+    using S = TNetReportService;
+    rxSeq.setText(txtU(v(offsetof(S, rxHighest))));
+    srNtp.setText(txtNtp(v(offsetof(S, srNtpFrac)), v(offsetof(S, srNtpSec))));
+    rxJitter.setText(txtFix16(v(offsetof(S, jitter))));
+    srRtp.setText(txtFix16(v(offsetof(S, srRtp))));
+    rxPackets.setText(txtU(v(offsetof(S, rxPackets))));
+    srPackets.setText(txtU(v(offsetof(S, srPackets))));
+    rxBytes.setText(txtU(v(offsetof(S, rxBytes))));
+    srBytes.setText(txtU(v(offsetof(S, srOctets))));
+    rxLost.setText(txtU(v(offsetof(S, rxLost))));
+    txSeq.setText(txtU(v(offsetof(S, txSeq))));
+    rrSeq.setText(txtU(v(offsetof(S, rbHighest))));
+    txPackets.setText(txtU(v(offsetof(S, txPackets))));
+    const quint32 rb = v(offsetof(S, rbLost));
+    rrLost.setText(txtU(rb & 0xFFFFFF));
+    txBytes.setText(txtU(v(offsetof(S, txBytes))));
+    rrLostPercent.setText(txtPercent(quint8(rb >> 24))); // the high byte of the word
+    rrJitter.setText(txtFix16(v(offsetof(S, rbJitter))));
+    const quint32 lsr = v(offsetof(S, rbLsr));
+    rrLsr.setText(txtNtp(lsr << 16, lsr >> 16));
+    rrDlsr.setText(txtFix16(v(offsetof(S, rbDlsr))));
+}

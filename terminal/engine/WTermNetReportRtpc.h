@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+#include "terminal/engine/WTermNetReportPage.h"
+
+// RTP streams and RTCP reports of one service (the page index).
+class WTermNetReportRtpc : public WTermNetReportPage
+{
+    Q_OBJECT
+public:
+    WTermNetReportRtpc(QWidget *tabs, int level, quint8 index);
+    void setReport(quint8 id, const quint8 *record) override;
+
+    // Appends a row of caption, value, caption, value; a missing value is an empty label.
+    static void addRow2(QWidget *grid, const QString &caption1, QLabel *value1, const QString &caption2,
+                        QLabel *value2);
+    // NTP time split into 31556926-second years and 2629743-second months.
+    static QString txtNtp(quint32 fraction, quint32 seconds);
+    // Unsigned 16.16 fixed point, four decimals.
+    static QString txtFix16(quint32 v);
+
+private:
+    QLabel rxSeq, rxJitter, rxPackets, rxBytes, rxLost;
+    QLabel srNtp, srRtp, srPackets, srBytes;
+    QLabel txSeq, txPackets, txBytes;
+    QLabel rrSeq, rrLost, rrLostPercent, rrJitter, rrLsr, rrDlsr;
+};

@@ -1,0 +1,368 @@
+#include <QtTest>
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QAudioOutput>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TG711.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TVocGen.h"
+#include "terminal/engine/TVocJBuf.h"
+
+#include "support/TLoopbackRtpPeer.h"
+#include "support/TNetTestSetup.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TThreadNet.h"
+
+#include "pulse_server.h"
+
+// Real playback and capture through a private PulseAudio server and the
+// network engine on loopback: RTP of a 1 kHz tone must come out of the sink,
+// and a tone played into the input must reach the peer as RTP. Skipped when
+// no server can run.
+namespace {
+
+const int Rate = 8000;
+const double Pi = 3.14159265358979323846;
+const int WindowSamples = 80; // 10 ms: ten periods of 1 kHz
+const int ToneAmplitude = 16000;
+
+QAudioFormat pcmFormat()
+{
+    QAudioFormat f;
+    f.setSampleRate(Rate);
+    f.setChannelCount(1);
+    f.setSampleSize(16);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setSampleType(QAudioFormat::SignedInt);
+    return f;
+}
+
+QAudioDeviceInfo device(QAudio::Mode mode, const QString &name)
+{
+    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
+        if (d.deviceName() == name)
+            return d;
+    return QAudioDeviceInfo();
+}
+
+// Amplitude of the freq component of n samples (Goertzel).
+double amplitude(const qint16 *s, int n, double freq)
+{
+    const double w = 2 * Pi * freq / Rate;
+    const double c = 2 * std::cos(w);
+    double p1 = 0, p2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double p0 = s[i] + c * p1 - p2;
+        p2 = p1;
+        p1 = p0;
+    }
+    const double re = p1 - p2 * std::cos(w);
+    const double im = p2 * std::sin(w);
+    return 2 * std::sqrt(re * re + im * im) / n;
+}
+
+struct ToneStats
+{
+    int windows = 0;       // 10 ms windows holding the tone
+    int firstWindow = -1;
+    double median = 0;     // median 1 kHz amplitude of those windows
+    double ratio90 = 0;     // 1.5 kHz / 1 kHz amplitude, 90th percentile (onset and end windows aside)
+};
+
+ToneStats analyse(const QVector<qint16> &s, double threshold)
+{
+    ToneStats st;
+    QVector<double> amps, ratios;
+    for (int w = 0; (w + 1) * WindowSamples <= s.size(); ++w) {
+        const qint16 *p = s.constData() + w * WindowSamples;
+        const double a = amplitude(p, WindowSamples, 1000);
+        if (a < threshold)
+            continue;
+        if (st.firstWindow < 0)
+            st.firstWindow = w;
+        ++st.windows;
+        amps.append(a);
+        ratios.append(amplitude(p, WindowSamples, 1500) / a);
+    }
+    if (!amps.isEmpty()) {
+        std::sort(amps.begin(), amps.end());
+        st.median = amps[amps.size() / 2];
+        std::sort(ratios.begin(), ratios.end());
+        st.ratio90 = ratios[ratios.size() * 9 / 10];
+    }
+    return st;
+}
+
+// Captures a device into memory, noting when each block arrived.
+class TCapture : public QObject
+{
+public:
+    TCapture(const QAudioDeviceInfo &d) : in(d, pcmFormat())
+    {
+        clock.start();
+        dev = in.start();
+        if (dev)
+            connect(dev, &QIODevice::readyRead, this, [this] {
+                const QByteArray b = dev->readAll();
+                const int old = samples.size();
+                samples.resize(old + b.size() / 2);
+                std::memcpy(samples.data() + old, b.constData(), size_t(b.size() / 2 * 2));
+                arrivals.append({clock.elapsed(), samples.size()});
+            });
+    }
+    ~TCapture() override { in.stop(); }
+    bool ok() const { return dev != nullptr; }
+    // Time (ms on the capture clock) at which sample n had arrived.
+    qint64 arrivalOf(int n) const
+    {
+        for (const auto &a : arrivals)
+            if (a.second > n)
+                return a.first;
+        return -1;
+    }
+
+    QAudioInput in;
+    QIODevice *dev = nullptr;
+    QElapsedTimer clock;
+    QVector<qint16> samples;
+    QVector<QPair<qint64, int>> arrivals;
+};
+
+} // namespace
+
+class TestAudioLoop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void receivedTonePlays();
+    void capturedToneLeaves();
+    void cleanupTestCase();
+
+private:
+    TPulseServer server;
+    bool running = false;
+    QString why;
+};
+
+void TestAudioLoop::initTestCase()
+{
+    running = server.start(&why);
+    if (!running)
+        qWarning("audio server not available: %s", qPrintable(why));
+}
+
+void TestAudioLoop::cleanupTestCase()
+{
+    server.stop();
+}
+
+namespace {
+
+// The channel's network side on loopback: the engine's AUDIO service talks
+// to one peer socket; the peer sends A-law RTP and keeps what it receives.
+struct NetLoop
+{
+    TNetTestSetup setup;
+    TTermFifoBank bank;
+    TThreadNet net{nullptr, &bank};
+    TThreadAud aud{nullptr, &bank};
+    TLoopbackRtpPeer peer{1};
+    TNetRtpEntry own;
+    quint16 seq = 0;
+
+    bool connect()
+    {
+        net.setCfg(0, TNetTestSetup::cfg(1));
+        TNetRtpTarget t;
+        t.entry[0].payloadType = 8;
+        t.entry[0].port = peer.port(0);
+        t.entry[0].ssrc = 0x5150;
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(0, t);
+        if (src.isEmpty() && !src.wait(5000))
+            return false;
+        own = src.last().at(1).value<TNetRtpTarget>().entry[0];
+        return own.port != 0;
+    }
+    void sendAlaw(const quint8 *payload, int len)
+    {
+        QByteArray p(12, '\0');
+        auto *h = reinterpret_cast<uchar *>(p.data());
+        h[0] = 0x80;
+        h[1] = 8;
+        qToBigEndian(seq++, h + 2);
+        qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
+        qToBigEndian(own.ssrc, h + 8);
+        p.append(reinterpret_cast<const char *>(payload), len);
+        peer.send(0, own.port, p);
+    }
+    TAudReport report()
+    {
+        bank[TTermFifoBank::audReport(0)]->Run(true);
+        aud.reqRep(0);
+        TAudReport r{};
+        quint16 len = sizeof(r);
+        bank[TTermFifoBank::audReport(0)]->Get(&r, &len);
+        return r;
+    }
+};
+
+struct PlayoutResult
+{
+    ToneStats tone;
+    qint64 latencyMs = -1;
+    TAudReport atOneSecond{};
+    TAudReport atEnd{};
+    quint16 waiting = 0;
+};
+
+// 2 s of a 1 kHz tone as RTP from the peer to channel 0, captured from the
+// sink's monitor.
+PlayoutResult playTone(NetLoop &loop, TCapture &cap)
+{
+    PlayoutResult res;
+    const int packets = 100;
+    int sent = 0;
+    long phase = 0;
+    QElapsedTimer feedClock;
+    qint64 firstSend = -1;
+    QTimer pace;
+    pace.setInterval(2);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        // One packet every 20 ms, the first two at once (a 20 ms lead).
+        while (sent < packets && feedClock.elapsed() >= (sent - 1) * 20) {
+            quint8 payload[160];
+            for (int i = 0; i < 160; ++i, ++phase)
+                payload[i] = TG711::alaw(qint16(ToneAmplitude * std::sin(2 * Pi * 1000 * phase / Rate)));
+            if (firstSend < 0)
+                firstSend = cap.clock.elapsed();
+            loop.sendAlaw(payload, 160);
+            ++sent;
+            if (sent == 50)
+                res.atOneSecond = loop.report();
+            if (sent == packets) {
+                res.atEnd = loop.report(); // the stream ends here; the buffer then runs dry
+                res.waiting = loop.aud.outBuffer(0)->waiting();
+            }
+        }
+    });
+    const int startSample = cap.samples.size();
+    feedClock.start();
+    pace.start();
+    QElapsedTimer limit;
+    limit.start();
+    while (sent < packets && limit.elapsed() < 10000)
+        QTest::qWait(10);
+    pace.stop();
+    QTest::qWait(600); // the buffered tail reaches the monitor
+    const QVector<qint16> played = cap.samples.mid(startSample);
+    res.tone = analyse(played, ToneAmplitude / 4);
+    if (res.tone.firstWindow >= 0)
+        res.latencyMs = cap.arrivalOf(startSample + res.tone.firstWindow * WindowSamples) - firstSend;
+    return res;
+}
+
+} // namespace
+
+void TestAudioLoop::receivedTonePlays()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    const QAudioDeviceInfo monitor = device(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
+    QVERIFY2(!monitor.isNull(), "testsink.monitor not listed");
+    TCapture cap(monitor);
+    QVERIFY(cap.ok());
+    QTRY_VERIFY_WITH_TIMEOUT(!cap.samples.isEmpty(), 5000);
+
+    NetLoop loop;
+    QVERIFY(loop.connect());
+    TAudOutCfg cfg{};
+    TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
+    cfg.frames = 12;
+    loop.aud.setOutCfg(0, cfg);
+    QVERIFY(loop.aud.hasOutput(0));
+    loop.aud.setOutLvl(0, 1.0);
+    loop.aud.setRun(0, true);
+
+    // A real-time path: a second run absorbs a one-off stall of a loaded
+    // machine, a steady loss fails both.
+    PlayoutResult r;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        loop.aud.rstRep(0);
+        r = playTone(loop, cap);
+        const quint32 late = r.atEnd.lost - r.atOneSecond.lost;
+        qInfo("run %d: tone windows %d (200 sent), median 1 kHz amplitude %.0f, 1.5 kHz ratio (90th pct) %.3f; "
+              "packet to monitor about %lld ms; lost %u of %u frames, %u after the first second; "
+              "waiting at the end %u",
+              attempt, r.tone.windows, r.tone.median, r.tone.ratio90, r.latencyMs, r.atEnd.lost, r.atEnd.frames,
+              late, r.waiting);
+        if (late == 0)
+            break;
+    }
+    QVERIFY2(r.tone.windows >= 190, qPrintable(QString::number(r.tone.windows)));
+    QVERIFY(std::abs(r.tone.median - ToneAmplitude) < ToneAmplitude * 0.1);
+    QVERIFY(r.tone.ratio90 < 0.2);
+    QCOMPARE(r.atEnd.lost - r.atOneSecond.lost, 0u);
+}
+
+void TestAudioLoop::capturedToneLeaves()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    NetLoop loop;
+    QVERIFY(loop.connect());
+    TAudInpCfg cfg{};
+    TAudDevName::toCfg(QStringLiteral("testsink.monitor"), &cfg.nameLen, cfg.name);
+    cfg.mode = 0;
+    cfg.coding = 11;
+    cfg.frames = 1;
+    loop.aud.setInpCfg(cfg);
+    QVERIFY(loop.aud.hasInput());
+    loop.aud.setRun(0, true);
+    loop.net.audRun(0, true);
+    // RTP at the peer: 12-byte header, PT 8, 160 A-law bytes.
+    auto decoded = [&loop] {
+        QVector<qint16> out;
+        for (const QByteArray &p : loop.peer.receivedOn(0)) {
+            if (p.size() != 12 + 160 || (quint8(p[1]) & 0x7F) != 8)
+                continue;
+            for (int i = 0; i < 160; ++i)
+                out.append(TG711::alawToLin(quint8(p[12 + i])));
+        }
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!decoded().isEmpty(), 5000); // the input delivers
+
+    // The tone played into the sink that the input captures.
+    TVocGen tone(1000, 0.5, nullptr);
+    QAudioOutput out(device(QAudio::AudioOutput, QStringLiteral("testsink")), pcmFormat());
+    out.setBufferSize(1280);
+    const int startSample = decoded().size();
+    out.start(&tone);
+    QTest::qWait(1500);
+    out.stop();
+    QTest::qWait(300);
+
+    const QVector<qint16> all = decoded();
+    const ToneStats st = analyse(all.mid(startSample), 16383 / 4);
+    qInfo("RTP packets at the peer %d; tone windows %d (about %d ms), median amplitude %.0f, "
+          "1.5 kHz ratio (90th pct) %.3f",
+          int(all.size() / 160), st.windows, st.windows * 10, st.median, st.ratio90);
+    QVERIFY2(st.windows >= 100, qPrintable(QString::number(st.windows)));
+    QVERIFY(std::abs(st.median - 16383) < 16383 * 0.1);
+    QVERIFY(st.ratio90 < 0.2);
+}
+
+QTEST_MAIN(TestAudioLoop)
+#include "tst_audioloop.moc"

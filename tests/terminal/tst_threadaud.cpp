@@ -1,0 +1,490 @@
+#include <QtTest>
+
+#include <QtEndian>
+#include <cstring>
+
+#include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TG711.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TVocJBuf.h"
+
+namespace {
+
+// A captured-audio source: the test writes bytes, the engine reads them.
+// A failing source reports bytes it never delivers.
+class TFeedDevice : public QIODevice
+{
+public:
+    explicit TFeedDevice(bool failing = false) : failing(failing) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return (failing ? 320 : data.size()) + QIODevice::bytesAvailable();
+    }
+    void feed(const QByteArray &bytes)
+    {
+        data.append(bytes);
+        emit readyRead();
+    }
+    int reads = 0;
+
+protected:
+    qint64 readData(char *out, qint64 maxlen) override
+    {
+        ++reads;
+        if (failing)
+            return 0;
+        const qint64 n = qMin<qint64>(maxlen, data.size());
+        std::memcpy(out, data.constData(), size_t(n));
+        data.remove(0, int(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool failing;
+    QByteArray data;
+};
+
+QByteArray frameBytes(qint16 v, int frames = 1)
+{
+    QByteArray b(320 * frames, '\0');
+    for (int i = 0; i < 160 * frames; ++i)
+        qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()) + 2 * i);
+    return b;
+}
+
+QByteArray record(quint16 pt, quint32 ts, const QByteArray &payload)
+{
+    QByteArray r(6, '\0');
+    auto *p = reinterpret_cast<uchar *>(r.data());
+    qToLittleEndian(pt, p);
+    qToLittleEndian(quint16(ts >> 16), p + 2);
+    qToLittleEndian(quint16(ts), p + 4);
+    return r + payload;
+}
+
+QList<QByteArray> drain(TFifo *f, int size = 600)
+{
+    QList<QByteArray> out;
+    QByteArray buf(size, '\0');
+    for (;;) {
+        quint16 len = quint16(size);
+        if (!f->Get(buf.data(), &len))
+            return out;
+        out.append(buf.left(len));
+    }
+}
+
+TAudInpCfg inpCfg(quint16 mode, quint16 coding, quint16 frames, quint16 voxFlags = 0)
+{
+    TAudInpCfg c{};
+    TAudDevName::toCfg(QStringLiteral("no such microphone"), &c.nameLen, c.name);
+    c.mode = mode;
+    c.coding = coding;
+    c.frames = frames;
+    c.voxFlags = voxFlags;
+    c.voxOnLevel = 328;
+    c.voxOnTime = 12;
+    c.voxOffLevel = 328;
+    c.voxOffTime = 20;
+    return c;
+}
+
+// The engine on its own bank, with a fixed clock the test moves.
+struct Engine
+{
+    TTermFifoBank bank;
+    QTime now{12, 0, 0, 500};
+    TFeedDevice src;
+    TThreadAud aud{nullptr, &bank};
+
+    Engine()
+    {
+        aud.setClock([this] { return now; });
+        for (int n = 0; n < 8; ++n) {
+            bank[TTermFifoBank::rxAudio(n)]->Run(true);
+            bank[TTermFifoBank::audReport(n)]->Run(true);
+        }
+    }
+    void startInput(const TAudInpCfg &c)
+    {
+        aud.setInpCfg(c);
+        aud.setInpSource(&src);
+    }
+    void receive(int chn, const QByteArray &rec)
+    {
+        bank[TTermFifoBank::rxAudio(chn)]->Put(rec.constData(), quint16(rec.size()));
+    }
+    TAudReport report(int chn)
+    {
+        aud.reqRep(uchar(chn));
+        const QList<QByteArray> recs = drain(bank[TTermFifoBank::audReport(chn)]);
+        TAudReport r{};
+        if (recs.size() == 1 && recs.first().size() == 16)
+            std::memcpy(&r, recs.first().constData(), 16);
+        else
+            r.jitter = 0xDEADBEEF;
+        return r;
+    }
+    quint32 stamp(int offsetUnits = 0) const { return TThreadAud::timeStampAt(now) + quint32(offsetUnits); }
+};
+
+} // namespace
+
+class TestThreadAud : public QObject
+{
+    Q_OBJECT
+private slots:
+    void timeStamps_data();
+    void timeStamps();
+    void reportLayout();
+    void jitterEstimate();
+    void receivedFrames_data();
+    void receivedFrames();
+    void runBitGates();
+    void rstRepZeros();
+    void adaptiveKeepsWholePackets();
+    void missingDeviceSilent();
+    void transmitRecords_data();
+    void transmitRecords();
+    void transmitStampAndMic();
+    void pttGating();
+    void partialReads();
+    void voxEmits();
+    void failingInputBounded();
+};
+
+void TestThreadAud::timeStamps_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<quint32>("stamp");
+    QTest::newRow("midnight") << QTime(0, 0, 0, 0) << 0u;
+    QTest::newRow("12:00:00.500") << QTime(12, 0, 0, 500) << 2831187968u;
+    QTest::newRow("00:00:01.001") << QTime(0, 0, 1, 1) << (65536u + 65u);
+    // 86399 << 16 wraps past 2^32.
+    QTest::newRow("23:59:59.999") << QTime(23, 59, 59, 999) << quint32((86399ull << 16) + 65470) ;
+}
+
+void TestThreadAud::timeStamps()
+{
+    QFETCH(QTime, time);
+    QFETCH(quint32, stamp);
+    QCOMPARE(TThreadAud::timeStampAt(time), stamp);
+}
+
+void TestThreadAud::reportLayout()
+{
+    Engine e;
+    e.aud.setRun(3, true);
+    e.receive(3, record(0, e.stamp(), QByteArray(320, char(0xFF))));
+    QByteArray out(320 * 4, '\0');
+    e.aud.outBuffer(3)->read(out.data(), 320 * 4); // 2 frames, then stops on empty
+    e.receive(3, record(0, e.stamp(), QByteArray(160, char(0xFF))));
+    e.aud.outBuffer(3)->read(out.data(), 320);
+    e.aud.outBuffer(3)->read(out.data(), 320); // underrun
+    e.receive(3, record(0, e.stamp(), QByteArray(480, char(0xFF))));
+    e.aud.reqRep(3);
+    const QList<QByteArray> recs = drain(e.bank[TTermFifoBank::audReport(3)]);
+    QCOMPARE(recs.size(), 1);
+    const QByteArray &r = recs.first();
+    QCOMPARE(r.size(), 16);
+    const auto *p = reinterpret_cast<const uchar *>(r.constData());
+    QCOMPARE(qFromLittleEndian<quint32>(p + 0), 0u);    // jitter
+    QCOMPARE(qFromLittleEndian<quint32>(p + 4), 3932u); // 3 frames * 1310.72
+    QCOMPARE(qFromLittleEndian<quint32>(p + 8), 4u);    // frames
+    QCOMPARE(qFromLittleEndian<quint32>(p + 12), 1u);   // lost
+}
+
+void TestThreadAud::jitterEstimate()
+{
+    Engine e;
+    e.aud.setRun(1, true);
+    const QByteArray payload(160, char(0xD5));
+    e.receive(1, record(8, e.stamp(), payload));
+    QCOMPARE(e.report(1).jitter, 0u);
+    e.receive(1, record(8, e.stamp(-1310), payload)); // 20 ms late
+    QCOMPARE(e.report(1).jitter, 1473u);
+    e.receive(1, record(8, e.stamp(), payload));
+    QCOMPARE(e.report(1).jitter, 2437u);
+    // A steady stream drives it back towards 0.
+    for (int i = 0; i < 200; ++i)
+        e.receive(1, record(8, e.stamp(), payload));
+    QVERIFY(e.report(1).jitter < 10);
+    // The clock moving with the stamps is steady too.
+    for (int i = 0; i < 50; ++i) {
+        e.now = e.now.addMSecs(20);
+        e.receive(1, record(8, e.stamp(-655), payload));
+    }
+    QVERIFY(e.report(1).jitter < 10);
+}
+
+void TestThreadAud::receivedFrames_data()
+{
+    QTest::addColumn<int>("pt");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("firstSample");
+    QTest::newRow("PT 0, 320 bytes") << 0 << QByteArray(320, char(0xCE)) << 2 << 988;
+    QTest::newRow("PT 0, 200 bytes") << 0 << QByteArray(200, char(0xCE)) << 1 << 988;
+    QTest::newRow("PT 8, 480 bytes") << 8 << QByteArray(480, char(0xFA)) << 3 << 1008;
+    QTest::newRow("PT 8, 512 bytes") << 8 << QByteArray(512, char(0xFA)) << 3 << 1008;
+    QTest::newRow("PT 8, longer than the buffer") << 8 << QByteArray(700, char(0xFA)) << 3 << 1008;
+    QTest::newRow("PT 8, 159 bytes") << 8 << QByteArray(159, char(0xFA)) << 0 << 0;
+    QTest::newRow("PT 8, no payload") << 8 << QByteArray() << 0 << 0;
+    QTest::newRow("PT 96, bad CRC") << 96 << QByteArray(323, char(0x11)) << 0 << 0;
+    QTest::newRow("PT 96, one byte") << 96 << QByteArray(1, char(0x11)) << 0 << 0;
+    QByteArray lin(323, '\0');
+    lin[0] = char(0x32);
+    lin[1] = char(0x55);
+    lin[2] = char(0xD0);
+    QTest::newRow("PT 96, zero frame") << 96 << lin << 1 << 0;
+    QTest::newRow("PT 97 read as linear") << 97 << lin << 1 << 0;
+}
+
+void TestThreadAud::receivedFrames()
+{
+    QFETCH(int, pt);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, frames);
+    QFETCH(int, firstSample);
+    Engine e;
+    e.aud.setRun(5, true);
+    e.receive(5, record(quint16(pt), e.stamp(), payload));
+    TVocJBuf *jb = e.aud.outBuffer(5);
+    QCOMPARE(int(jb->waiting()), frames);
+    if (frames) {
+        QByteArray out(320, '\0');
+        jb->read(out.data(), 320);
+        QCOMPARE(int(qFromLittleEndian<qint16>(reinterpret_cast<const uchar *>(out.constData()))), firstSample);
+    }
+}
+
+void TestThreadAud::runBitGates()
+{
+    Engine e;
+    const QByteArray payload(320, char(0xD5));
+    e.aud.setRun(2, true);
+    e.receive(2, record(8, e.stamp(), payload));
+    e.aud.setRun(2, false);
+    e.receive(2, record(8, e.stamp(-5000), payload)); // would change the jitter
+    e.receive(2, record(8, e.stamp(), QByteArray(3, '\0')));
+    QCOMPARE(int(e.aud.outBuffer(2)->waiting()), 2);
+    QCOMPARE(e.report(2).jitter, 0u);
+    QVERIFY(drain(e.bank[TTermFifoBank::rxAudio(2)]).isEmpty()); // removed, not kept
+    e.aud.setRun(2, true);
+    e.receive(2, QByteArray(5, '\0')); // shorter than the header: dropped
+    QCOMPARE(int(e.aud.outBuffer(2)->waiting()), 2);
+    QCOMPARE(e.report(2).jitter, 0u);
+    // Another channel's records do not reach this one.
+    e.aud.setRun(4, true);
+    e.receive(4, record(8, e.stamp(), payload));
+    QCOMPARE(int(e.aud.outBuffer(2)->waiting()), 2);
+    QCOMPARE(int(e.aud.outBuffer(4)->waiting()), 2);
+}
+
+void TestThreadAud::rstRepZeros()
+{
+    Engine e;
+    e.aud.setRun(0, true);
+    e.receive(0, record(8, e.stamp(), QByteArray(160, char(0xD5))));
+    e.receive(0, record(8, e.stamp(-2000), QByteArray(480, char(0xD5))));
+    QByteArray out(640, '\0');
+    e.aud.outBuffer(0)->read(out.data(), 640);
+    TAudReport r = e.report(0);
+    QVERIFY(r.jitter > 0);
+    QCOMPARE(r.frames, 2u);
+    QCOMPARE(r.delay, 2621u);
+    e.aud.rstRep(0);
+    r = e.report(0);
+    QCOMPARE(r.jitter, 0u);
+    QCOMPARE(r.frames, 0u);
+    QCOMPARE(r.lost, 0u);
+    QCOMPARE(r.delay, 2621u); // the current delay
+    // Reports are refused without notice while the window's FIFO is stopped.
+    e.bank[TTermFifoBank::audReport(0)]->Clear();
+    e.aud.reqRep(0);
+    e.bank[TTermFifoBank::audReport(0)]->Run(true);
+    QVERIFY(drain(e.bank[TTermFifoBank::audReport(0)]).isEmpty());
+}
+
+void TestThreadAud::adaptiveKeepsWholePackets()
+{
+    Engine e;
+    TAudOutCfg c{};
+    TAudDevName::toCfg(QStringLiteral("no such speaker"), &c.nameLen, c.name);
+    c.flags = 1;
+    c.frames = 12;
+    e.aud.setOutCfg(6, c);
+    e.aud.setRun(6, true);
+    for (int i = 0; i < 5; ++i)
+        e.receive(6, record(8, e.stamp(), QByteArray(480, char(0xD5))));
+    QCOMPARE(int(e.aud.outBuffer(6)->waiting()), 3);
+}
+
+void TestThreadAud::missingDeviceSilent()
+{
+    Engine e;
+    QSignalSpy mes(&e.aud, &TThreadAud::mes);
+    TAudOutCfg c{};
+    TAudDevName::toCfg(QStringLiteral("no such speaker"), &c.nameLen, c.name);
+    c.frames = 12;
+    e.aud.setOutCfg(0, c);
+    QVERIFY(!e.aud.hasOutput(0));
+    e.aud.setInpCfg(inpCfg(0, 11, 1));
+    QVERIFY(!e.aud.hasInput());
+    QCOMPARE(mes.count(), 0);
+    // The channel still buffers, with the new settings' limit.
+    e.aud.setRun(0, true);
+    for (int i = 0; i < 20; ++i)
+        e.receive(0, record(8, e.stamp(), QByteArray(160, char(0xD5))));
+    QCOMPARE(int(e.aud.outBuffer(0)->waiting()), 12);
+    // Out-of-range channels are ignored.
+    e.aud.setOutCfg(8, c);
+    e.aud.setRun(200, true);
+    e.aud.reqRep(9);
+    e.aud.setOutLvl(8, 1.0);
+}
+
+void TestThreadAud::transmitRecords_data()
+{
+    QTest::addColumn<int>("coding");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<int>("inFrames");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("pt");
+    QTest::newRow("A-law 2 frames") << 11 << 2 << true << 6 << 3 << 326 << 8;
+    QTest::newRow("A-law 2 frames, run mask 0") << 11 << 2 << false << 6 << 0 << 0 << 0;
+    QTest::newRow("mu-law 3 frames") << 12 << 3 << true << 7 << 2 << 486 << 0;
+    QTest::newRow("mu-law 1 frame") << 12 << 1 << true << 3 << 3 << 166 << 0;
+    QTest::newRow("linear 3 frames") << 10 << 3 << true << 4 << 4 << 329 << 96;
+    QTest::newRow("frames 0") << 11 << 0 << true << 4 << 0 << 0 << 0;
+    QTest::newRow("vocoder code 5 as linear") << 5 << 2 << true << 2 << 2 << 329 << 96;
+}
+
+void TestThreadAud::transmitRecords()
+{
+    QFETCH(int, coding);
+    QFETCH(int, frames);
+    QFETCH(bool, run);
+    QFETCH(int, inFrames);
+    QFETCH(int, records);
+    QFETCH(int, size);
+    QFETCH(int, pt);
+    Engine e;
+    e.startInput(inpCfg(0, quint16(coding), quint16(frames)));
+    QVERIFY(e.aud.hasInput());
+    e.aud.setRun(0, run);
+    for (int i = 0; i < inFrames; ++i)
+        e.src.feed(frameBytes(1000));
+    const QList<QByteArray> recs = drain(e.bank[TTermFifoBank::TxAudio]);
+    QCOMPARE(recs.size(), records);
+    for (const QByteArray &r : recs) {
+        QCOMPARE(r.size(), size);
+        QCOMPARE(int(qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(r.constData()))), pt);
+    }
+    if (pt == 8 && records)
+        QCOMPARE(quint8(recs.first()[6]), TG711::alaw(1000));
+}
+
+void TestThreadAud::transmitStampAndMic()
+{
+    Engine e;
+    e.bank[TTermFifoBank::Mic]->Run(true);
+    e.startInput(inpCfg(0, 11, 1));
+    e.aud.setRun(7, true);
+    e.src.feed(frameBytes(-1000));
+    const QList<QByteArray> recs = drain(e.bank[TTermFifoBank::TxAudio]);
+    QCOMPARE(recs.size(), 1);
+    QCOMPARE(recs.first().mid(0, 6).toHex(), QByteArray("0800c0a80080"));
+    QCOMPARE(recs.first().mid(6), QByteArray(160, char(0x7A)));
+    const QList<QByteArray> mic = drain(e.bank[TTermFifoBank::Mic]);
+    QCOMPARE(mic.size(), 1);
+    QCOMPARE(mic.first(), frameBytes(-1000));
+}
+
+void TestThreadAud::pttGating()
+{
+    Engine e;
+    e.startInput(inpCfg(1, 12, 1));
+    e.aud.setRun(0, true);
+    TFifo *tx = e.bank[TTermFifoBank::TxAudio];
+    e.src.feed(frameBytes(5, 2));
+    QCOMPARE(drain(tx).size(), 0);
+    e.aud.setPtt(2, true);
+    e.src.feed(frameBytes(5, 2));
+    QCOMPARE(drain(tx).size(), 2);
+    e.aud.setPtt(3, true);
+    e.aud.setPtt(2, false); // still pressed on channel 3
+    e.src.feed(frameBytes(5));
+    QCOMPARE(drain(tx).size(), 1);
+    e.aud.setPtt(3, false);
+    e.src.feed(frameBytes(5, 3));
+    QCOMPARE(drain(tx).size(), 0);
+    // Linear: the first frame after PTT carries the marker.
+    e.aud.setInpCfg(inpCfg(1, 10, 1));
+    e.aud.setInpSource(&e.src);
+    e.aud.setPtt(0, true);
+    e.src.feed(frameBytes(0, 2));
+    const QList<QByteArray> lin = drain(tx);
+    QCOMPARE(lin.size(), 2);
+    QCOMPARE(quint8(lin.at(0)[8]) & 0x80, 0x80);
+    QCOMPARE(quint8(lin.at(1)[8]) & 0x80, 0);
+}
+
+void TestThreadAud::partialReads()
+{
+    Engine e;
+    e.startInput(inpCfg(0, 12, 1));
+    e.aud.setRun(0, true);
+    const QByteArray three = frameBytes(100, 3);
+    e.src.feed(three.left(100));
+    e.src.feed(three.mid(100, 219));
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 0);
+    e.src.feed(three.mid(319, 1));
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
+    e.src.feed(three.mid(320)); // two whole frames in one delivery
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 2);
+}
+
+void TestThreadAud::voxEmits()
+{
+    Engine e;
+    QSignalSpy vox(&e.aud, &TThreadAud::inpVox);
+    e.startInput(inpCfg(1, 11, 1, 1));
+    e.src.feed(frameBytes(700)); // 4 blocks of 5 ms: below the mean yet
+    QCOMPARE(vox.count(), 0);
+    e.src.feed(frameBytes(700)); // the 6th block switches on
+    QCOMPARE(vox.count(), 1);
+    QCOMPARE(vox.first().at(0).toBool(), true);
+    for (int i = 0; i < 10; ++i)
+        e.src.feed(frameBytes(0));
+    QCOMPARE(vox.count(), 2);
+    QCOMPARE(vox.last().at(0).toBool(), false);
+    // Nothing was sent: PTT control, no PTT (the panel turns VOX into PTT).
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 0);
+}
+
+void TestThreadAud::failingInputBounded()
+{
+    Engine e;
+    TFeedDevice bad(true);
+    e.aud.setInpCfg(inpCfg(0, 11, 1));
+    e.aud.setInpSource(&bad);
+    emit bad.readyRead(); // must return although the bytes never come
+    QVERIFY(bad.reads >= 1 && bad.reads < 10);
+    e.aud.setInpSource(nullptr);
+    QVERIFY(!e.aud.hasInput());
+    // A source that goes away while attached leaves the engine without input.
+    auto *gone = new TFeedDevice;
+    e.aud.setInpSource(gone);
+    QVERIFY(e.aud.hasInput());
+    delete gone;
+    QVERIFY(!e.aud.hasInput());
+}
+
+QTEST_GUILESS_MAIN(TestThreadAud)
+#include "tst_threadaud.moc"

@@ -1,0 +1,530 @@
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "link/TFifo.h"
+#include "terminal/engine/TAudInpCfg.h"
+#include "terminal/engine/TAudOutCfg.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TRms.h"
+#include "terminal/engine/TVocGen.h"
+#include "terminal/engine/TVocJBuf.h"
+#include "terminal/engine/TVocVox.h"
+
+namespace {
+
+struct Frame
+{
+    qint16 s[160];
+    explicit Frame(qint16 v = 0) { std::fill(s, s + 160, v); }
+};
+
+// One jitter buffer with its settings, report and monitor FIFO.
+struct JBufFixture
+{
+    TAudOutCfg cfg{};
+    TAudReport rep{};
+    TFifo monitor{16384};
+    TVocJBuf jb;
+
+    JBufFixture(bool adaptive, quint16 frames, quint32 jitter = 0) : jb(&cfg, &rep, &monitor)
+    {
+        cfg.flags = adaptive ? 1 : 0;
+        cfg.frames = frames;
+        rep.jitter = jitter;
+        monitor.Run(true);
+    }
+    void put(qint16 v, quint16 packetFrames = 1)
+    {
+        const Frame f(v);
+        jb.Put(f.s, 160, packetFrames);
+    }
+    QVector<qint16> read(qint64 n)
+    {
+        QByteArray b(int(n), '\0');
+        const qint64 got = jb.read(b.data(), n);
+        QVector<qint16> out(int(got / 2));
+        std::memcpy(out.data(), b.constData(), size_t(got));
+        return out;
+    }
+};
+
+QVector<qint16> monitorFrame(TFifo &m)
+{
+    QVector<qint16> out(160);
+    quint16 len = 320;
+    if (!m.Get(out.data(), &len))
+        return {};
+    out.resize(len / 2);
+    return out;
+}
+
+} // namespace
+
+class TestVocJBuf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void limits_data();
+    void limits();
+    void packetFramesNeverCut_data();
+    void packetFramesNeverCut();
+    void fifoHolds199Frames();
+    void readSizes_data();
+    void readSizes();
+    void underrunHalves_data();
+    void underrunHalves();
+    void levelAndMonitor();
+    void delayAndCounters();
+    void playoutSimulation_data();
+    void playoutSimulation();
+    void toneSteps_data();
+    void toneSteps();
+    void toneReadsAndMonitor();
+    void rmsRamp();
+    void rmsBlockMean();
+    void voxSwitchOn_data();
+    void voxSwitchOn();
+    void voxSwitchOffAndHold();
+    void voxOnsetDoesNotChatter();
+    void voxZeroTimes();
+    void voxOffWhileActive();
+};
+
+void TestVocJBuf::limits_data()
+{
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("jitter");
+    QTest::addColumn<int>("waiting"); // after 20 puts
+    QTest::newRow("fixed 12") << false << 12 << 0 << 12;
+    QTest::newRow("fixed 1") << false << 1 << 0 << 1;
+    QTest::newRow("fixed 12 ignores jitter") << false << 12 << 99999 << 12;
+    QTest::newRow("adaptive jitter 0") << true << 12 << 0 << 2;
+    QTest::newRow("adaptive jitter 1310") << true << 12 << 1310 << 3;
+    QTest::newRow("adaptive jitter 1311") << true << 12 << 1311 << 4;
+    QTest::newRow("adaptive jitter 20000") << true << 12 << 20000 << 12;
+}
+
+void TestVocJBuf::limits()
+{
+    QFETCH(bool, adaptive);
+    QFETCH(int, frames);
+    QFETCH(int, jitter);
+    QFETCH(int, waiting);
+    JBufFixture f(adaptive, quint16(frames), quint32(jitter));
+    for (int i = 0; i < 20; ++i)
+        f.put(qint16(i));
+    QCOMPARE(int(f.jb.waiting()), waiting);
+    // The oldest frames were discarded: the first one left is 20 - waiting.
+    QCOMPARE(f.read(320).value(0), qint16(20 - waiting));
+}
+
+void TestVocJBuf::packetFramesNeverCut_data()
+{
+    QTest::addColumn<int>("packetFrames");
+    QTest::addColumn<int>("waiting");
+    QTest::newRow("1 frame packets") << 1 << 2;
+    QTest::newRow("2 frame packets") << 2 << 2;
+    QTest::newRow("3 frame packets") << 3 << 3;
+}
+
+void TestVocJBuf::packetFramesNeverCut()
+{
+    // Adaptive, jitter 0 (limit 2): a whole 60 ms packet still fits.
+    QFETCH(int, packetFrames);
+    QFETCH(int, waiting);
+    JBufFixture f(true, 12, 0);
+    const int total = 4 * packetFrames;
+    for (int n = 0; n < total; ++n)
+        f.put(qint16(n), quint16(packetFrames));
+    QCOMPARE(int(f.jb.waiting()), waiting);
+    QCOMPARE(f.read(320).value(0), qint16(total - waiting));
+}
+
+void TestVocJBuf::fifoHolds199Frames()
+{
+    JBufFixture f(false, 200);
+    for (int i = 0; i < 250; ++i)
+        f.put(qint16(i));
+    QCOMPARE(int(f.jb.waiting()), 199);
+    QCOMPARE(f.read(320).value(0), qint16(0)); // the 200th and later were dropped
+}
+
+void TestVocJBuf::readSizes_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("left");
+    QTest::newRow("320 of 5") << 5 << 320 << 320 << 4;
+    QTest::newRow("640 of 5") << 5 << 640 << 640 << 3;
+    QTest::newRow("641 of 5") << 5 << 641 << 640 << 3;
+    QTest::newRow("319 of 5") << 5 << 319 << 0 << 5;
+    QTest::newRow("1600 of 5") << 5 << 1600 << 1600 << 0;
+    QTest::newRow("16384 of 5") << 5 << 16384 << 1600 << 0;
+    QTest::newRow("640 of 1") << 1 << 640 << 320 << 0;
+    QTest::newRow("640 of 0") << 0 << 640 << 320 << 0;
+    QTest::newRow("320 of 0") << 0 << 320 << 320 << 0;
+}
+
+void TestVocJBuf::readSizes()
+{
+    QFETCH(int, waiting);
+    QFETCH(int, request);
+    QFETCH(int, bytes);
+    QFETCH(int, left);
+    JBufFixture f(false, 12);
+    for (int i = 0; i < waiting; ++i)
+        f.put(qint16(100 + i));
+    QCOMPARE(int(f.read(request).size() * 2), bytes);
+    QCOMPARE(int(f.jb.waiting()), left);
+    QVERIFY(f.jb.openMode() & QIODevice::Unbuffered);
+    QVERIFY(f.jb.bytesAvailable() >= 320);
+}
+
+void TestVocJBuf::underrunHalves_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("played");
+    QTest::newRow("1000") << 1000 << QList<int>{1000, 500, 250, 125};
+    QTest::newRow("-1000") << -1000 << QList<int>{-1000, -500, -250, -125};
+    QTest::newRow("-1 stays") << -1 << QList<int>{-1, -1, -1};
+    QTest::newRow("1 decays") << 1 << QList<int>{1, 0, 0};
+}
+
+void TestVocJBuf::underrunHalves()
+{
+    QFETCH(int, last);
+    QFETCH(QList<int>, played);
+    JBufFixture f(false, 12);
+    f.put(qint16(last));
+    for (int k = 0; k < played.size(); ++k) {
+        const QVector<qint16> s = f.read(320);
+        QCOMPARE(s.size(), 160);
+        QCOMPARE(int(s.first()), played[k]);
+        QCOMPARE(int(s.last()), played[k]);
+        QCOMPARE(int(f.rep.lost), k);
+        QCOMPARE(int(f.rep.frames), k + 1);
+    }
+}
+
+void TestVocJBuf::levelAndMonitor()
+{
+    JBufFixture f(false, 12);
+    f.jb.SetLevel(0.5);
+    Frame fr;
+    for (int i = 0; i < 160; ++i)
+        fr.s[i] = (i & 1) ? -1001 : 1001;
+    f.jb.Put(fr.s, 160);
+    const QVector<qint16> s = f.read(320);
+    QCOMPARE(s.value(0), qint16(500));
+    QCOMPARE(s.value(1), qint16(-500));
+    const QVector<qint16> m = monitorFrame(f.monitor);
+    QCOMPARE(m.size(), 160);
+    QCOMPARE(m.value(0), qint16(1001));
+    QCOMPARE(m.value(1), qint16(-1001));
+    // Level 0 plays silence while the monitor still sees the frame.
+    f.jb.SetLevel(0.0);
+    f.put(3000);
+    QCOMPARE(f.read(320).value(0), qint16(0));
+    QCOMPARE(monitorFrame(f.monitor).value(0), qint16(3000));
+}
+
+void TestVocJBuf::delayAndCounters()
+{
+    JBufFixture f(false, 12);
+    for (int i = 0; i < 5; ++i)
+        f.put(1);
+    QCOMPARE(f.jb.Delay(), quint32(6553)); // 5 * 1310.72
+    f.rep.lost = 77;
+    f.read(320); // frames was 0: lost starts again
+    QCOMPARE(f.rep.frames, quint32(1));
+    QCOMPARE(f.rep.lost, quint32(0));
+}
+
+// Scripted arrivals against pulls every 20 ms on a simulated clock (microseconds).
+void TestVocJBuf::playoutSimulation_data()
+{
+    QTest::addColumn<int>("packetFrames");
+    QTest::addColumn<int>("jitterUs");  // each arrival late by up to this (deterministic pattern)
+    QTest::addColumn<double>("ppm");    // sender clock drift
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<int>("maxLost");   // after the first frame
+    QTest::addColumn<int>("maxDropped");
+    QTest::newRow("steady 1 frame fixed") << 1 << 0 << 0.0 << false << 0 << 0;
+    QTest::newRow("steady 1 frame adaptive") << 1 << 0 << 0.0 << true << 0 << 0;
+    QTest::newRow("steady 2 frames adaptive") << 2 << 0 << 0.0 << true << 0 << 0;
+    QTest::newRow("steady 3 frames adaptive") << 3 << 0 << 0.0 << true << 0 << 0;
+    QTest::newRow("steady 3 frames fixed") << 3 << 0 << 0.0 << false << 0 << 0;
+    // A late packet costs one repeated frame, which then stays as cushion.
+    QTest::newRow("jitter 15 ms fixed") << 1 << 15000 << 0.0 << false << 1 << 0;
+    QTest::newRow("jitter 15 ms adaptive") << 1 << 15000 << 0.0 << true << 1 << 0;
+    QTest::newRow("jitter 35 ms 2 frames adaptive") << 2 << 35000 << 0.0 << true << 3 << 0;
+    // 100 ppm is one frame in 200 s: a fast sender fills the cushion, a slow one empties it.
+    QTest::newRow("drift +100 ppm") << 1 << 0 << 100.0 << false << 0 << 0;
+    QTest::newRow("drift -100 ppm") << 1 << 0 << -100.0 << false << 3 << 0;
+    QTest::newRow("drift +100 ppm adaptive") << 1 << 0 << 100.0 << true << 0 << 2;
+}
+
+void TestVocJBuf::playoutSimulation()
+{
+    QFETCH(int, packetFrames);
+    QFETCH(int, jitterUs);
+    QFETCH(double, ppm);
+    QFETCH(bool, adaptive);
+    QFETCH(int, maxLost);
+    QFETCH(int, maxDropped);
+    JBufFixture f(adaptive, 12);
+    const qint64 seconds = 600;
+    const qint64 packetUs = 20000 * packetFrames;
+    const double rate = 1.0 + ppm / 1e6;
+    // The steady receive jitter an estimator would show for this pattern.
+    f.rep.jitter = quint32(jitterUs * 65536LL / 1000000);
+    qint64 nextPacket = 0;
+    int seq = 0;
+    qint64 nextPull = 10000; // pulls start half a frame after the first packet
+    quint32 lostAfterFirst = 0;
+    quint32 dropped = 0;
+    int maxWaiting = 0;
+    const qint64 end = seconds * 1000000;
+    while (nextPull < end) {
+        const qint64 late = jitterUs ? (qint64(seq) * 7919 % (jitterUs + 1)) : 0;
+        const qint64 arrival = qint64(nextPacket / rate) + late;
+        if (arrival <= nextPull) {
+            for (int k = 0; k < packetFrames; ++k) {
+                const quint16 before = f.jb.waiting();
+                f.put(qint16(seq * packetFrames + k), quint16(packetFrames));
+                if (f.jb.waiting() <= before)
+                    ++dropped;
+            }
+            maxWaiting = qMax(maxWaiting, int(f.jb.waiting()));
+            nextPacket += packetUs;
+            ++seq;
+            continue;
+        }
+        const quint32 lostBefore = f.rep.lost;
+        f.read(320);
+        if (f.rep.frames > 1)
+            lostAfterFirst += f.rep.lost - lostBefore;
+        nextPull += 20000;
+    }
+    qInfo("%s: played %u, lost after first %u, dropped %u, max waiting %d, waiting at end %u",
+          QTest::currentDataTag(), f.rep.frames, lostAfterFirst, dropped, maxWaiting, f.jb.waiting());
+    QVERIFY2(int(lostAfterFirst) <= maxLost, qPrintable(QString::number(lostAfterFirst)));
+    QVERIFY2(int(dropped) <= maxDropped, qPrintable(QString::number(dropped)));
+    QVERIFY(maxWaiting <= 12);
+}
+
+void TestVocJBuf::toneSteps_data()
+{
+    QTest::addColumn<double>("freq");
+    QTest::addColumn<int>("step");
+    QTest::newRow("1000 Hz") << 1000.0 << 8192;
+    QTest::newRow("5000 Hz") << 5000.0 << 32768;
+    QTest::newRow("4000 Hz") << 4000.0 << 32768;
+    QTest::newRow("-1 Hz") << -1.0 << 0;
+    QTest::newRow("0 Hz") << 0.0 << 0;
+    QTest::newRow("440 Hz") << 440.0 << 3604;
+}
+
+void TestVocJBuf::toneSteps()
+{
+    QFETCH(double, freq);
+    QFETCH(int, step);
+    TVocGen g(1000, 1.0, nullptr);
+    g.SetFreq(freq);
+    QCOMPARE(int(g.step()), step);
+}
+
+void TestVocJBuf::toneReadsAndMonitor()
+{
+    TFifo monitor(16384);
+    monitor.Run(true);
+    TVocGen g(1000, 1.0, &monitor);
+    QByteArray b(320, '\0');
+    QCOMPARE(g.read(b.data(), 320), qint64(320));
+    const auto *s = reinterpret_cast<const qint16 *>(b.constData());
+    QCOMPARE(s[0], qint16(23170));
+    QCOMPARE(s[7], qint16(0)); // phase back at 0 after 8 samples
+    QCOMPARE(s[8], qint16(23170));
+    QCOMPARE(s[1], qint16(32766)); // sin just past its peak: 2 pi * 16384 / 65535
+    QCOMPARE(monitorFrame(monitor).value(0), qint16(23170));
+    QByteArray small(7, '\0');
+    QCOMPARE(g.read(small.data(), 7), qint64(6));
+    QCOMPARE(g.read(small.data(), 0), qint64(0));
+    g.SetFreq(-1);
+    g.read(b.data(), 320);
+    QVERIFY(std::all_of(s, s + 160, [](qint16 v) { return v == 0; }));
+    TVocGen half(1000, 0.5, nullptr);
+    half.read(b.data(), 320);
+    QCOMPARE(s[0], qint16(11585)); // trunc(23170 * 0.5)
+    TVocGen clamped(1000, 7.0, nullptr);
+    clamped.read(b.data(), 320);
+    QCOMPARE(s[0], qint16(23170));
+}
+
+void TestVocJBuf::rmsRamp()
+{
+    TRms r(40, 12);
+    QSignalSpy spy(&r, &TRms::Calc);
+    for (int i = 0; i < 39; ++i)
+        r.Add(0.5);
+    QCOMPARE(spy.count(), 0);
+    r.Add(0.5);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(qAbs(spy.last().at(0).toDouble() - 0.5 / 12) < 1e-12);
+    for (int i = 40; i < 480; ++i)
+        r.Add(0.5);
+    QCOMPARE(spy.count(), 12);
+    QVERIFY(qAbs(spy.at(10).at(0).toDouble() - 0.5 * 11 / 12) < 1e-12);
+    QVERIFY(qAbs(spy.last().at(0).toDouble() - 0.5) < 1e-12);
+    r.Reset();
+    r.Add(0.5);
+    QCOMPARE(spy.count(), 12);
+    r.SetSize(2, 1);
+    r.Add(1.0);
+    r.Add(0.0);
+    QVERIFY(qAbs(spy.last().at(0).toDouble() - std::sqrt(0.5)) < 1e-12);
+}
+
+void TestVocJBuf::rmsBlockMean()
+{
+    // Alternating +-x has RMS x; the history averages block values.
+    TRms r(4, 2);
+    QSignalSpy spy(&r, &TRms::Calc);
+    for (double x : {0.2, -0.2, 0.2, -0.2, 0.6, -0.6, 0.6, -0.6, 0.0, 0.0, 0.0, 0.0})
+        r.Add(x);
+    QCOMPARE(spy.count(), 3);
+    QVERIFY(qAbs(spy.at(0).at(0).toDouble() - 0.1) < 1e-12);
+    QVERIFY(qAbs(spy.at(1).at(0).toDouble() - 0.4) < 1e-12);
+    QVERIFY(qAbs(spy.at(2).at(0).toDouble() - 0.3) < 1e-12);
+}
+
+namespace {
+TAudInpCfg voxCfg(quint16 flags, quint16 onLevel, quint16 onTime, quint16 offLevel, quint16 offTime)
+{
+    TAudInpCfg c{};
+    c.voxFlags = flags;
+    c.voxOnLevel = onLevel;
+    c.voxOnTime = onTime;
+    c.voxOffLevel = offLevel;
+    c.voxOffTime = offTime;
+    return c;
+}
+
+// Feeds constant samples 40 at a time; the block number of the first Sts, or -1.
+int firstSwitch(TVocVox &v, qint16 value, int blocks)
+{
+    QSignalSpy spy(&v, &TVocVox::Sts);
+    qint16 block[40];
+    std::fill(block, block + 40, value);
+    for (int b = 1; b <= blocks; ++b) {
+        v.Add(block, 40);
+        if (!spy.isEmpty())
+            return b;
+    }
+    return -1;
+}
+} // namespace
+
+void TestVocJBuf::voxSwitchOn_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("onLevel");
+    QTest::addColumn<int>("onTime");
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("block");
+    QTest::newRow("328 / 12 at 700: block 6") << 1 << 328 << 12 << 700 << 6;
+    QTest::newRow("328 / 1 at 700: block 1") << 1 << 328 << 1 << 700 << 1;
+    QTest::newRow("328 / 12 at 328: never") << 1 << 328 << 12 << 328 << -1;
+    QTest::newRow("328 / 12 at 329: block 12") << 1 << 328 << 12 << 329 << 12;
+    QTest::newRow("detection off") << 0 << 328 << 12 << 20000 << -1;
+    QTest::newRow("level 0 at 1") << 1 << 0 << 20 << 1 << 1;
+}
+
+void TestVocJBuf::voxSwitchOn()
+{
+    QFETCH(int, flags);
+    QFETCH(int, onLevel);
+    QFETCH(int, onTime);
+    QFETCH(int, sample);
+    QFETCH(int, block);
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(quint16(flags), quint16(onLevel), quint16(onTime), 0, 20);
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, qint16(sample), 40), block);
+    QCOMPARE(v.isActive(), block > 0);
+}
+
+void TestVocJBuf::voxSwitchOffAndHold()
+{
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, 12, 95, 20);
+    v.SetCfg(&c.voxFlags);
+    QSignalSpy spy(&v, &TVocVox::Sts);
+    QCOMPARE(firstSwitch(v, 700, 40), 6);
+    // Between the levels the state holds.
+    QCOMPARE(firstSwitch(v, 200, 100), -1);
+    QVERIFY(v.isActive());
+    // Silence: the 20-block mean of 200 drops below 95 after 11 blocks (90).
+    QCOMPARE(firstSwitch(v, 0, 40), 11);
+    QVERIFY(!v.isActive());
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QCOMPARE(spy.at(1).at(0).toBool(), false);
+}
+
+void TestVocJBuf::voxOnsetDoesNotChatter()
+{
+    // Default settings: the 100 ms switch-off mean still holds the silence
+    // before the onset; it must not switch off again at once.
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, 12, 328, 20);
+    v.SetCfg(&c.voxFlags);
+    QSignalSpy spy(&v, &TVocVox::Sts);
+    qint16 block[40];
+    std::fill(block, block + 40, qint16(700));
+    for (int b = 0; b < 40; ++b)
+        v.Add(block, 40);
+    QCOMPARE(spy.count(), 1);
+    // A short burst still ends after the switch-off time.
+    std::fill(block, block + 40, qint16(0));
+    int blocks = 0;
+    while (spy.count() == 1 && blocks < 100) {
+        v.Add(block, 40);
+        ++blocks;
+    }
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(blocks, 11); // the 20-block mean falls below 328 / 32767 after 11 silent blocks
+}
+
+void TestVocJBuf::voxZeroTimes()
+{
+    // Times of 0 from a file average over one block, no division by zero.
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, 0, 328, 0);
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, 700, 5), 1);
+    QCOMPARE(firstSwitch(v, 0, 5), 1);
+}
+
+void TestVocJBuf::voxOffWhileActive()
+{
+    TVocVox v;
+    TAudInpCfg c = voxCfg(1, 328, 1, 328, 1);
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, 700, 2), 1);
+    c.voxFlags = 0;
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, 0, 10), -1);
+    QVERIFY(v.isActive()); // stays on until detection is back and the level falls
+    c.voxFlags = 1;
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, 0, 2), 1);
+}
+
+QTEST_GUILESS_MAIN(TestVocJBuf)
+#include "tst_vocjbuf.moc"
