@@ -13,6 +13,19 @@ const char *const TDevThread::ProductName = "VELT K-516A";
 namespace {
 // Units of the live register tests, by request type 19..22.
 const quint16 TestUnits[4] = {12, 2, 13, 9};
+
+// The progress object a transfer request reports through, or -1.
+int memOf(int type)
+{
+    switch (type) {
+    case TDevThread::ReqWrite: return TMem::Config;
+    case TDevThread::ReqBoard: return TMem::Board;
+    case TDevThread::ReqMcu: return TMem::Mcu;
+    case TDevThread::ReqDsp:
+    case TDevThread::ReqBoot: return TMem::Dsp;
+    default: return -1;
+    }
+}
 }
 
 TDevThread::TDevThread(TDevFifoBank *bank) : QThread(nullptr), fifos(bank)
@@ -59,6 +72,8 @@ void TDevThread::addRequest(int type, quint8 *data, int length)
         delete[] data;
         return;
     }
+    if (TMem *m = mem(memOf(type)))
+        m->posted();
     requests.push_back(new TDevRequest(type, data, length));
     if (!dispatching) {
         // The dispatcher may have seen the queue empty and be on its way

@@ -101,7 +101,7 @@ QString WDevTask::runningCaption() const
 
 void WDevTask::Progress(uint num)
 {
-    if (stopped || !(total > 0))
+    if (stopped || foreign() || !(total > 0))
         return;
     const quint32 scaled = quint32(num) * 100u;
     const double percent = scaled / total;
@@ -150,6 +150,18 @@ void WDevTask::fail(const QString &text)
     button->setText(tr("Закрыть"));
     stopped = true;
     closeTimer->start(CloseAfterErrorMs);
+}
+
+bool WDevTask::passEnd()
+{
+    if (ahead > 0) {
+        --ahead;
+        return true;
+    }
+    if (ownEnded)
+        return true;
+    ownEnded = true;
+    return false;
 }
 
 QString WDevTask::familyName(ushort code)

@@ -46,6 +46,13 @@ protected:
     void fail(const QString &text);
     // "K-516LT" or "K-516NT" for a code of this family (high byte 4), else empty.
     static QString familyName(ushort code);
+    // A window following a shared TMem: whether the signal at hand belongs
+    // to an earlier request (ends still ahead) or to a later one (the own
+    // end has passed).
+    bool foreign() const { return ahead > 0 || ownEnded; }
+    // An end signal: true when it is another request's and is let pass;
+    // false for the window's own end, which is noted.
+    bool passEnd();
 
     TDevThread *link = nullptr;
     QString model;
@@ -55,6 +62,8 @@ protected:
     QTimer *closeTimer = nullptr;
     double total = 0;
     QProgressBar *bar = nullptr;
+    int ahead = 0;           // ends of earlier requests still to pass
+    bool ownEnded = false;
 
 private:
     void build();

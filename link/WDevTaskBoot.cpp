@@ -17,26 +17,31 @@ void WDevTaskBoot::init(TK526 *, TDevThread *l, const char *image, int length)
     if (!link)
         return;
     TMem *mem = link->mem(TMem::Dsp);
-    connect(mem, &TMem::Stt, this, &WDevTaskBoot::Start);
-    connect(mem, &TMem::Stp, this, &WDevTaskBoot::Stop);
-    connect(mem, &TMem::Err, this, &WDevTaskBoot::Error);
-    connect(mem, &TMem::Cnt, this, &WDevTaskBoot::Progress);
+    ahead = mem->owed();     // shared with the flash load of DSP firmware
+    connect(mem, &TMem::sttHere, this, &WDevTaskBoot::Start);
+    connect(mem, &TMem::stpHere, this, &WDevTaskBoot::Stop);
+    connect(mem, &TMem::errHere, this, &WDevTaskBoot::Error);
+    connect(mem, &TMem::cntHere, this, &WDevTaskBoot::Progress);
     if (image)
         link->reqBoot(image, length);
 }
 
 void WDevTaskBoot::Start(ushort)
 {
-    if (!stopped)
+    if (!stopped && !foreign())
         status->setText(tr("Boot загрузка DSP"));
 }
 
 void WDevTaskBoot::Stop()
 {
+    if (passEnd())
+        return;
     finish(tr("Boot загрузка DSP завершена"), CloseAfterSuccessMs);
 }
 
 void WDevTaskBoot::Error()
 {
+    if (passEnd())
+        return;
     fail(tr("Ошибка. Boot загрузка прекращена."));
 }

@@ -12,16 +12,19 @@ void WDevTaskFlash::follow(TMem *mem, const Texts &t)
     texts = t;
     if (!mem)
         return;
-    connect(mem, &TMem::Stt, this, &WDevTaskFlash::Start);
-    connect(mem, &TMem::Chk, this, &WDevTaskFlash::Check);
-    connect(mem, &TMem::Stp, this, &WDevTaskFlash::Stop);
-    connect(mem, &TMem::Err, this, &WDevTaskFlash::Error);
-    connect(mem, &TMem::Cnt, this, &WDevTaskFlash::Progress);
+    // Taken before the own request is posted: the requests queued so far
+    // end first.
+    ahead = mem->owed();
+    connect(mem, &TMem::sttHere, this, &WDevTaskFlash::Start);
+    connect(mem, &TMem::chkHere, this, &WDevTaskFlash::Check);
+    connect(mem, &TMem::stpHere, this, &WDevTaskFlash::Stop);
+    connect(mem, &TMem::errHere, this, &WDevTaskFlash::Error);
+    connect(mem, &TMem::cntHere, this, &WDevTaskFlash::Progress);
 }
 
 void WDevTaskFlash::Start(ushort code)
 {
-    if (stopped)
+    if (stopped || foreign())
         return;
     if (code == 0)
         model = texts.bootName;
@@ -34,15 +37,20 @@ void WDevTaskFlash::Start(ushort code)
 
 void WDevTaskFlash::Check()
 {
-    showPhase(texts.check);
+    if (!foreign())
+        showPhase(texts.check);
 }
 
 void WDevTaskFlash::Stop()
 {
+    if (passEnd())
+        return;
     finish(tr("Контроллер ") + model + QStringLiteral(", ") + texts.end, CloseAfterSuccessMs);
 }
 
 void WDevTaskFlash::Error()
 {
+    if (passEnd())
+        return;
     fail(texts.error);
 }

@@ -21,7 +21,9 @@ protected:
     };
 
     WDevTaskFlash();
-    // Connects the transfer's signals in the order Stt, Chk, Stp, Err, Cnt.
+    // Connects the transfer's signals in the order Stt, Chk, Stp, Err, Cnt,
+    // as TMem repeats them in this thread; the signals of requests posted
+    // earlier or later than this window's are let pass.
     void follow(TMem *mem, const Texts &texts);
 
     static constexpr int CloseAfterSuccessMs = 1000;
