@@ -126,6 +126,11 @@ TK526::TK526() : QMainWindow(nullptr)
 
 TK526::~TK526()
 {
+    // Children going away must not call back into a half-destroyed window.
+    for (QSignalMapper *m : {winMapper, panelMapper, visMapper, monMapper})
+        m->disconnect();
+    if (thr)
+        thr->disconnect(this);
     // The windows may hold the link; they go first, then the link itself.
     if (mdi)
         qDeleteAll(mdi->subWindowList());
@@ -880,6 +885,24 @@ void TK526::conn(bool b)
     buildTaskItems();
 }
 
+// ---- Documents ----
+
+void TK526::adoptDevImage(const quint8 *image)
+{
+    if (image != reinterpret_cast<const quint8 *>(&devFile))
+        std::memcpy(&devFile, image, sizeof devFile);
+    devFile.kind = TDevFile_KindController;
+    buildDevTree(true);
+}
+
+void TK526::adoptTermImage(const quint8 *image)
+{
+    if (image != reinterpret_cast<const quint8 *>(&termFile))
+        std::memcpy(&termFile, image, sizeof termFile);
+    termFile.kind = TDevFile_KindTerminal;
+    buildTermTree(true);
+}
+
 // ---- Recent files ----
 
 namespace {
@@ -922,8 +945,6 @@ void TK526::fillRecentMenu()
 
 QString TK526::devFileName() const { return devFileObj ? devFileObj->fileName() : QString(); }
 QString TK526::termFileName() const { return termFileObj ? termFileObj->fileName() : QString(); }
-void TK526::adoptDevImage(const quint8 *) {}
-void TK526::adoptTermImage(const quint8 *) {}
 bool TK526::readConfigFile(const QString &) { return false; }
 void TK526::loadStartupConfig()
 {

@@ -106,7 +106,8 @@ public:
     // Service levels.
     void setLevel(int level);
 
-    // Documents: adopting an image (copy in, set the kind, build the tree).
+    // Documents: adopting an image (copy in unless it is already the
+    // document's own, mark it loaded, build its tree with the dock shown).
     void adoptDevImage(const quint8 *image);
     void adoptTermImage(const quint8 *image);
     bool devLoaded() const { return devFile.kind == TDevFile_KindController; }
