@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalMapper>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -903,6 +905,290 @@ void TK526::adoptTermImage(const quint8 *image)
     buildTermTree(true);
 }
 
+// ---- Configuration files ----
+
+namespace {
+// Kind words of the reader (Latin K and T) and of the writer (Cyrillic К and Т).
+const char *const ReadWordDev = "контроллера K-516";
+const char *const ReadWordTerm = "терминала T-526";
+const char *const WriteWordDev = "контроллера К-516";
+const char *const WriteWordTerm = "терминала Т-526";
+// Largest file the reader takes in; anything longer is damaged for both kinds.
+const qint64 ConfigFileMax = 4096;
+} // namespace
+
+QString TK526::devFileName() const
+{
+    return devFileObj ? devFileObj->fileName() : QString();
+}
+
+QString TK526::termFileName() const
+{
+    return termFileObj ? termFileObj->fileName() : QString();
+}
+
+bool TK526::readConfigFile(const QString &path)
+{
+    return readConfig(path, false);
+}
+
+bool TK526::readConfig(const QString &path, bool terminalOnly)
+{
+    TDialogs *dialogs = TDialogs::instance();
+    auto *file = new QFile(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + path + tr(" не удалось открыть."));
+        delete file;
+        return false;
+    }
+    const QByteArray data = file->read(ConfigFileMax + 1);
+    file->close();
+    const int n = data.size();
+    const auto *bytes = reinterpret_cast<const quint8 *>(data.constData());
+    if (n < 8 || n > ConfigFileMax
+        || crc->crc16(bytes + 2, unsigned(n - 2)) != quint16(bytes[0] | bytes[1] << 8)) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + path + tr(" поврежден."));
+        delete file;
+        return false;
+    }
+    const quint32 kind = quint32(bytes[4]) | quint32(bytes[5]) << 8 | quint32(bytes[6]) << 16
+                         | quint32(bytes[7]) << 24;
+    const bool controller = kind == TDevFile_KindController;
+    if ((!controller && kind != TDevFile_KindTerminal) || (controller && terminalOnly)) {
+        dialogs->warning(this, windowTitle(),
+                         tr("Файл ") + path + tr(" не соответствует поддерживаемым типам устройств."));
+        delete file;
+        return false;
+    }
+    const QString word = QString::fromUtf8(controller ? ReadWordDev : ReadWordTerm);
+    const int expected = controller ? int(TDevFile_Size) : int(TTermFile_Size);
+    if (n != expected) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + path + tr(" поврежден."));
+        delete file;
+        return false;
+    }
+    emit mes(tr("Открыт файл ") + word + QStringLiteral(": ") + path + QStringLiteral(" (")
+             + QString::number(n) + tr(" байт)"));
+    if (controller ? devLoaded() : termLoaded()) {
+        const int answer = dialogs->question(this, windowTitle(),
+                                             tr("Заменить текущую конфигурацию ") + word,
+                                             {tr("&Да"), tr("&Нет")});
+        if (answer != 0) {
+            delete file;
+            return false;
+        }
+        if (controller)
+            closeDevConfig();
+        else
+            closeTermConfig();
+    }
+    if (controller) {
+        delete devFileObj;
+        devFileObj = file;
+        std::memcpy(&devFile, bytes, TDevFile_Size);
+        buildDevTree(true);
+    } else {
+        delete termFileObj;
+        termFileObj = file;
+        std::memcpy(&termFile, bytes, TTermFile_Size);
+        buildTermTree(true);
+    }
+    return true;
+}
+
+void TK526::open()
+{
+    const QString name = TDialogs::instance()->openFileName(
+        this, tr("Открыть файл"), QString(),
+        tr("файл контроллера (*.kcd);;файл терминала (*.tcd);;Все файлы (*.*)"));
+    if (!name.isEmpty())
+        readConfigFile(name);
+}
+
+void TK526::openRecentFile()
+{
+    auto *a = qobject_cast<QAction *>(sender());
+    if (!a)
+        return;
+    const QString path = a->data().toString();
+    if (!path.isEmpty())
+        readConfigFile(path);
+}
+
+void TK526::loadStartupConfig()
+{
+    const QString path = QDir::currentPath() + QStringLiteral("/Terminal.tcd");
+    bool loaded = false;
+    if (!QFileInfo::exists(path))
+        emit mes(tr("Файл ") + path + tr(" не удалось открыть."));
+    else
+        loaded = readConfig(path, true);
+    if (loaded) {
+        devDock->hide();
+        logDock->hide();
+        term->show();
+        buildTermTree(false);
+    } else {
+        devDock->show();
+        radDock->hide();
+        term->hide();
+    }
+    for (int i : {1, 2, 3, 0})
+        visibilityPanels(i);
+}
+
+void TK526::save()
+{
+    if (devLoaded() && termLoaded()) {
+        const int answer = TDialogs::instance()->question(
+            this, windowTitle(), tr("Сохранить конфигурацию ?"),
+            {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+        if (answer == 0)
+            writeDevFile();
+        else if (answer == 1)
+            writeTermFile();
+    } else if (devLoaded()) {
+        writeDevFile();
+    } else if (termLoaded()) {
+        writeTermFile();
+    }
+}
+
+void TK526::saveAs()
+{
+    TDialogs *dialogs = TDialogs::instance();
+    QString proposal, filter;
+    if (devLoaded() && termLoaded()) {
+        filter = tr("файл контроллера (*.kcd);;файл терминала (*.tcd)");
+    } else if (devLoaded()) {
+        const quint8 *img = reinterpret_cast<const quint8 *>(&devFile);
+        proposal = QLatin1String((img[TDevFile_IdentOffset] & 1) ? "K516NT-" : "K516LT-")
+                   + QString::number(devFile.board.serial);
+        filter = tr("файл контроллера (*.kcd)");
+    } else if (termLoaded()) {
+        proposal = QStringLiteral("Terminal");
+        filter = tr("файл терминала (*.tcd)");
+    } else {
+        return;
+    }
+    const QString name = dialogs->saveFileName(this, tr("Coхранить файл"), proposal, filter);
+    if (name.isEmpty())
+        return;
+    int target;   // 0 controller, 1 terminal, 2 nothing
+    if (name.endsWith(QLatin1String(".kcd")))
+        target = 0;
+    else if (name.endsWith(QLatin1String(".tcd")))
+        target = 1;
+    else if (devLoaded() && termLoaded())
+        target = dialogs->question(this, windowTitle(), tr("Сохранить конфигурацию ?"),
+                                   {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+    else
+        target = devLoaded() ? 0 : 1;
+    if (target != 0 && target != 1)
+        return;
+    // A kind that is not loaded is never written.
+    if ((target == 0 && !devLoaded()) || (target == 1 && !termLoaded())) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + name + tr(" не удалось записать."));
+        return;
+    }
+    QFile *&obj = target == 0 ? devFileObj : termFileObj;
+    delete obj;
+    obj = new QFile(name);
+    writeImage(target == 0);
+}
+
+void TK526::writeDevFile()
+{
+    writeImage(true);
+}
+
+void TK526::writeTermFile()
+{
+    writeImage(false);
+}
+
+void TK526::writeImage(bool controller)
+{
+    TDialogs *dialogs = TDialogs::instance();
+    if (controller ? !devLoaded() : !termLoaded())
+        return;
+    QFile *&obj = controller ? devFileObj : termFileObj;
+    if (!obj) {
+        const QString name = dialogs->saveFileName(
+            this, tr("Сохранить файл"), QString(),
+            controller ? tr("файл контроллера (*.kcd);;") : tr("файл терминала (*.tcd);;"));
+        if (name.isEmpty())
+            return;
+        obj = new QFile(name);
+    }
+    const QString name = obj->fileName();
+    quint8 *img = controller ? reinterpret_cast<quint8 *>(&devFile) : reinterpret_cast<quint8 *>(&termFile);
+    const int size = controller ? int(TDevFile_Size) : int(TTermFile_Size);
+    // Written beside the old file and renamed over it only when complete.
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly)) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + name + tr(" не удалось открыть."));
+        return;
+    }
+    const quint16 sum = crc->crc16(img + 2, unsigned(size - 2));
+    img[0] = quint8(sum);
+    img[1] = quint8(sum >> 8);
+    const bool written = out.write(reinterpret_cast<const char *>(img), size) == size;
+    if (!written || !out.commit()) {
+        out.cancelWriting();
+        dialogs->warning(this, windowTitle(), tr("Файл ") + name + tr(" не удалось записать."));
+        return;
+    }
+    addRecentFile(name);
+    const QString word = tr(controller ? WriteWordDev : WriteWordTerm);
+    statusMessage(tr("Файл ") + word + tr(" сохранен"));
+    emit mes(tr("Конфигурация ") + word + QStringLiteral("(") + QString::number(size) + tr(" байт)")
+             + tr(" записана в файл: ") + name);
+}
+
+// ---- Closed configurations ----
+
+void TK526::shut()
+{
+    const int answer = TDialogs::instance()->question(
+        this, windowTitle(), tr("Удалить конфигурацию ?"),
+        {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+    if (answer == 0)
+        closeDevConfig();
+    else if (answer == 1)
+        closeTermConfig();
+}
+
+void TK526::closeDevConfig()
+{
+    if (devLoaded())
+        devFileClear(devFile);
+    delete devFileObj;
+    devFileObj = nullptr;
+    clearTree(devTreeW);
+    resetDevTree(devDock->isVisible());
+    if (!termLoaded()) {
+        actions[ActSave]->setEnabled(false);
+        actions[ActSaveAs]->setEnabled(false);
+    }
+}
+
+void TK526::closeTermConfig()
+{
+    if (termLoaded()) {
+        std::memset(&termFile, 0, sizeof termFile);
+        termFile.kind = TDevFile_KindNone;
+    }
+    delete termFileObj;
+    termFileObj = nullptr;
+    clearTree(termTreeW);
+    resetTermTree(radDock->isVisible());
+    if (!devLoaded()) {
+        actions[ActSave]->setEnabled(false);
+        actions[ActSaveAs]->setEnabled(false);
+    }
+}
+
 // ---- Recent files ----
 
 namespace {
@@ -943,23 +1229,8 @@ void TK526::fillRecentMenu()
 
 // ---- Pending: files, dispatch, new configurations ----
 
-QString TK526::devFileName() const { return devFileObj ? devFileObj->fileName() : QString(); }
-QString TK526::termFileName() const { return termFileObj ? termFileObj->fileName() : QString(); }
-bool TK526::readConfigFile(const QString &) { return false; }
-void TK526::loadStartupConfig()
-{
-    devDock->show();
-    radDock->hide();
-    term->hide();
-    for (int i : {1, 2, 3, 0})
-        visibilityPanels(i);
-}
-void TK526::writeDevFile() {}
-void TK526::writeTermFile() {}
 void TK526::newDevConfig(bool) {}
 void TK526::newTermConfig() {}
-void TK526::closeDevConfig() {}
-void TK526::closeTermConfig() {}
 QWidget *TK526::openNtWindow(quint16, quint8) { return nullptr; }
 QWidget *TK526::openLtWindow(quint16, quint8) { return nullptr; }
 QWidget *TK526::openTermWindow(quint16, quint8) { return nullptr; }
@@ -971,11 +1242,6 @@ void TK526::closeTaskWindow(quint16, bool) {}
 void TK526::winOpen(int) {}
 void TK526::winClose(QString, bool) {}
 void TK526::create() {}
-void TK526::open() {}
-void TK526::save() {}
-void TK526::saveAs() {}
-void TK526::openRecentFile() {}
-void TK526::shut() {}
 void TK526::openItem(QTreeWidgetItem *, int) {}
 QWidget *TK526::openWinTskDsp() { return nullptr; }
 QWidget *TK526::openWinTskMcu() { return nullptr; }

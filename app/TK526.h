@@ -181,6 +181,8 @@ private:
     QWidget *openControllerWindow(bool nt, quint16 id, quint8 index);
     void closeControllerWindow(QWidget *window, quint16 id, bool sts);
     bool readFirmware(const QString &filter, QByteArray *image);
+    // The reader; terminalOnly refuses a controller image (start-up load).
+    bool readConfig(const QString &path, bool terminalOnly);
     void writeImage(bool controller);
     void statusMessage(const QString &text);
     void clearItem(QTreeWidgetItem *item, QStringList &path);
