@@ -253,19 +253,25 @@ QTime TDevThread::now() const
     return clock ? clock() : QTime::currentTime();
 }
 
+TDevIdent TDevThread::ident() const
+{
+    QMutexLocker lock(&imageMutex);
+    return rxImage.ident;
+}
+
 void TDevThread::handOverImage()
 {
     auto copy = std::make_unique<TDevFile>(rxImage);
     TDevFile *p = copy.get();
     {
-        QMutexLocker lock(&handOverMutex);
+        QMutexLocker lock(&imageMutex);
         handedOver.push_back(std::move(copy));
     }
     emit readStp(p);
     // This object lives in the GUI thread: the release runs there after the
     // queued readStp calls posted before it.
     QMetaObject::invokeMethod(this, [this] {
-        QMutexLocker lock(&handOverMutex);
+        QMutexLocker lock(&imageMutex);
         if (!handedOver.empty())
             handedOver.pop_front();
     }, Qt::QueuedConnection);

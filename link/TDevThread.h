@@ -118,6 +118,9 @@ public:
     void setClock(Clock c);
     void setPause(Pause p);
 
+    // Identity header last read from the controller (a copy; any thread).
+    TDevIdent ident() const;
+
     // Number of posts that had to wait for the request mutex (diagnostics).
     int postWaits() const { return postWaitCount.load(); }
 
@@ -181,6 +184,8 @@ private:
     // Hands the receive image to readStp receivers as a private copy that
     // stays untouched until they have run in the GUI thread.
     void handOverImage();
+    // Swaps n reply data bytes into the receive image's header at offset.
+    void storeIdent(int offset, int n);
 
     // Configuration read and write.
     void readConfig();
@@ -229,6 +234,6 @@ private:
     quint8 monitorBuf[MonitorBufSize];
     Clock clock;
     Pause pauser;
-    QMutex handOverMutex;
-    std::deque<std::unique_ptr<TDevFile>> handedOver; // guarded by handOverMutex
+    mutable QMutex imageMutex;             // header writes, hand-over list
+    std::deque<std::unique_ptr<TDevFile>> handedOver;
 };

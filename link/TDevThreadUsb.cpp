@@ -240,23 +240,29 @@ void TDevThread::usbConnect()
         checkVersions();
 }
 
+void TDevThread::storeIdent(int offset, int n)
+{
+    QMutexLocker lock(&imageMutex);
+    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
+    swapBytes16(cmdBuf + HeaderSize, hdr + offset, unsigned(n));
+}
+
 bool TDevThread::checkVersions()
 {
-    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
-    quint8 *data = cmdBuf + HeaderSize;
     if (command(cmdBuf, 0, 0, 0) < 2)
         return false;
-    swapBytes16(data, hdr, 2);
+    storeIdent(0, 2);
     if (command(cmdBuf, 0, 3, 0) < 12)
         return false;
-    swapBytes16(data, hdr + 2, 12);
-    const bool nt = (hdr[0] & 1) != 0;
+    storeIdent(2, 12);
+    const bool nt = (rxHdr.model() & 1) != 0;
     if (nt) {
         if (command(cmdBuf, 6, 0, 0) < 14)
             return false;
-        swapBytes16(data, hdr + 14, 14);
+        storeIdent(14, 14);
     } else {
-        std::memset(hdr + 14, 0, 14);
+        QMutexLocker lock(&imageMutex);
+        std::memset(reinterpret_cast<quint8 *>(&rxImage.ident) + 14, 0, 14);
     }
     if (rxHdr.dspMajor() != 4 || rxHdr.dspMinor() != 3) {
         log(tr("Ошибка, версия ПО DSP не поддерживается"));
