@@ -11,7 +11,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "UsbAbsent.h"
+#include "tests/support/TSimUsb.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
@@ -137,6 +137,7 @@ void TestConfigFiles::init()
 {
     QSettings().clear();
     TStandInLog::clear();
+    TSimUsb::bus().reset();
     dir = new QTemporaryDir;
     QVERIFY(dir->isValid());
     w = new TK526;

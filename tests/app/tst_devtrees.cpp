@@ -9,7 +9,7 @@
 #include <QTreeWidgetItem>
 #include <cstring>
 
-#include "UsbAbsent.h"
+#include "tests/support/TSimUsb.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
@@ -205,6 +205,7 @@ void TestDevTrees::init()
 {
     QSettings().clear();
     TStandInLog::clear();
+    TSimUsb::bus().reset();
     w = new TK526;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));

@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <unistd.h>
 
-#include "UsbAbsent.h"
+#include "tests/support/TSimUsb.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
@@ -123,6 +123,7 @@ void TestMainWindow::init()
 {
     QSettings().clear();
     TStandInLog::clear();
+    TSimUsb::bus().reset();
     w = new TK526;
 }
 
