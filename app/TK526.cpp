@@ -32,10 +32,69 @@
 #include "standins/TThreadAud.h"
 #include "standins/TThreadNet.h"
 #include "standins/WTerm.h"
+#include "app/WDevNew.h"
+#include "app/WInfo.h"
+#include "app/TWinTable.h"
+#include "link/WDevBoard.h"
+#include "link/WDevTaskBoot.h"
+#include "link/WDevTaskBrd.h"
+#include "link/WDevTaskDsp.h"
+#include "link/WDevTaskLoad.h"
+#include "link/WDevTaskMcu.h"
+#include "link/WDevTaskRead.h"
+#include "standins/WAmp.h"
+#include "standins/WAudInp.h"
+#include "standins/WAudOut.h"
+#include "standins/WCodec.h"
+#include "standins/WDevDecoder.h"
+#include "standins/WDevLtEncoder.h"
+#include "standins/WDevLtRecoder.h"
+#include "standins/WDevNetLt.h"
+#include "standins/WDevNetLtMux.h"
+#include "standins/WDevNetNt.h"
+#include "standins/WDevNetNtArp.h"
+#include "standins/WDevNetNtMux.h"
+#include "standins/WDevNtEncoder.h"
+#include "standins/WDevNtEncoderBack.h"
+#include "standins/WDevNtRecoder.h"
+#include "standins/WDevRadioLt.h"
+#include "standins/WDevRadioNt.h"
+#include "standins/WDevReportGeneral.h"
+#include "standins/WDevReportNet.h"
+#include "standins/WDevReportNetCh.h"
+#include "standins/WDevReportPort.h"
+#include "standins/WInput.h"
+#include "standins/WMac.h"
+#include "standins/WOscilloscope.h"
+#include "standins/WOutput.h"
+#include "standins/WPhy.h"
+#include "standins/WTermNetCfg.h"
+#include "standins/WTermNetReport.h"
+#include "standins/WTrace.h"
+#include "standins/WTraceNet.h"
+#include "standins/WTraceRad.h"
 
 namespace {
 
 const int StatusMessageMs = 2000;
+
+// Marks a sub-window whose close has been started, so it is closed once.
+const char *const ClosingProperty = "k516Closing";
+
+void startClose(QMdiSubWindow *w)
+{
+    w->setProperty(ClosingProperty, true);
+    w->close();
+}
+
+// Set on a sub-window that wraps a plain widget (the register editors).
+const char *const WrappedProperty = "k516Wrapped";
+
+// The window a sub-window shows: the wrapped widget or the sub-window itself.
+QWidget *windowOf(QMdiSubWindow *sub)
+{
+    return sub->property(WrappedProperty).toBool() && sub->widget() ? sub->widget() : sub;
+}
 const quint32 WmDeviceChange = 0x0219;
 
 QIcon image(const char *file)
@@ -557,9 +616,8 @@ void TK526::closeWindow(const QString &title)
     if (!w || !winMap.contains(title))
         return;
     w->disconnect(this);
-    if (w->widget())
-        w->widget()->disconnect(this);
-    w->close();
+    windowOf(w)->disconnect(this);
+    startClose(w);
 }
 
 void TK526::buildTaskItems()
@@ -1227,22 +1285,471 @@ void TK526::fillRecentMenu()
     recentSep->setVisible(n > 0);
 }
 
-// ---- Pending: files, dispatch, new configurations ----
+// ---- Window dispatch ----
 
-void TK526::newDevConfig(bool) {}
-void TK526::newTermConfig() {}
-QWidget *TK526::openNtWindow(quint16, quint8) { return nullptr; }
-QWidget *TK526::openLtWindow(quint16, quint8) { return nullptr; }
-QWidget *TK526::openTermWindow(quint16, quint8) { return nullptr; }
-QWidget *TK526::openTaskWindow(quint16) { return nullptr; }
-void TK526::closeNtWindow(QWidget *, quint16, bool) {}
-void TK526::closeLtWindow(QWidget *, quint16, bool) {}
-void TK526::closeTermWindow(quint16, quint8, bool) {}
-void TK526::closeTaskWindow(quint16, bool) {}
-void TK526::winOpen(int) {}
-void TK526::winClose(QString, bool) {}
-void TK526::create() {}
-void TK526::openItem(QTreeWidgetItem *, int) {}
-QWidget *TK526::openWinTskDsp() { return nullptr; }
-QWidget *TK526::openWinTskMcu() { return nullptr; }
-void TK526::closeWinTskRd(bool) {}
+void TK526::openItem(QTreeWidgetItem *item, int column)
+{
+    if (column != 0 || !item)
+        return;
+    QStringList parts;
+    for (QTreeWidgetItem *i = item; i; i = i->parent())
+        parts.prepend(QStringLiteral(" - ") + i->text(0));
+    QTreeWidget *tree = item->treeWidget();
+    if (tree == devTreeW)
+        parts.prepend(devDock->windowTitle());
+    else if (tree == termTreeW)
+        parts.prepend(radDock->windowTitle());
+    const QString title = parts.join(QString());
+    if (winMap.contains(title))
+        winOpen(winMap.value(title));
+}
+
+void TK526::winOpen(int num)
+{
+    QString title;
+    for (auto it = winMap.cbegin(); it != winMap.cend(); ++it)
+        if (it.value() == num) {
+            title = it.key();
+            break;
+        }
+    if (QMdiSubWindow *open = findWindow(title)) {
+        mdi->setActiveSubWindow(open);
+        return;
+    }
+    const int kind = (num >> 24) & 0xFF;
+    const quint16 id = quint16((num >> 8) & 0xFFFF);
+    const quint8 index = quint8(num & 0xFF);
+    QWidget *w = nullptr;
+    if (kind == 0) {
+        const int edition = hdr.edition();
+        if (edition == 1)
+            w = openNtWindow(id, index);
+        else if (edition == 0)
+            w = openLtWindow(id, index);
+    } else if (kind == 1) {
+        w = openTermWindow(id, index);
+    } else if (kind == 2) {
+        w = openTaskWindow(id);
+    }
+    if (!w)
+        return;
+    connect(w, SIGNAL(reqClose(QString,bool)), this, SLOT(winClose(QString,bool)));
+    w->setWindowTitle(title);
+    // Configured through the sub-window addSubWindow returns: the active one
+    // is null whenever the application is not active.
+    QMdiSubWindow *sub = mdi->addSubWindow(w);
+    sub->setProperty(WrappedProperty, sub != w);
+    sub->setWindowTitle(title);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    sub->adjustSize();
+    thr->reqConn();
+}
+
+void TK526::winClose(QString name, bool sts)
+{
+    QPointer<QMdiSubWindow> sub = findWindow(name);
+    if (!sub || !winMap.contains(name))
+        return;
+    const int num = winMap.value(name);
+    QWidget *w = windowOf(sub);
+    sub->disconnect(this);
+    w->disconnect(this);
+    const int kind = (num >> 24) & 0xFF;
+    const quint16 id = quint16((num >> 8) & 0xFFFF);
+    const quint8 index = quint8(num & 0xFF);
+    if (kind == 1) {
+        closeTermWindow(id, index, sts);
+    } else if (kind == 0) {
+        const int edition = hdr.edition();
+        if (edition == 1)
+            closeNtWindow(w, id, sts);
+        else if (edition == 0)
+            closeLtWindow(w, id, sts);
+        else
+            return;
+    } else if (kind == 2) {
+        closeTaskWindow(id, sts);
+    }
+    // The handler may have closed it already (a tree rebuild): once only.
+    if (sub && !sub->property(ClosingProperty).toBool())
+        startClose(sub);
+}
+
+void TK526::closeNtWindow(QWidget *window, quint16 id, bool sts)
+{
+    closeControllerWindow(window, id, sts);
+}
+
+void TK526::closeLtWindow(QWidget *window, quint16 id, bool sts)
+{
+    closeControllerWindow(window, id, sts);
+}
+
+void TK526::closeControllerWindow(QWidget *window, quint16 id, bool sts)
+{
+    switch (id) {
+    case 4:
+        if (sts)
+            statusMessage(tr("Записана конфигурация"));
+        break;
+    case 5:
+        if (sts)
+            statusMessage(tr("Загружено ID контроллера"));
+        break;
+    case 22:
+    case 23:
+    case 24:
+        QObject::disconnect(window, nullptr, thr, nullptr);
+        QObject::disconnect(thr, nullptr, window, nullptr);
+        break;
+    case 28:
+        if (auto *t = qobject_cast<WTrace *>(window)) {
+            disconnect(t, &WTrace::setChs, thr, &TDevThread::traceChs);
+            disconnect(thr, &TDevThread::conn, t, &WTrace::setRdy);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TK526::closeTermWindow(quint16 id, quint8 index, bool sts)
+{
+    if (!sts)
+        return;
+    switch (id) {
+    case 7:
+        if (index < 8) {
+            emit setNetCfg(index, termFile.net[index]);
+            emit setTermCh(index, termFile.net[index].flags & TTermNetCfg_Enabled);
+        }
+        break;
+    case 13:
+        emit setAudInpCfg(termFile.inp);
+        break;
+    case 14:
+        if (index < 8)
+            emit setAudOutCfg(index, termFile.out[index]);
+        break;
+    default:
+        break;
+    }
+}
+
+void TK526::closeTaskWindow(quint16 id, bool sts)
+{
+    switch (id) {
+    case 1:
+        closeWinTskRd(sts);
+        break;
+    case 2:
+        if (sts)
+            statusMessage(tr("Загружено ПО DSP процессора"));
+        break;
+    case 3:
+        if (sts)
+            statusMessage(tr("Загружено ПО MCU процессора"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TK526::closeWinTskRd(bool sts)
+{
+    if (!sts)
+        return;
+    statusMessage(tr("Прочитана конфигурация"));
+    if (devLoaded()) {
+        const int answer = TDialogs::instance()->question(
+            this, windowTitle(), tr("Заменить текущую конфигурацию контроллера"), {tr("&Да"), tr("&Нет")});
+        if (answer != 0)
+            return;
+        closeDevConfig();
+    }
+    adoptDevImage(reinterpret_cast<const quint8 *>(&readFile));
+}
+
+QWidget *TK526::openNtWindow(quint16 id, quint8 index)
+{
+    return openControllerWindow(true, id, index);
+}
+
+QWidget *TK526::openLtWindow(quint16 id, quint8 index)
+{
+    return openControllerWindow(false, id, index);
+}
+
+QWidget *TK526::openControllerWindow(bool nt, quint16 id, quint8 index)
+{
+    TWinPart p;
+    if (!TWinTable::controller(nt, id, index, &p))
+        return nullptr;
+    quint8 *img = reinterpret_cast<quint8 *>(&devFile);
+    quint8 *rec = p.offset >= 0 ? img + p.offset : nullptr;
+    quint8 *rec2 = p.offset2 >= 0 ? img + p.offset2 : nullptr;
+    TFifo *fifo = p.fifo >= 0 ? devBank.fifo(p.fifo) : nullptr;
+    const quint8 idx = quint8(p.index);
+    const int level = mode;
+    switch (id) {
+    case 4: return new WDevTaskLoad(this, thr, &devFile);
+    case 5: return new WDevTaskBrd(this, thr, rec, TDevBoardId_Size);
+    case 6: return new WDevNetNtArp(this, rec, level);
+    case 7:
+        if (nt)
+            return new WDevNetNt(this, rec, idx, level);
+        return new WDevNetLt(this, rec, idx, level);
+    case 8:
+        if (nt)
+            return new WDevNetNtMux(this, rec, level);
+        return new WDevNetLtMux(this, reinterpret_cast<quint16 *>(rec), level);
+    case 9: return new WMac(thr, &hdr, rec, level, connected);
+    case 10: return new WPhy(thr, &hdr, rec, level, connected);
+    case 11: return new WCodec(rec, level);
+    case 12:
+        if (nt)
+            return new WDevRadioNt(this, rec, idx, quint8(level));
+        return new WDevRadioLt(this, rec, idx, quint8(level));
+    case 13: return new WInput(thr, &hdr, rec, idx, level, connected);
+    case 14:
+    case 16: return new WOutput(thr, &hdr, rec, idx, level, connected);
+    case 15: return new WAmp(thr, rec, level, connected);
+    case 17:
+        if (nt)
+            return new WDevNtEncoder(this, thr, rec, idx, level);
+        return new WDevLtEncoder(this, thr, rec, idx, level);
+    case 18: return new WDevNtEncoderBack(this, thr, rec, idx, level);
+    case 19: return new WDevDecoder(this, thr, rec, idx, level);
+    case 20:
+        if (nt)
+            return new WDevNtRecoder(this, rec, rec2, quint8(level));
+        return new WDevLtRecoder(this, rec, rec2, quint8(level));
+    case 21: {
+        auto *w = new WDevReportGeneral(this, fifo, level);
+        connect(w, &WDevReportGeneral::rstReport, thr, &TDevThread::rstReportGeneral);
+        connect(w, &WDevReportGeneral::reqReport, thr, &TDevThread::reqReportGeneral);
+        connect(thr, &TDevThread::conn, w, &WDevReportGeneral::setRdy);
+        return w;
+    }
+    case 22: {
+        auto *w = new WDevReportPort(this, fifo, idx, level);
+        connect(w, &WDevReportPort::rstReport, thr, &TDevThread::rstReportPort);
+        connect(w, &WDevReportPort::reqReport, thr, &TDevThread::reqReportPort);
+        connect(thr, &TDevThread::conn, w, &WDevReportPort::setRdy);
+        return w;
+    }
+    case 23: {
+        auto *w = new WDevReportNet(this, fifo, level);
+        connect(w, &WDevReportNet::rstReport, thr, &TDevThread::rstReportNet);
+        connect(w, &WDevReportNet::reqReport, thr, &TDevThread::reqReportNet);
+        connect(thr, &TDevThread::conn, w, &WDevReportNet::setRdy);
+        return w;
+    }
+    case 24: {
+        auto *w = new WDevReportNetCh(this, fifo, idx, level);
+        connect(w, &WDevReportNetCh::rstReport, thr, &TDevThread::rstReportNetCh);
+        connect(w, &WDevReportNetCh::reqReport, thr, &TDevThread::reqReportNetCh);
+        connect(thr, &TDevThread::conn, w, &WDevReportNetCh::setRdy);
+        return w;
+    }
+    case 25: {
+        auto *w = new WOscilloscope(this, fifo, 2, connected);
+        connect(thr, &TDevThread::conn, w, &WOscilloscope::setRdy);
+        return w;
+    }
+    case 28: {
+        auto *w = new WTrace(this, fifo);
+        connect(w, &WTrace::setChs, thr, &TDevThread::traceChs);
+        connect(thr, &TDevThread::conn, w, &WTrace::setRdy);
+        return w;
+    }
+    case 31: return new WDevBoard(this, &hdr, rec, quint8(level));
+    default: return nullptr;
+    }
+}
+
+QWidget *TK526::openTermWindow(quint16 id, quint8 index)
+{
+    const quint8 level = quint8(mode);
+    switch (id) {
+    case 7:
+        return index < 8 ? new WTermNetCfg(this, &termFile.net[index], index, level) : nullptr;
+    case 13:
+        return index == 0 ? new WAudInp(this, &termFile.inp, level) : nullptr;
+    case 14:
+        return index < 8 ? new WAudOut(this, &termFile.out[index], level) : nullptr;
+    case 23: {
+        if (index >= 8)
+            return nullptr;
+        auto *w = new WTermNetReport(this, termBank.fifo(TTermFifoBank::netReport(index)),
+                                     termBank.fifo(TTermFifoBank::audReport(index)), index, mode);
+        connect(w, &WTermNetReport::rstReport, net, &TThreadNet::rstRep);
+        connect(w, &WTermNetReport::reqReport, net, &TThreadNet::reqRep);
+        connect(w, &WTermNetReport::rstReport, aud, &TThreadAud::rstRep);
+        connect(w, &WTermNetReport::reqReport, aud, &TThreadAud::reqRep);
+        return w;
+    }
+    case 26:
+        return index == 0 ? new WOscilloscope(this, termBank.fifo(TTermFifoBank::Mic), 1, true) : nullptr;
+    case 27:
+        return index < 8 ? new WOscilloscope(this, termBank.fifo(TTermFifoBank::outCopy(index)), 1, true) : nullptr;
+    case 29:
+        return index == 0 ? new WTraceNet(this, net) : nullptr;
+    case 30:
+        return index == 0 ? new WTraceRad(this, net) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget *TK526::openTaskWindow(quint16 id)
+{
+    switch (id) {
+    case 1: return new WDevTaskRead(this, thr, &readFile);
+    case 2: return openWinTskDsp();
+    case 3: return openWinTskMcu();
+    case 31: return new WInfo(this, 4, 3, 0);
+    default: return nullptr;
+    }
+}
+
+bool TK526::readFirmware(const QString &filter, QByteArray *image)
+{
+    TDialogs *dialogs = TDialogs::instance();
+    const QString name = dialogs->openFileName(this, QStringLiteral("Открыть файл"), QString(), filter);
+    if (name.isEmpty())
+        return false;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + name + tr(" не удалось открыть."));
+        return false;
+    }
+    const qint64 size = file.size();
+    *image = file.readAll();
+    file.close();
+    if (image->size() != size) {
+        dialogs->warning(this, windowTitle(), tr("Файл ") + name + tr(" не удалось прочитать."));
+        image->clear();
+        return false;
+    }
+    return true;
+}
+
+QWidget *TK526::openWinTskDsp()
+{
+    QByteArray image;
+    if (!readFirmware(tr("ПО DSP контроллера (*.rom);;Все файлы (*.*)"), &image))
+        return nullptr;
+    // The link copies the request data: the buffer goes with this function.
+    if (connected)
+        return new WDevTaskDsp(this, thr, image.constData(), image.size());
+    return new WDevTaskBoot(this, thr, image.constData(), image.size());
+}
+
+QWidget *TK526::openWinTskMcu()
+{
+    QByteArray image;
+    if (!readFirmware(tr("ПО MCU контроллера (*.bin);;Все файлы (*.*)"), &image))
+        return nullptr;
+    if (!connected)
+        return nullptr;
+    return new WDevTaskMcu(this, thr, image.constData(), image.size());
+}
+
+// ---- New configurations ----
+
+void TK526::create()
+{
+    TDialogs *dialogs = TDialogs::instance();
+    const int answer = dialogs->question(this, windowTitle(), tr("Создать новую конфигурацию ?"),
+                                         {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+    if (answer == 0) {
+        auto *dialog = new WDevNew(this);
+        QPointer<WDevNew> guard(dialog);
+        // exec() of a delete-on-close dialog deletes it before returning: take the model on accept.
+        quint16 model = 0;
+        connect(dialog, &QDialog::accepted, dialog, [&model, dialog] { model = dialog->model; });
+        const int result = dialogs->exec(dialog);
+        if (guard) {
+            model = guard->model;
+            guard->deleteLater();
+        }
+        if (result == QDialog::Accepted)
+            newDevConfig(model & 1);
+    } else if (answer == 1) {
+        newTermConfig();
+    }
+}
+
+void TK526::newDevConfig(bool nt)
+{
+    if (devLoaded())
+        closeDevConfig();
+    devFile.kind = TDevFile_KindController;
+    hdr.setDefault(nt);
+    quint8 *img = reinterpret_cast<quint8 *>(&devFile);
+    // Each settings window built with level 0 writes its defaults and closes.
+    auto defaults = [](QWidget *w) { delete w; };
+    if (nt) {
+        defaults(new WCodec(img + 570, 0));
+        for (quint8 n = 0; n < 2; ++n) {
+            defaults(new WDevRadioNt(this, img + 42 + 264 * n, n, 0));
+            defaults(new WInput(thr, &hdr, img + 610 + 18 * n, n, 0, false));
+            defaults(new WDevNtEncoder(this, thr, img + 712 + 10 * n, n, 0));
+            defaults(new WDevNtEncoderBack(this, thr, img + 732 + 10 * n, n, 0));
+        }
+        for (quint8 i = 0; i < 6; ++i)
+            defaults(new WOutput(thr, &hdr, img + 646 + 10 * i, i, 0, false));
+        for (quint8 i = 0; i < 8; ++i) {
+            defaults(new WDevDecoder(this, thr, img + 752 + 6 * i, i, 0));
+            defaults(new WDevNetNt(this, img + 800 + 166 * i, i, 0));
+        }
+        defaults(new WDevNetNtArp(this, img + 2128, 0));
+        defaults(new WDevNetNtMux(this, img + 800, 0));
+        defaults(new WMac(thr, &hdr, img + 2130, 0, false));
+        defaults(new WPhy(thr, &hdr, img + 2154, 0, false));
+        defaults(new WDevNtRecoder(this, img + 706, img + 686, 0));
+    } else {
+        defaults(new WCodec(img + 566, 0));
+        for (quint8 n = 0; n < 2; ++n) {
+            defaults(new WDevRadioLt(this, img + 42 + 262 * n, n, 0));
+            defaults(new WInput(thr, &hdr, img + 606 + 18 * n, n, 0, false));
+            defaults(new WDevLtEncoder(this, thr, img + 712 + 10 * n, n, 0));
+        }
+        for (quint8 i = 0; i < 6; ++i)
+            defaults(new WOutput(thr, &hdr, img + 642 + 10 * i, i, 0, false));
+        for (quint8 i = 0; i < 8; ++i) {
+            defaults(new WDevDecoder(this, thr, img + 732 + 6 * i, i, 0));
+            defaults(new WDevNetLt(this, img + 780 + 48 * i, i, 0));
+        }
+        defaults(new WDevNetLtMux(this, reinterpret_cast<quint16 *>(img + 780), 0));
+        defaults(new WMac(thr, &hdr, img + 1164, 0, false));
+        defaults(new WPhy(thr, &hdr, img + 1188, 0, false));
+        defaults(new WAmp(thr, img + 702, 0, false));
+        defaults(new WDevLtRecoder(this, img + 706, img + 682, 0));
+    }
+    defaults(new WDevBoard(this, &hdr, img + TDevFile_BoardOffset, 0));
+    emit mes(nt ? tr("Создана новая конфигурация контроллера K-516NT")
+                : tr("Создана новая конфигурация контроллера K-516LT"));
+    buildDevTree(true);
+}
+
+void TK526::newTermConfig()
+{
+    if (termLoaded())
+        closeTermConfig();
+    termFile.kind = TDevFile_KindTerminal;
+    termFile.tag[0] = 0x30;
+    termFile.tag[1] = 0x04;
+    for (quint8 i = 0; i < 8; ++i) {
+        delete new WTermNetCfg(this, &termFile.net[i], i, 0);
+        emit setNetCfg(i, termFile.net[i]);
+        delete new WAudOut(this, &termFile.out[i], 0);
+        emit setAudOutCfg(i, termFile.out[i]);
+    }
+    delete new WAudInp(this, &termFile.inp, 0);
+    emit setAudInpCfg(termFile.inp);
+    emit mes(tr("Создана новая конфигурация терминала управления радиостанциями"));
+    buildTermTree(true);
+}
