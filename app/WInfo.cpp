@@ -31,6 +31,7 @@ WInfo::WInfo(QWidget *main, quint8 a, quint8 b, quint8 c) : QMdiSubWindow(main)
     logo->setPixmap(QPixmap(QStringLiteral(":/images/velt.jpg")));
 
     auto *product = new QLabel(tr("Терминал системы К-516А"));
+    product->setWordWrap(true);
     QFont bold = product->font();
     bold.setPointSize(10);
     bold.setBold(true);

@@ -18,6 +18,7 @@
 
 #include "tests/support/TSimUsb.h"
 #include "tests/support/TScriptedDialogs.h"
+#include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
 #include "app/TServiceCodes.h"
@@ -546,6 +547,16 @@ void TestMainWindow::screenshot()
     w->log(QStringLiteral("Снимок окна"));
     QTest::qWait(50);
     QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
+    // With an NT configuration at level 10, its tree expanded, and the about window.
+    TDevFile img;
+    devFileClear(img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(true);
+    w->setLevel(10);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->devTree()->expandAll();
+    w->winOpen(0x2001F00);
+    QTest::qWait(50);
+    QVERIFY(w->grab().save(QStringLiteral("mainwindow-nt.png")));
 }
 
 QTEST_MAIN(TestMainWindow)
