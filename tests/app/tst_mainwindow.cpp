@@ -355,6 +355,9 @@ void TestMainWindow::deviceChange()
     auto *source = new TPipeSource;
     w->setUsbSource(source);
     QCOMPARE(w->deviceChecks(), 0);
+    // The start-up check has run once the link has looked at the bus.
+    QTRY_COMPARE_WITH_TIMEOUT(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->link()->isRunning(), 5000);
     source->send("add");
     QTRY_COMPARE_WITH_TIMEOUT(w->deviceChecks(), 1, 5000);
     source->send("bind");       // not a device change
@@ -364,6 +367,11 @@ void TestMainWindow::deviceChange()
     source->send("change");
     QTest::qWait(50);
     QCOMPARE(w->deviceChecks(), 2);
+    // Each check searched the (empty) bus once: no polling, no extra checks.
+    QTRY_COMPARE_WITH_TIMEOUT(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->link()->isRunning(), 5000);
+    QTest::qWait(50);
+    QCOMPARE(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 3);
     QVERIFY(TUsbNotifier::isDeviceChange(QStringLiteral("add")));
     QVERIFY(!TUsbNotifier::isDeviceChange(QStringLiteral("bind")));
 }
