@@ -1,9 +1,13 @@
-// Draws the program's compiled-in images into the folder given as argument:
-// window, tool-bar and tree icons, the window icon chip.ico and the logo velt.jpg.
-// Run by hand (target k516_draw_images); the output is committed.
+// Draws the program's compiled-in images into the folder given as argument
+// (resources/images): window, tool-bar and tree icons, the window icon
+// chip.ico and the logo velt.jpg; then writes k516.qrc beside that folder,
+// listing every image in it. Run by hand (target k516_draw_images); the
+// output is committed.
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTextStream>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -272,5 +276,20 @@ int main(int argc, char *argv[])
         ++failed;
     if (!drawLogo().save(out.filePath(QStringLiteral("velt.jpg")), "JPG", 95))
         ++failed;
+
+    QDir parent(out);
+    parent.cdUp();
+    QFile qrc(parent.filePath(QStringLiteral("k516.qrc")));
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(qrc.fileName()));
+        return 1;
+    }
+    QTextStream qs(&qrc);
+    qs << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    const QStringList files = out.entryList({QStringLiteral("*.png"), QStringLiteral("*.ico"), QStringLiteral("*.jpg")},
+                                            QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        qs << "    <file>" << out.dirName() << '/' << f << "</file>\n";
+    qs << "</qresource>\n</RCC>\n";
     return failed ? 1 : 0;
 }
