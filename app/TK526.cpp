@@ -95,6 +95,8 @@ QWidget *windowOf(QMdiSubWindow *sub)
 {
     return sub->property(WrappedProperty).toBool() && sub->widget() ? sub->widget() : sub;
 }
+
+// The operating system's device-change message (WM_DEVICECHANGE).
 const quint32 WmDeviceChange = 0x0219;
 
 QIcon image(const char *file)
