@@ -187,12 +187,14 @@ private:
     // Swaps n reply data bytes into the receive image's header at offset.
     void storeIdent(int offset, int n);
 
-    // Configuration read and write.
+    // Configuration read and write. The read hands its image over with
+    // handOverImage(), never by emitting readStp with the receive image.
     void readConfig();
     void writeConfig(TMem *m);
     bool flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes);
 
-    // Reports, monitor and trace.
+    // Reports, monitor and trace: nothing without an open device; reply data
+    // taken with replySize(); isLinkGone() results drop the link.
     void reportGeneral();
     void resetGeneral();
     void reportPort(quint8 port);
@@ -206,7 +208,8 @@ private:
     void traceSet(quint8 mask);
     void traceRead();
 
-    // SPI flash, MCU and DSP boot-mode loaders.
+    // SPI flash, MCU and DSP boot-mode loaders. The flash and MCU loaders
+    // fail with Err() (no Stt) when no device is open; waits use pause().
     void flashLoad(TMem *m);
     void mcuLoad(TMem *m);
     bool bootCommand(quint8 cmd);

@@ -83,6 +83,8 @@ void TestDevLink::connects_data()
     QTest::addColumn<QStringList>("commands");
     QTest::newRow("LT") << P::Lt << QStringList{"0.2", "0.0", "0.3"};
     QTest::newRow("NT") << P::Nt << QStringList{"0.2", "0.0", "0.3", "6.0"};
+    // Model code 0 has the LT edition bit: no MCU data asked.
+    QTest::newRow("upgrade mode") << P::Upgrade << QStringList{"0.2", "0.0", "0.3"};
 }
 
 void TestDevLink::connects()
@@ -102,7 +104,7 @@ void TestDevLink::connects()
     QCOMPARE(query.data, QByteArray::fromHex("0600"));
 
     TDevIdent want = rig.ctl.identity();
-    if (personality == P::Lt)
+    if (personality != P::Nt)
         std::memset(reinterpret_cast<quint8 *>(&want) + 14, 0, 14);
     QCOMPARE(bytesOf(rig.link.ident()), bytesOf(want));
 
@@ -160,23 +162,29 @@ void TestDevLink::foreignDevicesSkipped()
 
 void TestDevLink::refused_data()
 {
-    QTest::addColumn<int>("configResult");
+    QTest::addColumn<TSimController::Personality>("personality");
+    QTest::addColumn<int>("configResult");  // 0: the personality's own
     QTest::addColumn<int>("claimResult");
     QTest::addColumn<QString>("line");
-    QTest::newRow("configuration busy") << -16 << 0
+    QTest::newRow("configuration busy") << P::Nt << -16 << 0
         << QString::fromUtf8("Конфигурация контроллера не доступна, Error=-16");
-    QTest::newRow("configuration gone") << -19 << 0
+    QTest::newRow("configuration gone") << P::Nt << -19 << 0
         << QString::fromUtf8("Конфигурация контроллера не доступна, Error=-19");
-    QTest::newRow("interface busy") << 0 << -16 << QString::fromUtf8("Интерфейс контроллера не доступен");
+    QTest::newRow("interface busy") << P::Nt << 0 << -16 << QString::fromUtf8("Интерфейс контроллера не доступен");
+    // A DSP without firmware offers only the boot configuration.
+    QTest::newRow("boot ROM") << P::BootRom << 0 << 0
+        << QString::fromUtf8("Конфигурация контроллера не доступна, Error=-22");
 }
 
 void TestDevLink::refused()
 {
+    QFETCH(TSimController::Personality, personality);
     QFETCH(int, configResult);
     QFETCH(int, claimResult);
     QFETCH(QString, line);
-    TLinkRig rig;
-    rig.ctl.setConfigResult(2, configResult);
+    TLinkRig rig(personality);
+    if (configResult)
+        rig.ctl.setConfigResult(2, configResult);
     rig.ctl.setClaimResult(claimResult);
     QVERIFY(rig.connect());
 

@@ -27,6 +27,16 @@ struct Connected9 : TLinkRig
         ctl.clearLog();
         TSimUsb::bus().clearCalls();
     }
+
+    // Posts a PHY test whose reply the controller holds until released,
+    // and waits until the link thread is blocked in it.
+    bool holdPhyTest()
+    {
+        ctl.addFault(TSimFault::make(TSimFault::Gate, 2, -1));
+        const quint16 w = 0x0102;
+        link.testPhy(0, 0, &w, 2);
+        return ctl.waitGated(5000);
+    }
 };
 }
 
@@ -88,9 +98,14 @@ void TestDevQueue::wireBytes()
     QFETCH(int, unit);
     QFETCH(QByteArray, wire);
     Connected9 rig;
-    void (TDevThread::*post[4])(quint8, quint8, const quint16 *, quint16) = {
-        &TDevThread::testCodec, &TDevThread::testPhy, &TDevThread::testAux, &TDevThread::testJBuf};
-    (rig.link.*post[poster])(quint8(op), quint8(ch), words.constData(), quint16(bytes));
+    const quint8 o = quint8(op), c8 = quint8(ch);
+    const quint16 n = quint16(bytes);
+    switch (poster) {
+    case 0: rig.link.testCodec(o, c8, words.constData(), n); break;
+    case 1: rig.link.testPhy(o, c8, words.constData(), n); break;
+    case 2: rig.link.testAux(o, c8, words.constData(), n); break;
+    default: rig.link.testJBuf(o, c8, words.constData(), n); break;
+    }
     QVERIFY(rig.probe.waitIdle());
 
     const QList<TSimCommand> cmds = rig.ctl.commands();
@@ -112,10 +127,8 @@ void TestDevQueue::wireBytes()
 void TestDevQueue::callerBufferReusable()
 {
     Connected9 rig;
-    rig.ctl.addFault(TSimFault::make(TSimFault::Gate, 2, -1));
+    QVERIFY(rig.holdPhyTest());
     quint16 w = 0x1111;
-    rig.link.testPhy(0, 0, &w, 2);
-    QVERIFY(rig.ctl.waitGated(5000));
     // Posted while the link is busy; the word changes right after the call.
     rig.link.testCodec(0, 0, &w, 2);
     w = 0x2222;
@@ -168,10 +181,8 @@ void TestDevQueue::verboseLogLine()
 void TestDevQueue::modeTakesEffectInQueueOrder()
 {
     Connected9 rig;
-    rig.ctl.addFault(TSimFault::make(TSimFault::Gate, 2, -1));
+    QVERIFY(rig.holdPhyTest());
     const quint16 w = 0x0102;
-    rig.link.testPhy(0, 0, &w, 2);
-    QVERIFY(rig.ctl.waitGated(5000));
     rig.link.setMode(10);              // queued behind the running test
     rig.link.testCodec(0, 0, &w, 2);
     rig.ctl.release();
@@ -185,10 +196,8 @@ void TestDevQueue::requestsRunInOrder()
 {
     // Requests posted while one runs wait their turn and keep their order.
     Connected9 rig;
-    rig.ctl.addFault(TSimFault::make(TSimFault::Gate, 2, -1));
+    QVERIFY(rig.holdPhyTest());
     const quint16 w = 0x0102;
-    rig.link.testPhy(0, 0, &w, 2);
-    QVERIFY(rig.ctl.waitGated(5000));
     rig.link.testCodec(0, 0, &w, 2);
     rig.link.reqRead();
     rig.link.reqConn();
@@ -216,10 +225,8 @@ void TestDevQueue::twentyRequestsInOrder()
 void TestDevQueue::nothingRunsAfterStop()
 {
     Connected9 rig;
-    rig.ctl.addFault(TSimFault::make(TSimFault::Gate, 2, -1));
+    QVERIFY(rig.holdPhyTest());
     const quint16 w = 0x0102;
-    rig.link.testPhy(0, 0, &w, 2);
-    QVERIFY(rig.ctl.waitGated(5000));
     rig.link.testCodec(0, 0, &w, 2);
     rig.link.reqConn();
     rig.link.stop();
