@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QStringList>
 
 #include "app/TDialogs.h"
@@ -26,6 +27,9 @@ public:
     QList<int> answers;        // question answers, in order
     QStringList fileNames;     // file dialog answers, in order
     QList<int> execResults;    // exec answers, in order
+    // Optional actions run on the dialog by exec, in order, before execResults
+    // are consulted; each returns the exec result (e.g. after filling the form).
+    QList<std::function<int(QDialog *)>> execActions;
     QList<Box> boxes;          // everything shown, in order
 
     void warning(QWidget *, const QString &title, const QString &text) override
@@ -50,9 +54,11 @@ public:
         boxes.append({QStringLiteral("save"), caption, caption, {dir, filter}});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    int exec(QDialog *) override
+    int exec(QDialog *dialog) override
     {
         boxes.append({QStringLiteral("exec"), {}, {}, {}});
+        if (!execActions.isEmpty())
+            return execActions.takeFirst()(dialog);
         return execResults.isEmpty() ? 0 : execResults.takeFirst();
     }
 

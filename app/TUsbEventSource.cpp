@@ -1,0 +1,3 @@
+#include "app/TUsbEventSource.h"
+
+TUsbEventSource::~TUsbEventSource() = default;

@@ -1,0 +1,68 @@
+#include "app/WInfo.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+WInfo::WInfo(QWidget *main, quint8 a, quint8 b, quint8 c) : QMdiSubWindow(main)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::ArrowCursor);
+    setWindowIcon(QIcon(QStringLiteral(":/images/info.png")));
+    setContentsMargins(0, 0, 0, 0);
+    setFixedSize(350, 150);
+
+    version = new QLabel(tr("Версия: ") + QString::number(a) + QLatin1Char('.') + QString::number(b)
+                         + QLatin1Char('.') + QString::number(c));
+    QFont normal = version->font();
+    normal.setPointSize(10);
+    normal.setBold(false);
+    version->setFont(normal);
+
+    auto *logo = new QLabel;
+    logo->setFixedSize(128, 58);
+    logo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/velt.jpg")));
+
+    auto *product = new QLabel(tr("Терминал системы К-516А"));
+    product->setWordWrap(true);
+    QFont bold = product->font();
+    bold.setPointSize(10);
+    bold.setBold(true);
+    product->setFont(bold);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    auto *grid = new QGridLayout;
+    grid->addWidget(logo, 0, 0, 2, 1);
+    grid->addWidget(product, 0, 1);
+    grid->addWidget(version, 1, 1);
+    grid->setRowMinimumHeight(1, 20);
+    layout->addLayout(grid);
+
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setAlignment(Qt::AlignCenter);
+    bClose = new QPushButton(tr("Закрыть"));
+    bClose->setFixedSize(75, 23);
+    buttons->addWidget(bClose);
+    layout->addLayout(buttons);
+    setWidget(body);
+
+    connect(bClose, &QPushButton::clicked, this, &WInfo::Quit);
+}
+
+void WInfo::Quit()
+{
+    emit reqClose(windowTitle(), false);
+}

@@ -1,0 +1,67 @@
+#include "app/WService.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+WService::WService(QWidget *parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::ArrowCursor);
+    setWindowIcon(QIcon(QStringLiteral(":/images/db_serv.png")));
+    setContentsMargins(0, 0, 0, 0);
+    resize(250, 150);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("VI-516V, ") + tr("Cервис"));
+
+    table = TServiceCodes::load();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(7, 7, 10, 7);
+    layout->setSpacing(7);
+    layout->setAlignment(Qt::AlignCenter);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("Сервисный код:")));
+    code = new QLineEdit;
+    code->setFixedSize(150, 20);
+    code->setEchoMode(QLineEdit::Password);
+    row->addWidget(code);
+    layout->addLayout(row);
+
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setAlignment(Qt::AlignCenter);
+    bEnter = new QPushButton(tr("Ввод"));
+    bClose = new QPushButton(tr("Закрыть"));
+    bEnter->setFixedSize(75, 23);
+    bClose->setFixedSize(75, 23);
+    buttons->addWidget(bEnter);
+    buttons->addWidget(bClose);
+    layout->addLayout(buttons);
+
+    connect(bClose, &QPushButton::clicked, this, &WService::Quit);
+    connect(bEnter, &QPushButton::clicked, this, &WService::Set);
+}
+
+void WService::Set()
+{
+    level = TServiceCodes::levelOf(table, code->text());
+    if (level != 0)
+        accept();
+    else
+        reject();
+}
+
+void WService::Quit()
+{
+    reject();
+}

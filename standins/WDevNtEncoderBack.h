@@ -1,0 +1,14 @@
+#pragma once
+
+#include "standins/TStandInWindow.h"
+
+class TDevThread;
+class TK526;
+
+// Stand-in of WDevNtEncoderBack: records how it was built and follows the closing protocol.
+class WDevNtEncoderBack : public TStandInWindow
+{
+    Q_OBJECT
+public:
+    WDevNtEncoderBack(TK526 *main, TDevThread *thr, quint8 *block, quint8 port, int level);
+};

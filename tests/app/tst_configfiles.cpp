@@ -1,0 +1,563 @@
+// Controller and terminal configuration files: reader checks, save, save as,
+// the recent-file list, the start-up load and closing a configuration.
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <unistd.h>
+
+#include "tests/support/TSimUsb.h"
+#include "app/CDevTree.h"
+#include "app/CLogEdit.h"
+#include "app/TK526.h"
+#include "link/TCrc16.h"
+#include "standins/TStandInLog.h"
+#include "standins/TThreadNet.h"
+#include "standins/WTerm.h"
+#include "tests/support/TScriptedDialogs.h"
+
+namespace {
+
+const TCrc16 crc;
+
+void seal(QByteArray &b)
+{
+    if (b.size() < 2)
+        return;
+    const quint16 sum = crc.crc16(reinterpret_cast<const quint8 *>(b.constData()) + 2, unsigned(b.size() - 2));
+    b[0] = char(sum & 0xFF);
+    b[1] = char(sum >> 8);
+}
+
+QByteArray image(int size, quint32 kind, bool sealed = true)
+{
+    QByteArray b(size, '\0');
+    if (size >= 8)
+        std::memcpy(b.data() + 4, &kind, 4);
+    for (int i = 16; i < size - 2; ++i)
+        b[i] = char(i * 7);
+    if (sealed)
+        seal(b);
+    return b;
+}
+
+QByteArray controllerFile(bool nt, quint16 serial = 0)
+{
+    QByteArray b = image(TDevFile_Size, 0, false);
+    TDevFile img;
+    std::memcpy(&img, b.constData(), sizeof img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
+    img.board.serial = serial;
+    b = QByteArray(reinterpret_cast<const char *>(&img), sizeof img);
+    seal(b);
+    return b;
+}
+
+QByteArray terminalFile()
+{
+    return image(TTermFile_Size, 1);
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList logLines(TK526 &w)
+{
+    return w.logView()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool logHas(TK526 &w, const QString &text)
+{
+    for (const QString &l : logLines(w))
+        if (l.endsWith(QStringLiteral("-> ") + text))
+            return true;
+    return false;
+}
+
+QStringList recent()
+{
+    return QSettings().value(QStringLiteral("recentFileList")).toStringList();
+}
+
+} // namespace
+
+class TestConfigFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reader_data();
+    void reader();
+    void replaceQuestion();
+    void saveAndReadBack_data();
+    void saveAndReadBack();
+    void saveAsksBetweenKinds();
+    void saveAsProposals_data();
+    void saveAsProposals();
+    void saveAsExtension();
+    void saveAsRefusesKindNotLoaded();
+    void failedWriteKeepsOldFile();
+    void recentList();
+    void startup_data();
+    void startup();
+    void closing();
+
+private:
+    TK526 *w = nullptr;
+    QTemporaryDir *dir = nullptr;
+    QString path(const QString &name) const { return dir->filePath(name); }
+};
+
+void TestConfigFiles::initTestCase()
+{
+    Q_INIT_RESOURCE(k516);
+    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+}
+
+void TestConfigFiles::init()
+{
+    QSettings().clear();
+    TStandInLog::clear();
+    TSimUsb::bus().reset();
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    w = new TK526;
+}
+
+void TestConfigFiles::cleanup()
+{
+    delete w;
+    w = nullptr;
+    delete dir;
+    dir = nullptr;
+}
+
+void TestConfigFiles::reader_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("ending");   // empty: loads
+    QTest::addColumn<int>("kind");         // loaded kind
+    const QString damaged = " поврежден.";
+    const QString unsupported = " не соответствует поддерживаемым типам устройств.";
+    QTest::newRow("empty") << QByteArray() << damaged << -1;
+    QTest::newRow("7 bytes") << image(7, 0) << damaged << -1;
+    QTest::newRow("8 bytes kind 7") << image(8, 7) << unsupported << -1;
+    QTest::newRow("8 bytes kind 0") << image(8, 0) << damaged << -1;
+    QTest::newRow("2432 bytes kind 1") << image(TDevFile_Size, 1) << damaged << -1;
+    QTest::newRow("2432 bytes kind 2") << image(TDevFile_Size, 2) << unsupported << -1;
+    QTest::newRow("2180 bytes kind 0") << image(TTermFile_Size, 0) << damaged << -1;
+    QByteArray longer = terminalFile() + QByteArray(2, '\0');
+    QTest::newRow("tcd plus 2 bytes") << longer << damaged << -1;
+    QByteArray resealed = terminalFile() + QByteArray(2, '\0');
+    seal(resealed);
+    QTest::newRow("tcd plus 2 bytes resealed") << resealed << damaged << -1;
+    for (int pos : {0, 1, 2, int(TDevFile_Size) / 2, int(TDevFile_Size) - 1}) {
+        QByteArray flipped = controllerFile(true);
+        flipped[pos] = char(flipped.at(pos) ^ 0x10);
+        QTest::addRow("flipped byte %d", pos) << flipped << damaged << -1;
+    }
+    QTest::newRow("huge") << QByteArray(1 << 20, '\x55') << damaged << -1;
+    QTest::newRow("valid LT") << controllerFile(false) << QString() << 0;
+    QTest::newRow("valid NT") << controllerFile(true) << QString() << 0;
+    QTest::newRow("valid terminal") << terminalFile() << QString() << 1;
+}
+
+void TestConfigFiles::reader()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, ending);
+    QFETCH(int, kind);
+    TScriptedDialogs dialogs;
+    const QString file = path(QStringLiteral("config.bin"));
+    QVERIFY(writeFile(file, data));
+    w->logView()->clear();
+    const bool ok = w->readConfigFile(file);
+    QCOMPARE(ok, ending.isEmpty());
+    if (!ok) {
+        QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file + ending});
+        QCOMPARE(dialogs.boxes.at(0).title, w->windowTitle());
+        QCOMPARE(w->devImage().kind, quint32(TDevFile_KindNone));
+        QCOMPARE(w->termImage().kind, quint32(TDevFile_KindNone));
+        QVERIFY(w->logView()->toPlainText().isEmpty());
+        QVERIFY(!w->action(TK526::ActSave)->isEnabled());
+        return;
+    }
+    QVERIFY(dialogs.boxes.isEmpty());
+    const QString word = kind == 0 ? QStringLiteral("контроллера K-516") : QStringLiteral("терминала T-526");
+    QVERIFY(logHas(*w, QStringLiteral("Открыт файл ") + word + QStringLiteral(": ") + file + QStringLiteral(" (")
+                           + QString::number(data.size()) + QStringLiteral(" байт)")));
+    if (kind == 0) {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size), data);
+        QCOMPARE(w->devFileName(), file);
+        QVERIFY(w->dock(TK526::DockDev)->isVisibleTo(w));
+    } else {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->termImage()), TTermFile_Size), data);
+        QCOMPARE(w->termFileName(), file);
+        QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация терминала управления радиостанциями")));
+    }
+    QVERIFY(w->action(TK526::ActSave)->isEnabled());
+    QVERIFY(recent().isEmpty());    // opening does not touch the list
+}
+
+void TestConfigFiles::replaceQuestion()
+{
+    TScriptedDialogs dialogs;
+    const QString a = path(QStringLiteral("a.kcd")), b = path(QStringLiteral("b.kcd"));
+    QVERIFY(writeFile(a, controllerFile(false)));
+    QVERIFY(writeFile(b, controllerFile(true)));
+    QVERIFY(w->readConfigFile(a));
+    dialogs.answers = {1};   // "&Нет"
+    QVERIFY(!w->readConfigFile(b));
+    QCOMPARE(dialogs.boxes.last().text, QStringLiteral("Заменить текущую конфигурацию контроллера K-516"));
+    QCOMPARE(dialogs.boxes.last().buttons, (QStringList{"&Да", "&Нет"}));
+    QCOMPARE(w->header().edition(), 0);
+    QCOMPARE(w->devFileName(), a);
+    QVERIFY(logHas(*w, QStringLiteral("Открыт файл контроллера K-516: ") + b + QStringLiteral(" (2432 байт)")));
+    dialogs.answers = {0};   // "&Да"
+    QVERIFY(w->readConfigFile(b));
+    QCOMPARE(w->header().edition(), 1);
+    QCOMPARE(w->devFileName(), b);
+    QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
+}
+
+void TestConfigFiles::saveAndReadBack_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::newRow("controller") << true;
+    QTest::newRow("terminal") << false;
+}
+
+void TestConfigFiles::saveAndReadBack()
+{
+    QFETCH(bool, controller);
+    TScriptedDialogs dialogs;
+    const QByteArray source = controller ? controllerFile(true, 37) : terminalFile();
+    QByteArray unsealed = source;
+    unsealed[0] = unsealed[1] = 0;
+    if (controller)
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
+    else
+        w->adoptTermImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
+    const QString file = path(controller ? QStringLiteral("saved.kcd") : QStringLiteral("saved.tcd"));
+    dialogs.fileNames = QStringList{file};
+    w->save();   // no file yet: asks for a name
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.boxes.at(0).title, QStringLiteral("Сохранить файл"));
+    QCOMPARE(dialogs.boxes.at(0).buttons.at(1),
+             controller ? QStringLiteral("файл контроллера (*.kcd);;") : QStringLiteral("файл терминала (*.tcd);;"));
+    const QByteArray written = readFile(file);
+    QCOMPARE(written, source);       // the CRC went into the file ...
+    const quint8 *mem = controller ? reinterpret_cast<const quint8 *>(&w->devImage())
+                                   : reinterpret_cast<const quint8 *>(&w->termImage());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem), written.size()), written);   // ... and the image
+    const QString word = controller ? QStringLiteral("контроллера К-516") : QStringLiteral("терминала Т-526");
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Файл ") + word + QStringLiteral(" сохранен"));
+    QVERIFY(logHas(*w, QStringLiteral("Конфигурация ") + word + QStringLiteral("(") + QString::number(written.size())
+                           + QStringLiteral(" байт) записана в файл: ") + file));
+    QCOMPARE(recent(), QStringList{file});
+    QCOMPARE(w->windowFilePath(), file);
+    // A second save writes to the same file without asking, with the same bytes.
+    w->save();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(readFile(file), source);
+    // Another main window reads it back.
+    TK526 other;
+    QVERIFY(other.readConfigFile(file));
+    QCOMPARE(dialogs.warnings(), QStringList());
+}
+
+void TestConfigFiles::saveAsksBetweenKinds()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray dev = controllerFile(true), term = terminalFile();
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    dialogs.answers = {2};   // "Отмена"
+    w->save();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Сохранить конфигурацию ?"));
+    QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    dialogs.answers = {1};
+    dialogs.fileNames = QStringList{path(QStringLiteral("t.tcd"))};
+    w->save();
+    QCOMPARE(readFile(path(QStringLiteral("t.tcd"))), term);
+}
+
+void TestConfigFiles::saveAsProposals_data()
+{
+    QTest::addColumn<int>("what");   // 0 NT 37, 1 LT 0, 2 terminal, 3 both
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("NT 37") << 0 << "K516NT-37" << "файл контроллера (*.kcd)";
+    QTest::newRow("LT 0") << 1 << "K516LT-0" << "файл контроллера (*.kcd)";
+    QTest::newRow("terminal") << 2 << "Terminal" << "файл терминала (*.tcd)";
+    QTest::newRow("both") << 3 << "" << "файл контроллера (*.kcd);;файл терминала (*.tcd)";
+}
+
+void TestConfigFiles::saveAsProposals()
+{
+    QFETCH(int, what);
+    QFETCH(QString, proposal);
+    QFETCH(QString, filter);
+    TScriptedDialogs dialogs;
+    const QByteArray dev = controllerFile(what == 0 || what == 3, what == 0 ? 37 : 0);
+    const QByteArray term = terminalFile();
+    if (what != 2)
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    if (what >= 2)
+        w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->saveAs();   // cancelled: nothing written
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).title, QString::fromUtf8("Co\u0445\u0440\u0430\u043d\u0438\u0442\u044c \u0444\u0430\u0439\u043b"));
+    QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{proposal, filter}));
+    QVERIFY(recent().isEmpty());
+}
+
+void TestConfigFiles::saveAsExtension()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray dev = controllerFile(true), term = terminalFile();
+    // One kind loaded: written under any name without asking.
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    dialogs.fileNames = QStringList{path(QStringLiteral("one.KCD"))};
+    w->saveAs();
+    QCOMPARE(readFile(path(QStringLiteral("one.KCD"))), dev);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    // Both loaded: the extension is case-sensitive, "abc" or ".KCD" asks.
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    dialogs.boxes.clear();
+    dialogs.fileNames = QStringList{path(QStringLiteral("two.TCD"))};
+    dialogs.answers = {1};
+    w->saveAs();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes.at(1).kind, QStringLiteral("question"));
+    QCOMPARE(readFile(path(QStringLiteral("two.TCD"))), term);
+    QCOMPARE(w->termFileName(), path(QStringLiteral("two.TCD")));
+    dialogs.boxes.clear();
+    dialogs.fileNames = QStringList{path(QStringLiteral("abc"))};
+    dialogs.answers = {0};
+    w->saveAs();
+    QCOMPARE(readFile(path(QStringLiteral("abc"))), dev);
+    QCOMPARE(recent().first(), path(QStringLiteral("abc")));
+    QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc"));
+    QVERIFY(w->recentAction(0)->isVisible());
+    QVERIFY(w->recentSeparator()->isVisible());
+    // ".tcd" with both loaded writes the terminal without asking.
+    dialogs.boxes.clear();
+    dialogs.fileNames = QStringList{path(QStringLiteral("x.tcd"))};
+    w->saveAs();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(readFile(path(QStringLiteral("x.tcd"))), term);
+}
+
+void TestConfigFiles::saveAsRefusesKindNotLoaded()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray term = terminalFile();
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    const QString file = path(QStringLiteral("x.kcd"));
+    dialogs.fileNames = QStringList{file};
+    w->saveAs();
+    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file + QStringLiteral(" не удалось записать.")});
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(recent().isEmpty());
+    QVERIFY(w->devFileName().isEmpty());
+}
+
+void TestConfigFiles::failedWriteKeepsOldFile()
+{
+    TScriptedDialogs dialogs;
+    // The temporary file beside a name of 250 characters cannot be created,
+    // whoever runs the test; the old file must survive the failed save.
+    const QString old = path(QString(250, QLatin1Char('k')));
+    const QByteArray good = controllerFile(true);
+    QVERIFY(writeFile(old, good));
+    QVERIFY(w->readConfigFile(old));
+    w->devImage().payload[5] ^= 0xFF;
+    w->save();
+    QCOMPARE(dialogs.warnings().size(), 1);
+    QVERIFY(dialogs.warnings().at(0).startsWith(QStringLiteral("Файл ") + old + QStringLiteral(" не удалось ")));
+    QCOMPARE(readFile(old), good);
+    QVERIFY(recent().isEmpty());
+    QCOMPARE(w->devFileName(), old);
+
+    // A read-only folder (only where permissions apply to the test).
+    if (geteuid() != 0) {
+        const QString ro = path(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(ro));
+        const QString file = ro + QStringLiteral("/c.kcd");
+        QVERIFY(writeFile(file, good));
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+        dialogs.boxes.clear();
+        dialogs.answers = {0};
+        QVERIFY(w->readConfigFile(file));
+        w->devImage().payload[5] ^= 0xFF;
+        w->save();
+        QCOMPARE(dialogs.warnings().size(), 1);
+        QCOMPARE(readFile(file), good);
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // A name that is a folder: written beside it, the rename fails.
+    const QString folder = path(QStringLiteral("folder.kcd"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+    dialogs.boxes.clear();
+    dialogs.fileNames = QStringList{folder};
+    w->saveAs();
+    QCOMPARE(dialogs.warnings().size(), 1);
+    QVERIFY(dialogs.warnings().at(0).startsWith(QStringLiteral("Файл ") + folder + QStringLiteral(" не удалось ")));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(recent().isEmpty());
+}
+
+void TestConfigFiles::recentList()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray dev = controllerFile(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    const QString same = path(QStringLiteral("same.kcd"));
+    for (int i = 0; i < 6; ++i) {
+        dialogs.fileNames = QStringList{same};
+        w->saveAs();
+    }
+    QCOMPARE(recent(), QStringList{same});
+    QStringList names;
+    for (int i = 1; i <= 6; ++i) {
+        names.prepend(path(QStringLiteral("f%1.kcd").arg(i)));
+        dialogs.fileNames = QStringList{names.first()};
+        w->saveAs();
+    }
+    QCOMPARE(recent(), names.mid(0, 5));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(w->recentAction(i)->text(), QStringLiteral("&%1 f%2.kcd").arg(i + 1).arg(6 - i));
+        QCOMPARE(w->recentAction(i)->data().toString(), names.at(i));
+    }
+    // Paths differing only in case are two entries.
+    dialogs.fileNames = QStringList{path(QStringLiteral("Case.kcd"))};
+    w->saveAs();
+    dialogs.fileNames = QStringList{path(QStringLiteral("case.kcd"))};
+    w->saveAs();
+    QCOMPARE(recent().mid(0, 2), (QStringList{path(QStringLiteral("case.kcd")), path(QStringLiteral("Case.kcd"))}));
+    // A listed file that vanished is reported and stays listed.
+    QVERIFY(QFile::remove(path(QStringLiteral("case.kcd"))));
+    dialogs.boxes.clear();
+    w->recentAction(0)->trigger();
+    QCOMPARE(dialogs.warnings(),
+             QStringList{QStringLiteral("Файл ") + path(QStringLiteral("case.kcd")) + QStringLiteral(" не удалось открыть.")});
+    QCOMPARE(recent().first(), path(QStringLiteral("case.kcd")));
+    // A new window shows the stored list.
+    TK526 other;
+    QVERIFY(other.recentAction(4)->isVisible());
+    QCOMPARE(other.recentAction(0)->data().toString(), path(QStringLiteral("case.kcd")));
+}
+
+void TestConfigFiles::startup_data()
+{
+    QTest::addColumn<int>("content");   // 0 none, 1 good, 2 bad, 3 controller image
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no file") << 0 << "";
+    QTest::newRow("good file") << 1 << "";
+    QTest::newRow("bad file") << 2 << " поврежден.";
+    QTest::newRow("controller image") << 3 << " не соответствует поддерживаемым типам устройств.";
+}
+
+void TestConfigFiles::startup()
+{
+    QFETCH(int, content);
+    QFETCH(QString, warning);
+    delete w;
+    w = nullptr;
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    const QString file = QDir::currentPath() + QStringLiteral("/Terminal.tcd");
+    if (content == 1)
+        QVERIFY(writeFile(file, terminalFile()));
+    else if (content == 2)
+        QVERIFY(writeFile(file, terminalFile().left(100)));
+    else if (content == 3)
+        QVERIFY(writeFile(file, controllerFile(true)));
+    TScriptedDialogs dialogs;
+    TStandInLog::clear();
+    w = new TK526;
+    QDir::setCurrent(cwd);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const bool good = content == 1;
+    QCOMPARE(dialogs.warnings(), warning.isEmpty() ? QStringList() : QStringList{QStringLiteral("Файл ") + file + warning});
+    QCOMPARE(w->dock(TK526::DockLog)->isVisible(), !good);
+    QCOMPARE(w->dock(TK526::DockDev)->isVisible(), !good);
+    QVERIFY(!w->dock(TK526::DockRad)->isVisible());
+    QCOMPARE(w->dock(TK526::DockTerm)->isVisible(), good);
+    QCOMPARE(w->termLoaded(), good);
+    QVERIFY(!w->devLoaded());
+    if (content == 0)
+        QVERIFY(logHas(*w, QStringLiteral("Файл ") + file + QStringLiteral(" не удалось открыть.")));
+    if (good) {
+        // Loaded once and handed to the engines twice.
+        int settings = 0;
+        for (const auto &c : w->netEngine()->calls)
+            settings += c.slot == QLatin1String("setCfg");
+        QCOMPARE(settings, 16);
+        QCOMPARE(w->action(TK526::ActTermPanel)->statusTip(), QStringLiteral("Скрыть панель терминала управления"));
+        QCOMPARE(w->action(TK526::ActDevPanel)->statusTip(), QStringLiteral("Показать панель контроллера"));
+    }
+}
+
+void TestConfigFiles::closing()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray dev = controllerFile(true), term = terminalFile();
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    QVERIFY(w->action(TK526::ActSave)->isEnabled());
+    dialogs.answers = {0};
+    w->shut();
+    QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Удалить конфигурацию ?"));
+    QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    QVERIFY(!w->devLoaded());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size),
+             QByteArray(reinterpret_cast<const char *>(&w->readImage()), TDevFile_Size));   // zero, kind 2
+    QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
+    QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
+    QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
+    // Escape closes the terminal configuration, without telling the engines.
+    const int netCalls = w->netEngine()->calls.size();
+    const int enables = w->termPanel()->enables.size();
+    w->shut();
+    QVERIFY(!w->termLoaded());
+    QCOMPARE(w->termTree()->topLevelItemCount(), 0);
+    QCOMPARE(w->netEngine()->calls.size(), netCalls);
+    QCOMPARE(w->termPanel()->enables.size(), enables);
+    QVERIFY(!w->action(TK526::ActSave)->isEnabled());
+    QVERIFY(!w->action(TK526::ActSaveAs)->isEnabled());
+    // Closing an empty document only resets its tree.
+    dialogs.answers = {0};
+    w->shut();
+    QVERIFY(!w->action(TK526::ActSave)->isEnabled());
+    QCOMPARE(w->devTree()->topLevelItemCount(), 1);
+    dialogs.answers = {2};
+    w->shut();
+    QCOMPARE(dialogs.boxes.size(), 4);
+}
+
+QTEST_MAIN(TestConfigFiles)
+#include "tst_configfiles.moc"

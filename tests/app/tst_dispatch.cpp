@@ -1,0 +1,787 @@
+// Window dispatch and close handling, firmware and read take-over tasks,
+// new configurations.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <cstring>
+
+#include "app/CDevTree.h"
+#include "app/CLogEdit.h"
+#include "app/TK526.h"
+#include "app/TWinTable.h"
+#include "link/TCrc16.h"
+#include "link/TDevBoard.h"
+#include "link/TDevThread.h"
+#include "link/WDevTaskBoot.h"
+#include "link/WDevTaskDsp.h"
+#include "link/WDevTaskLoad.h"
+#include "link/WDevTaskMcu.h"
+#include "link/WDevTaskRead.h"
+#include "app/WDevNew.h"
+#include "app/WInfo.h"
+#include "standins/TStandInLog.h"
+#include "standins/TThreadAud.h"
+#include "standins/TThreadNet.h"
+#include "standins/WDevNetNt.h"
+#include "standins/WDevReportGeneral.h"
+#include "standins/WDevReportNet.h"
+#include "standins/WMac.h"
+#include "standins/WTerm.h"
+#include "standins/WTermNetCfg.h"
+#include "tests/support/TScriptedDialogs.h"
+#include "tests/support/TSimController.h"
+#include "tests/support/TSimUsb.h"
+
+namespace {
+
+TDevFile controllerImage(bool nt, quint8 marker = 0)
+{
+    TDevFile img;
+    devFileClear(img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
+    img.payload[100] = marker;
+    return img;
+}
+
+// Counts the close events a widget receives.
+class TCloseCounter : public QObject
+{
+public:
+    int closes = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+QTreeWidgetItem *findItem(QTreeWidget *tree, const QStringList &path)
+{
+    QTreeWidgetItem *item = nullptr;
+    for (const QString &text : path) {
+        QTreeWidgetItem *next = nullptr;
+        const int n = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < n && !next; ++i) {
+            QTreeWidgetItem *c = item ? item->child(i) : tree->topLevelItem(i);
+            if (c->text(0) == text)
+                next = c;
+        }
+        if (!next)
+            return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+bool logHas(TK526 &w, const QString &text)
+{
+    for (const QString &l : w.logView()->toPlainText().split(QLatin1Char('\n')))
+        if (l.endsWith(QStringLiteral("-> ") + text))
+            return true;
+    return false;
+}
+
+template <class T>
+T *windowOf(TK526 &w, const QString &title)
+{
+    QMdiSubWindow *s = w.findWindow(title);
+    if (!s)
+        return nullptr;
+    if (auto *t = qobject_cast<T *>(s))
+        return t;
+    return qobject_cast<T *>(s->widget());
+}
+
+} // namespace
+
+class TestDispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void table_data();
+    void table();
+    void openByItem();
+    void openRegisterEditor();
+    void openReportWindow();
+    void openNothing();
+    void readAndAboutActions();
+    void closeUnregisteredIgnored();
+    void closeHandlersTerminal();
+    void closeHandlersStatus_data();
+    void closeHandlersStatus();
+    void closeReportsDisconnect();
+    void firmware();
+    void takeOver_data();
+    void takeOver();
+    void takeOverThroughTheLink();
+    void newControllerConfig_data();
+    void newControllerConfig();
+    void newTerminalConfig();
+    void createQuestion();
+
+private:
+    TK526 *w = nullptr;
+};
+
+void TestDispatch::initTestCase()
+{
+    Q_INIT_RESOURCE(k516);
+    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+}
+
+void TestDispatch::init()
+{
+    QSettings().clear();
+    TStandInLog::clear();
+    TSimUsb::bus().reset();
+    w = new TK526;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
+void TestDispatch::cleanup()
+{
+    delete w;
+    w = nullptr;
+}
+
+void TestDispatch::table_data()
+{
+    QTest::addColumn<bool>("nt");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("offset2");
+    QTest::addColumn<int>("passed");
+    QTest::addColumn<int>("fifo");
+    struct Row
+    {
+        const char *name;
+        bool nt;
+        int id, index;
+        bool opens;
+        int offset, offset2, passed, fifo;
+    };
+    const Row rows[] = {
+        {"NT write", true, 4, 0, true, 0, -1, 0, -1},
+        {"LT identity load", false, 5, 0, true, 2218, -1, 0, -1},
+        {"NT ARP", true, 6, 0, true, 2128, -1, 0, -1},
+        {"LT ARP", false, 6, 0, false, 0, 0, 0, 0},
+        {"NT channel 3", true, 7, 2, true, 1132, -1, 2, -1},
+        {"LT channel 8", false, 7, 7, true, 1116, -1, 7, -1},
+        {"NT channel 9", true, 7, 8, false, 0, 0, 0, 0},
+        {"NT switch", true, 8, 0, true, 800, -1, 0, -1},
+        {"LT switch", false, 8, 0, true, 780, -1, 0, -1},
+        {"NT MAC", true, 9, 0, true, 2130, -1, 0, -1},
+        {"LT MAC", false, 9, 0, true, 1164, -1, 0, -1},
+        {"NT PHY", true, 10, 0, true, 2154, -1, 0, -1},
+        {"LT PHY", false, 10, 0, true, 1188, -1, 0, -1},
+        {"NT codec", true, 11, 0, true, 570, -1, 0, -1},
+        {"LT codec", false, 11, 0, true, 566, -1, 0, -1},
+        {"NT port 2", true, 12, 1, true, 306, -1, 1, -1},
+        {"LT port 2", false, 12, 1, true, 304, -1, 1, -1},
+        {"NT input 2", true, 13, 1, true, 628, -1, 1, -1},
+        {"LT input 1", false, 13, 0, true, 606, -1, 0, -1},
+        {"NT input 3", true, 13, 2, false, 0, 0, 0, 0},
+        {"NT output 2", true, 14, 1, true, 656, -1, 1, -1},
+        {"LT output of port 1", false, 14, 0, true, 662, -1, 2, -1},
+        {"LT output of port 2", false, 14, 1, true, 652, -1, 1, -1},
+        {"LT output index 2", false, 14, 2, false, 0, 0, 0, 0},
+        {"LT amplifier", false, 15, 0, true, 702, -1, 0, -1},
+        {"NT amplifier", true, 15, 0, false, 0, 0, 0, 0},
+        {"LT headset", false, 16, 0, true, 642, -1, 0, -1},
+        {"LT headset index 1", false, 16, 1, false, 0, 0, 0, 0},
+        {"NT headset", true, 16, 0, false, 0, 0, 0, 0},
+        {"NT encoder 2", true, 17, 1, true, 722, -1, 1, -1},
+        {"NT back encoder 1", true, 18, 0, true, 732, -1, 0, -1},
+        {"LT back encoder", false, 18, 0, false, 0, 0, 0, 0},
+        {"NT decoder 8", true, 19, 7, true, 794, -1, 7, -1},
+        {"LT decoder 1", false, 19, 0, true, 732, -1, 0, -1},
+        {"NT recoder", true, 20, 0, true, 706, 686, 0, -1},
+        {"LT recoder", false, 20, 0, true, 706, 682, 0, -1},
+        {"general report", true, 21, 0, true, -1, -1, 0, 5},
+        {"port report 2", false, 22, 1, true, -1, -1, 1, 7},
+        {"network report", true, 23, 0, true, -1, -1, 0, 8},
+        {"channel report 8", true, 24, 7, true, -1, -1, 7, 16},
+        {"monitor 4", true, 25, 3, true, -1, -1, 3, 3},
+        {"monitor 5", true, 25, 4, false, 0, 0, 0, 0},
+        {"trace", false, 28, 0, true, -1, -1, 0, 4},
+        {"identity", true, 31, 0, true, 2218, -1, 0, -1},
+        {"id 26", true, 26, 0, false, 0, 0, 0, 0},
+        {"id 3", true, 3, 0, false, 0, 0, 0, 0},
+        {"id 0", false, 0, 0, false, 0, 0, 0, 0},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(r.name) << r.nt << r.id << r.index << r.opens << r.offset << r.offset2 << r.passed << r.fifo;
+}
+
+void TestDispatch::table()
+{
+    QFETCH(bool, nt);
+    QFETCH(int, id);
+    QFETCH(int, index);
+    QFETCH(bool, opens);
+    QFETCH(int, offset);
+    QFETCH(int, offset2);
+    QFETCH(int, passed);
+    QFETCH(int, fifo);
+    TWinPart p;
+    QCOMPARE(TWinTable::controller(nt, quint16(id), quint8(index), &p), opens);
+    if (!opens)
+        return;
+    QCOMPARE(p.offset, offset);
+    QCOMPARE(p.offset2, offset2);
+    QCOMPARE(p.index, passed);
+    QCOMPARE(p.fifo, fifo);
+}
+
+void TestDispatch::openByItem()
+{
+    const TDevFile img = controllerImage(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    QTreeWidgetItem *item = findItem(w->devTree(), {"Сеть", "IP Канал 3"});
+    QVERIFY(item);
+    TStandInLog::clear();
+    w->openItem(item, 1);    // column 1: nothing
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+    w->openItem(item, 0);
+    const QString title = QStringLiteral(" K-516NT - Сеть - IP Канал 3");
+    auto *win = windowOf<WDevNetNt>(*w, title);
+    QVERIFY(win);
+    QCOMPARE(win->windowTitle(), title);
+    QVERIFY(win->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(TStandInLog::records().size(), 1);
+    const TStandInRecord r = TStandInLog::records().at(0);
+    QCOMPARE(r.cls, QStringLiteral("WDevNetNt"));
+    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 800 + 2 * 166));
+    QCOMPARE(r.index, 2);
+    QCOMPARE(r.level, 1);
+    // Again: the open window comes to the front, nothing new is built.
+    w->openItem(findItem(w->devTree(), {"Сеть", "IP Канал 1"}), 0);
+    w->openItem(item, 0);
+    QCOMPARE(TStandInLog::records().size(), 2);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(w->mdiArea()->activeSubWindow(), win);
+    // A node opens nothing.
+    w->openItem(findItem(w->devTree(), {"Сеть"}), 0);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+    // Its Save closes it through the main window.
+    QPointer<WDevNetNt> guard(win);
+    win->Save();
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestDispatch::openRegisterEditor()
+{
+    const TDevFile img = controllerImage(false);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->setLevel(10);
+    TStandInLog::clear();
+    w->winOpen(0x900);
+    const QString title = QStringLiteral(" K-516LT - Сеть - MAC");
+    QMdiSubWindow *sub = w->findWindow(title);
+    QVERIFY(sub);
+    auto *mac = qobject_cast<WMac *>(sub->widget());
+    QVERIFY(mac);   // a plain widget wrapped in its own sub-window
+    QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(mac->windowTitle(), title);
+    const TStandInRecord r = TStandInLog::records().at(0);
+    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(w->link()));
+    QCOMPARE(r.ptrs.at(1), static_cast<const void *>(&w->header()));
+    QCOMPARE(r.ptrs.at(2), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 1164));
+    QCOMPARE(r.level, 10);
+    QCOMPARE(r.flag, 0);
+    // The link is asked for its state, which reaches the new window.
+    QTRY_VERIFY(mac->connCalls >= 1);
+    QCOMPARE(mac->lastConn, false);
+    QPointer<QMdiSubWindow> guard(sub);
+    mac->Quit();
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestDispatch::openReportWindow()
+{
+    const TDevFile img = controllerImage(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->winOpen(0x1500);
+    auto *rep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
+    QVERIFY(rep);
+    QTRY_VERIFY(rep->rdyCalls >= 1);
+    QCOMPARE(rep->rdy, false);
+}
+
+void TestDispatch::openNothing()
+{
+    // No configuration (edition of an empty header is LT): LT-only checks apply.
+    const TDevFile img = controllerImage(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    for (int num : {0xF00, 0x1000, 0x1A00, 0x0D02, 0x1000F00, 0x2000500, 0x3000100})
+        w->winOpen(num);
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestDispatch::readAndAboutActions()
+{
+    w->conn(true);
+    QVERIFY(w->action(TK526::ActRead)->isEnabled());
+    w->action(TK526::ActRead)->trigger();
+    const QString treeTitle = QStringLiteral(" Контроллер - Задачи - Прочитать");
+    QVERIFY(windowOf<WDevTaskRead>(*w, treeTitle));
+    w->action(TK526::ActAbout)->trigger();
+    auto *info = windowOf<WInfo>(*w, QStringLiteral("О программе"));
+    QVERIFY(info);
+    QCOMPARE(info->version->text(), QStringLiteral("Версия: 4.3.0"));
+    w->action(TK526::ActAbout)->trigger();
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+    QPointer<WInfo> guard(info);
+    info->Quit();
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestDispatch::closeUnregisteredIgnored()
+{
+    const TDevFile img = controllerImage(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->winOpen(0x702);
+    auto *win = windowOf<WDevNetNt>(*w, QStringLiteral(" K-516NT - Сеть - IP Канал 3"));
+    QVERIFY(win);
+    win->setWindowTitle(QStringLiteral(" K-516NT - Сеть - Чужое"));
+    win->Save();
+    QCoreApplication::processEvents();
+    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Сеть - Чужое")));
+    // After the link goes down a read task's title is no longer registered.
+    w->conn(true);
+    w->winOpen(0x2000100);
+    auto *task = windowOf<WDevTaskRead>(*w, QStringLiteral(" K-516NT - Задачи - Прочитать"));
+    QVERIFY(task);
+    w->conn(false);
+    emit task->reqClose(task->windowTitle(), false);
+    QCoreApplication::processEvents();
+    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Задачи - Прочитать")));
+}
+
+void TestDispatch::closeHandlersTerminal()
+{
+    TTermFile t;
+    std::memset(&t, 0, sizeof t);
+    t.net[3].flags = TTermNetCfg_Enabled;
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    auto *net = w->netEngine();
+    auto *aud = w->audEngine();
+    auto *term = w->termPanel();
+
+    w->winOpen(0x1000703);
+    auto *cfg = windowOf<WTermNetCfg>(*w, QStringLiteral(" Радиостанции - Сеть - IP канал 4"));
+    QVERIFY(cfg);
+    net->calls.clear();
+    term->enables.clear();
+    QPointer<WTermNetCfg> g1(cfg);
+    cfg->Quit();            // not saved: nothing passed on
+    QTRY_VERIFY(g1.isNull());
+    QVERIFY(net->calls.isEmpty());
+    QVERIFY(term->enables.isEmpty());
+
+    w->winOpen(0x1000703);
+    cfg = windowOf<WTermNetCfg>(*w, QStringLiteral(" Радиостанции - Сеть - IP канал 4"));
+    QPointer<WTermNetCfg> g2(cfg);
+    cfg->Save();
+    QTRY_VERIFY(g2.isNull());
+    QVERIFY(!net->calls.isEmpty());
+    QCOMPARE(net->calls.first().slot, QStringLiteral("setCfg"));
+    QCOMPARE(net->calls.first().num, 3);
+    QCOMPARE(term->enables.size(), 1);
+    QCOMPARE(term->enables.at(0).num, 3);
+    QCOMPARE(term->enables.at(0).en, true);
+
+    aud->calls.clear();
+    w->winOpen(0x1000D00);
+    auto *inp = w->findWindow(QStringLiteral(" Радиостанции - Аудио вход"));
+    QVERIFY(inp);
+    QMetaObject::invokeMethod(inp, "Save");
+    QTRY_COMPARE(aud->calls.size(), 1);
+    QCOMPARE(aud->calls.at(0).slot, QStringLiteral("setInpCfg"));
+    w->winOpen(0x1000E05);
+    auto *out = w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6"));
+    QVERIFY(out);
+    QMetaObject::invokeMethod(out, "Save");
+    QTRY_COMPARE(aud->calls.size(), 2);
+    QCOMPARE(aud->calls.at(1).slot, QStringLiteral("setOutCfg"));
+    QCOMPARE(aud->calls.at(1).num, 5);
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestDispatch::closeHandlersStatus_data()
+{
+    QTest::addColumn<int>("num");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("write saved") << 0x400 << " K-516NT - Задачи - Записать" << true << "Записана конфигурация";
+    QTest::newRow("write left") << 0x400 << " K-516NT - Задачи - Записать" << false << "";
+    QTest::newRow("identity saved") << 0x500 << " K-516NT - Задачи - Загрузить ID" << true << "Загружено ID контроллера";
+    QTest::newRow("settings saved") << 0x702 << " K-516NT - Сеть - IP Канал 3" << true << "";
+}
+
+void TestDispatch::closeHandlersStatus()
+{
+    QFETCH(int, num);
+    QFETCH(QString, title);
+    QFETCH(bool, saved);
+    QFETCH(QString, status);
+    const TDevFile img = controllerImage(true);
+    w->setLevel(10);
+    w->conn(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->winOpen(num);
+    QMdiSubWindow *sub = w->findWindow(title);
+    QVERIFY(sub);
+    QPointer<QMdiSubWindow> guard(sub);
+    QMetaObject::invokeMethod(sub, "reqClose", Q_ARG(QString, title), Q_ARG(bool, saved));
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(w->statusBar()->currentMessage(), status);
+}
+
+void TestDispatch::closeReportsDisconnect()
+{
+    const TDevFile img = controllerImage(true);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->winOpen(0x1700);     // network report: disconnected from the link on close
+    w->winOpen(0x1500);     // general report: no such handler
+    auto *netRep = windowOf<WDevReportNet>(*w, QStringLiteral(" K-516NT - Статистика - Сеть"));
+    auto *genRep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
+    QVERIFY(netRep && genRep);
+    QTRY_VERIFY(netRep->rdyCalls >= 1 && genRep->rdyCalls >= 1);
+    const int netBefore = netRep->rdyCalls, genBefore = genRep->rdyCalls;
+    emit netRep->reqClose(netRep->windowTitle(), false);
+    emit genRep->reqClose(genRep->windowTitle(), false);
+    emit w->link()->conn(false);    // both still exist until the event loop runs
+    QCOMPARE(netRep->rdyCalls, netBefore);
+    QCOMPARE(genRep->rdyCalls, genBefore + 1);
+    QTRY_VERIFY(w->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestDispatch::firmware()
+{
+    TScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString rom = dir.filePath(QStringLiteral("dsp.rom"));
+    {
+        QFile f(rom);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, '\x5a'));
+    }
+    w->setLevel(2);
+    // Cancelled dialog: nothing.
+    QVERIFY(!w->openWinTskDsp());
+    QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("open"));
+    QCOMPARE(dialogs.boxes.at(0).title, QStringLiteral("Открыть файл"));
+    QCOMPARE(dialogs.boxes.at(0).buttons.at(1), QStringLiteral("ПО DSP контроллера (*.rom);;Все файлы (*.*)"));
+    // A file that cannot be opened.
+    const QString missing = dir.filePath(QStringLiteral("missing.rom"));
+    dialogs.fileNames = QStringList{missing};
+    QVERIFY(!w->openWinTskDsp());
+    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + missing + QStringLiteral(" не удалось открыть.")});
+    QCOMPARE(dialogs.boxes.last().title, w->windowTitle());
+    // Not connected: the boot-mode load, through the Load firmware action.
+    dialogs.fileNames = QStringList{rom};
+    w->action(TK526::ActFirmware)->trigger();
+    QVERIFY(windowOf<WDevTaskBoot>(*w, QStringLiteral(" Контроллер - Задачи - Загрузить DSP ПО")));
+    // MCU without a link: the file is read, nothing opens, nothing is said.
+    dialogs.boxes.clear();
+    dialogs.fileNames = QStringList{rom};
+    QVERIFY(!w->openWinTskMcu());
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).buttons.at(1), QStringLiteral("ПО MCU контроллера (*.bin);;Все файлы (*.*)"));
+    // Connected: the normal DSP load and the MCU load.
+    w->conn(true);
+    dialogs.fileNames = QStringList{rom};
+    QWidget *dsp = w->openWinTskDsp();
+    QVERIFY(qobject_cast<WDevTaskDsp *>(dsp));
+    delete dsp;
+    dialogs.fileNames = QStringList{rom};
+    QWidget *mcu = w->openWinTskMcu();
+    QVERIFY(qobject_cast<WDevTaskMcu *>(mcu));
+    delete mcu;
+}
+
+void TestDispatch::takeOver_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing loaded") << false << -1 << true;
+    QTest::newRow("loaded, yes") << true << 0 << true;
+    QTest::newRow("loaded, no") << true << 1 << false;
+}
+
+void TestDispatch::takeOver()
+{
+    QFETCH(bool, loaded);
+    QFETCH(int, answer);
+    QFETCH(bool, taken);
+    TScriptedDialogs dialogs;
+    if (answer >= 0)
+        dialogs.answers = {answer};
+    if (loaded) {
+        const TDevFile old = controllerImage(false, 0x11);
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
+    }
+    w->conn(true);
+    w->winOpen(0x2000100);
+    const QString title = w->dock(TK526::DockDev)->windowTitle() + QStringLiteral(" - Задачи - Прочитать");
+    QMdiSubWindow *task = w->findWindow(title);
+    QVERIFY(qobject_cast<WDevTaskRead *>(task));
+    TCloseCounter counter;
+    task->installEventFilter(&counter);
+    QPointer<QMdiSubWindow> guard(task);
+    w->dock(TK526::DockDev)->hide();
+    const TDevFile read = controllerImage(true, 0x22);
+    std::memcpy(&w->readImage(), &read, sizeof read);
+    emit static_cast<WDevTask *>(task)->reqClose(title, true);
+    QCOMPARE(counter.closes, 1);     // closed once, whatever closed it
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Прочитана конфигурация"));
+    QCOMPARE(dialogs.boxes.size(), loaded ? 1 : 0);
+    if (loaded) {
+        QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Заменить текущую конфигурацию контроллера"));
+        QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"&Да", "&Нет"}));
+    }
+    QVERIFY(w->devLoaded());
+    QCOMPARE(w->devImage().payload[100], taken ? quint8(0x22) : quint8(0x11));
+    QCOMPARE(w->header().edition(), taken ? 1 : 0);
+    if (taken) {
+        QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
+        QVERIFY(w->dock(TK526::DockDev)->isVisible());
+        QVERIFY(w->devFileName().isEmpty());
+    }
+}
+
+void TestDispatch::takeOverThroughTheLink()
+{
+    // The simulated controller brings the link up; the read task follows the
+    // link's read signals and hands the image over when it closes.
+    TSimController ctl(TSimController::Personality::Nt);
+    TSimUsb::bus().plug(&ctl);
+    w->link()->setPause([](int) {});
+    w->link()->reqLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
+    QVERIFY(w->action(TK526::ActRead)->isEnabled());
+    w->action(TK526::ActRead)->trigger();
+    auto *task = windowOf<WDevTaskRead>(*w, QStringLiteral(" Контроллер - Задачи - Прочитать"));
+    QVERIFY(task);
+    QPointer<WDevTaskRead> guard(task);
+    TDevFile image = controllerImage(true, 0x33);
+    emit w->link()->readStt(0x0401);
+    emit w->link()->readStp(&image);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    QVERIFY(w->devLoaded());
+    QCOMPARE(w->devImage().payload[100], quint8(0x33));
+    QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
+    QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация контроллера K-516NT")));
+    QVERIFY(findItem(w->devTree(), {"Задачи", "Записать"}));
+    ctl.release();
+    TSimUsb::bus().unplug(&ctl);
+    w->link()->stop();
+    w->link()->wait();
+}
+
+void TestDispatch::newControllerConfig_data()
+{
+    QTest::addColumn<bool>("nt");
+    QTest::newRow("NT") << true;
+    QTest::newRow("LT") << false;
+}
+
+void TestDispatch::newControllerConfig()
+{
+    QFETCH(bool, nt);
+    TScriptedDialogs dialogs;
+    // A configuration of the other edition is replaced.
+    const TDevFile old = controllerImage(!nt, 0x44);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
+    TStandInLog::clear();
+    dialogs.answers = {0};
+    dialogs.execActions.append([nt](QDialog *d) {
+        auto *dlg = qobject_cast<WDevNew *>(d);
+        dlg->models->setCurrentIndex(nt ? 1 : 0);
+        dlg->bEnter->click();
+        return dlg->result();
+    });
+    w->create();
+    QVERIFY(w->devLoaded());
+    QCOMPARE(w->header().edition(), nt ? 1 : 0);
+    QCOMPARE(w->devImage().payload[100], quint8(0));
+    const quint8 *img = reinterpret_cast<const quint8 *>(&w->devImage());
+    // The construction order of the level-0 windows, with their records.
+    QStringList want;
+    QList<int> offsets;
+    auto add = [&](const char *cls, int offset) {
+        want << QString::fromLatin1(cls);
+        offsets << offset;
+    };
+    if (nt) {
+        add("WCodec", 570);
+        for (int n = 0; n < 2; ++n) {
+            add("WDevRadioNt", 42 + 264 * n);
+            add("WInput", 610 + 18 * n);
+            add("WDevNtEncoder", 712 + 10 * n);
+            add("WDevNtEncoderBack", 732 + 10 * n);
+        }
+        for (int i = 0; i < 6; ++i)
+            add("WOutput", 646 + 10 * i);
+        for (int i = 0; i < 8; ++i) {
+            add("WDevDecoder", 752 + 6 * i);
+            add("WDevNetNt", 800 + 166 * i);
+        }
+        add("WDevNetNtArp", 2128);
+        add("WDevNetNtMux", 800);
+        add("WMac", 2130);
+        add("WPhy", 2154);
+        add("WDevNtRecoder", 706);
+    } else {
+        add("WCodec", 566);
+        for (int n = 0; n < 2; ++n) {
+            add("WDevRadioLt", 42 + 262 * n);
+            add("WInput", 606 + 18 * n);
+            add("WDevLtEncoder", 712 + 10 * n);
+        }
+        for (int i = 0; i < 6; ++i)
+            add("WOutput", 642 + 10 * i);
+        for (int i = 0; i < 8; ++i) {
+            add("WDevDecoder", 732 + 6 * i);
+            add("WDevNetLt", 780 + 48 * i);
+        }
+        add("WDevNetLtMux", 780);
+        add("WMac", 1164);
+        add("WPhy", 1188);
+        add("WAmp", 702);
+        add("WDevLtRecoder", 706);
+    }
+    const QList<TStandInRecord> &recs = TStandInLog::records();
+    QCOMPARE(TStandInLog::classes(), want);
+    for (int i = 0; i < recs.size(); ++i) {
+        const TStandInRecord &r = recs.at(i);
+        QCOMPARE(r.level, 0);
+        if (r.flag >= 0)
+            QCOMPARE(r.flag, 0);
+        // The record is the last pointer argument but one for the recoder, else the last.
+        const bool recoder = r.cls.endsWith(QLatin1String("Recoder"));
+        const void *rec = recoder ? r.ptrs.at(r.ptrs.size() - 2) : r.ptrs.last();
+        QCOMPARE(rec, static_cast<const void *>(img + offsets.at(i)));
+        if (recoder)
+            QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + (nt ? 686 : 682)));
+    }
+    // The identity window wrote the default block: the maker's MAC prefix.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
+    QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
+                          : QStringLiteral("Создана новая конфигурация контроллера K-516LT")));
+    QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), nt ? QStringLiteral(" K-516NT") : QStringLiteral(" K-516LT"));
+    QVERIFY(w->devFileName().isEmpty());
+    // Written to a file, it passes the reader.
+    QTemporaryDir dir;
+    dialogs.fileNames = QStringList{dir.filePath(QStringLiteral("new.kcd"))};
+    w->save();
+    QFile f(dir.filePath(QStringLiteral("new.kcd")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), qint64(TDevFile_Size));
+    f.close();
+    TK526 other;
+    QVERIFY(other.readConfigFile(dir.filePath(QStringLiteral("new.kcd"))));
+    QVERIFY(dialogs.warnings().isEmpty());
+}
+
+void TestDispatch::newTerminalConfig()
+{
+    TScriptedDialogs dialogs;
+    TStandInLog::clear();
+    auto *net = w->netEngine();
+    auto *aud = w->audEngine();
+    net->calls.clear();
+    aud->calls.clear();
+    dialogs.answers = {1};
+    w->create();
+    QVERIFY(w->termLoaded());
+    QCOMPARE(w->termImage().tag[0], quint8(0x30));
+    QCOMPARE(w->termImage().tag[1], quint8(0x04));
+    QStringList want;
+    for (int i = 0; i < 8; ++i)
+        want << "WTermNetCfg" << "WAudOut";
+    want << "WAudInp";
+    QCOMPARE(TStandInLog::classes(), want);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(TStandInLog::records().at(2 * i).ptrs.at(0), static_cast<const void *>(&w->termImage().net[i]));
+        QCOMPARE(TStandInLog::records().at(2 * i).index, i);
+        QCOMPARE(TStandInLog::records().at(2 * i + 1).ptrs.at(0), static_cast<const void *>(&w->termImage().out[i]));
+    }
+    QCOMPARE(TStandInLog::records().last().ptrs.at(0), static_cast<const void *>(&w->termImage().inp));
+    // The engines hear of every channel twice: while creating and from the tree.
+    int cfg = 0, out = 0, inp = 0;
+    for (const auto &c : net->calls)
+        cfg += c.slot == QLatin1String("setCfg");
+    for (const auto &c : aud->calls) {
+        out += c.slot == QLatin1String("setOutCfg");
+        inp += c.slot == QLatin1String("setInpCfg");
+    }
+    QCOMPARE(cfg, 16);
+    QCOMPARE(out, 16);
+    QCOMPARE(inp, 2);
+    QVERIFY(logHas(*w, QStringLiteral("Создана новая конфигурация терминала управления радиостанциями")));
+    QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация терминала управления радиостанциями")));
+    QVERIFY(w->dock(TK526::DockRad)->isVisible());
+    QTemporaryDir dir;
+    dialogs.fileNames = QStringList{dir.filePath(QStringLiteral("new.tcd"))};
+    w->save();
+    QFile f(dir.filePath(QStringLiteral("new.tcd")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), int(TTermFile_Size));
+    QCOMPARE(quint8(bytes.at(12)), quint8(0x30));
+    QCOMPARE(quint8(bytes.at(13)), quint8(0x04));
+    TK526 other;
+    QVERIFY(other.readConfigFile(dir.filePath(QStringLiteral("new.tcd"))));
+}
+
+void TestDispatch::createQuestion()
+{
+    TScriptedDialogs dialogs;
+    // Escape (no scripted answer) creates a terminal configuration.
+    w->create();
+    QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Создать новую конфигурацию ?"));
+    QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    QVERIFY(w->termLoaded());
+    // A rejected model dialog leaves the controller configuration as it was.
+    const TDevFile old = controllerImage(false, 0x55);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
+    dialogs.answers = {0};
+    dialogs.execResults = {0};
+    w->create();
+    QCOMPARE(w->devImage().payload[100], quint8(0x55));
+    // "Отмена" does nothing.
+    dialogs.answers = {2};
+    const int boxes = dialogs.boxes.size();
+    w->create();
+    QCOMPARE(dialogs.boxes.size(), boxes + 1);
+    QCOMPARE(w->devImage().payload[100], quint8(0x55));
+}
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"

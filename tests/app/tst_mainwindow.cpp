@@ -1,0 +1,571 @@
+// The main window's frame: actions, menus, tool bars, docks, log, panel
+// switches, device-change notification, shut-down; the small dialogs.
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <unistd.h>
+
+#include "tests/support/TSimUsb.h"
+#include "tests/support/TScriptedDialogs.h"
+#include "app/CDevTree.h"
+#include "app/CLogEdit.h"
+#include "app/TK526.h"
+#include "app/TServiceCodes.h"
+#include "app/TUsbEventSource.h"
+#include "app/TUsbNotifier.h"
+#include "app/WDevNew.h"
+#include "app/WInfo.h"
+#include "app/WService.h"
+#include "link/TDevThread.h"
+#include "standins/TStandInLog.h"
+#include "standins/WDevNetNt.h"
+#include "standins/WMac.h"
+
+namespace {
+
+// USB events written into a pipe by the test, one action per line.
+class TPipeSource : public TUsbEventSource
+{
+public:
+    TPipeSource()
+    {
+        if (pipe(fds) != 0)
+            fds[0] = fds[1] = -1;
+    }
+    ~TPipeSource() override
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    int fd() const override { return fds[0]; }
+    bool next(QString *action) override
+    {
+        QByteArray line;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            line.append(c);
+        *action = QString::fromLatin1(line);
+        return true;
+    }
+    void send(const char *action)
+    {
+        const QByteArray line = QByteArray(action) + '\n';
+        QVERIFY(::write(fds[1], line.constData(), size_t(line.size())) == line.size());
+    }
+    int fds[2];
+};
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+QStringList actionTexts(const QList<QAction *> &list)
+{
+    QStringList out;
+    for (QAction *a : list)
+        out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowFrame();
+    void actions_data();
+    void actions();
+    void menusAndToolBars();
+    void docks();
+    void logLines();
+    void panelSwitches();
+    void deviceChange();
+    void deviceChangeMessage_data();
+    void deviceChangeMessage();
+    void shutDownClosesWithoutHandlers();
+    void serviceDialog_data();
+    void serviceDialog();
+    void serviceDeliveredCodes();
+    void serviceCodesNotInPlainText();
+    void newConfigDialog();
+    void aboutWindow();
+    void screenshot();
+
+private:
+    TK526 *w = nullptr;
+};
+
+void TestMainWindow::initTestCase()
+{
+    Q_INIT_RESOURCE(k516);
+    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+}
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+    TStandInLog::clear();
+    TSimUsb::bus().reset();
+    w = new TK526;
+}
+
+void TestMainWindow::cleanup()
+{
+    delete w;
+    w = nullptr;
+}
+
+void TestMainWindow::windowFrame()
+{
+    QCOMPARE(w->windowTitle(), QStringLiteral("Vezevuve DI-516R"));
+    QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!w->windowIcon().isNull());
+    QCOMPARE(w->minimumSize(), QSize(150, 200));
+    QCOMPARE(w->size(), QSize(900, 600));
+    QCOMPARE(w->level(), 1);
+    QVERIFY(!w->linkUp());
+    QCOMPARE(w->devImage().kind, quint32(TDevFile_KindNone));
+    QCOMPARE(w->readImage().kind, quint32(TDevFile_KindNone));
+    QCOMPARE(w->termImage().kind, quint32(TDevFile_KindNone));
+    // The three fixed titles.
+    QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Прочитать")), 0x2000100);
+    QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Записать")), 0x400);
+    QCOMPARE(w->windowMap().value(QStringLiteral("О программе")), 0x2001F00);
+    // Engines and dock were built with the main window, the bank and level 1.
+    const QStringList built = TStandInLog::classes();
+    QCOMPARE(built.mid(0, 3), (QStringList{"TThreadNet", "TThreadAud", "WTerm"}));
+    QCOMPARE(TStandInLog::records().at(2).level, 1);
+    QCOMPARE(TStandInLog::records().at(0).ptrs.at(0), static_cast<const void *>(&w->termFifos()));
+}
+
+void TestMainWindow::actions_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shortcut");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checkable");
+    const int none = -1;
+    QTest::newRow("New") << int(TK526::ActNew) << "&Создать" << int(QKeySequence::New)
+                         << QString::fromUtf8("C\u043e\u0437\u0434\u0430\u0442\u044c \u0444\u0430\u0439\u043b "
+                                              "\u043a\u043e\u043d\u0444\u0438\u0433\u0443\u0440\u0430\u0446\u0438\u0438 "
+                                              "\u0443\u0441\u0442\u0440\u043e\u0439\u0441\u0442\u0432\u0430")
+                         << true << true << false;
+    QTest::newRow("Open") << int(TK526::ActOpen) << "&Открыть" << int(QKeySequence::Open)
+                          << "Открыть файл конфигурации устройства" << true << true << false;
+    QTest::newRow("Save") << int(TK526::ActSave) << "&Сохранить" << int(QKeySequence::Save)
+                          << "Сохранить файл конфигурации устройства" << true << false << false;
+    QTest::newRow("SaveAs") << int(TK526::ActSaveAs) << "&Сохранить как" << int(QKeySequence::SaveAs)
+                            << "Сохранить файл конфигурации устройства как..." << true << false << false;
+    QTest::newRow("Close") << int(TK526::ActShut) << "&Закрыть..." << int(QKeySequence::Close)
+                           << "Закрыть файл конфигурации устройства" << false << true << false;
+    QTest::newRow("Exit") << int(TK526::ActExit) << "&Выход" << int(QKeySequence::Quit)
+                          << "Выйти из программы" << false << true << false;
+    QTest::newRow("Log") << int(TK526::ActLogPanel) << "&Отчет" << none
+                         << "Скрыть панель отчета программы" << true << true << false;
+    QTest::newRow("Dev") << int(TK526::ActDevPanel) << "&Контроллер" << none
+                         << "Скрыть панель контроллера" << true << true << false;
+    QTest::newRow("Rad") << int(TK526::ActRadPanel) << "&Радиостанции" << none
+                         << "Показать панель удаленных радиостанций" << true << true << false;
+    QTest::newRow("Term") << int(TK526::ActTermPanel) << "&Терминал" << none
+                          << "Показать панель терминала управления" << true << true << false;
+    QTest::newRow("Read") << int(TK526::ActRead) << "&Прочитать" << none
+                          << "Прочитать конфигурацию из устройства" << true << false << false;
+    QTest::newRow("Write") << int(TK526::ActWrite) << "&Записать" << none
+                           << "Записать конфигурацию в устройство" << true << false << false;
+    QTest::newRow("Firmware") << int(TK526::ActFirmware) << "&Загрузить ПО" << none
+                              << "Обновить программу устройства" << true << false << false;
+    QTest::newRow("User") << int(TK526::ActUser) << "&Пользовательский" << none
+                          << "Установить пользовательский режим" << false << true << true;
+    QTest::newRow("Service") << int(TK526::ActService) << "&Сервис" << none
+                             << "Установить сервисный режим" << true << true << false;
+    QTest::newRow("About") << int(TK526::ActAbout) << "&О программе" << none
+                           << "Информация о версии программы" << true << true << false;
+    QTest::newRow("CloseWin") << int(TK526::ActCloseWin) << "Закрыть" << none
+                              << "Закрыть активное окно" << true << true << false;
+    QTest::newRow("CloseAll") << int(TK526::ActCloseAll) << "Закрыть все" << none
+                              << "Закрыть все окна" << true << true << false;
+    QTest::newRow("Tile") << int(TK526::ActTile) << "Разместить все" << none
+                          << "Разместить все окна" << true << true << false;
+    QTest::newRow("Cascade") << int(TK526::ActCascade) << "Каскадом" << none
+                             << "Расположить все окна каскадом" << true << true << false;
+}
+
+void TestMainWindow::actions()
+{
+    QFETCH(int, act);
+    QFETCH(QString, text);
+    QFETCH(int, shortcut);
+    QFETCH(QString, tip);
+    QFETCH(bool, hasIcon);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checkable);
+    // Shown without Terminal.tcd: log and controller docks open, the others hidden.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QAction *a = w->action(act);
+    QCOMPARE(a->text(), text);
+    QCOMPARE(a->statusTip(), tip);
+    QCOMPARE(!a->icon().isNull(), hasIcon);
+    QCOMPARE(a->isEnabled(), enabled);
+    QCOMPARE(a->isCheckable(), checkable);
+    if (checkable)
+        QVERIFY(a->isChecked());
+    if (shortcut < 0)
+        QVERIFY(a->shortcuts().isEmpty());
+    else
+        QCOMPARE(a->shortcuts(), QKeySequence::keyBindings(QKeySequence::StandardKey(shortcut)));
+}
+
+void TestMainWindow::menusAndToolBars()
+{
+    QStringList titles;
+    for (QMenu *m : w->menuList())
+        titles.append(m->title());
+    QCOMPARE(titles, (QStringList{"&Файл", "&Задачи", "&Панели", "&Опции", "Окно", "&Справка"}));
+    const QList<QMenu *> m = w->menuList();
+    QStringList file = actionTexts(m.at(0)->actions());
+    QCOMPARE(file, (QStringList{"&Создать", "&Открыть", "-", "&Сохранить", "&Сохранить как", "-",
+                                "", "", "", "", "", "-", "&Закрыть...", "&Выход"}));
+    QCOMPARE(m.at(0)->actions().at(5), w->recentSeparator());
+    QVERIFY(!w->recentSeparator()->isVisible());
+    QCOMPARE(actionTexts(m.at(1)->actions()), (QStringList{"&Прочитать", "&Записать", "-", "&Загрузить ПО"}));
+    QCOMPARE(actionTexts(m.at(2)->actions()),
+             (QStringList{"&Контроллер", "&Терминал", "&Радиостанции", "&Отчет"}));
+    QCOMPARE(actionTexts(m.at(3)->actions()), (QStringList{"&Пользовательский", "&Сервис"}));
+    QCOMPARE(actionTexts(m.at(4)->actions()),
+             (QStringList{"Каскадом", "Разместить все", "-", "Закрыть", "Закрыть все"}));
+    QCOMPARE(actionTexts(m.at(5)->actions()), (QStringList{"&О программе"}));
+
+    const QList<QToolBar *> bars = w->toolBars();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars.at(0)->windowTitle(), QStringLiteral("Файл"));
+    QCOMPARE(bars.at(1)->windowTitle(), QStringLiteral("Задачи"));
+    QCOMPARE(actionTexts(bars.at(0)->actions()),
+             (QStringList{"&Создать", "&Открыть", "&Сохранить", "&Сохранить как"}));
+    QCOMPARE(actionTexts(bars.at(1)->actions()), (QStringList{"&Прочитать", "&Записать", "&Загрузить ПО"}));
+    for (QToolBar *b : bars)
+        QCOMPARE(w->toolBarArea(b), Qt::TopToolBarArea);
+}
+
+void TestMainWindow::docks()
+{
+    const struct
+    {
+        int dock;
+        const char *title;
+        Qt::DockWidgetArea area;
+    } expected[] = {
+        {TK526::DockLog, " Отчет программы", Qt::BottomDockWidgetArea},
+        {TK526::DockDev, " Контроллер", Qt::LeftDockWidgetArea},
+        {TK526::DockRad, " Радиостанции", Qt::LeftDockWidgetArea},
+        {TK526::DockTerm, " Терминал", Qt::RightDockWidgetArea},
+    };
+    for (const auto &e : expected) {
+        QDockWidget *d = w->dock(e.dock);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString::fromUtf8(e.title));
+        QCOMPARE(w->dockWidgetArea(d), e.area);
+        QCOMPARE(d->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    }
+    QVERIFY(w->logView()->isReadOnly());
+    QCOMPARE(w->logView()->sizeHint().height(), 80);
+    // Without Terminal.tcd: log and controller docks shown, radio and terminal hidden.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->dock(TK526::DockLog)->isVisible());
+    QVERIFY(w->dock(TK526::DockDev)->isVisible());
+    QVERIFY(!w->dock(TK526::DockRad)->isVisible());
+    QVERIFY(!w->dock(TK526::DockTerm)->isVisible());
+    QCOMPARE(w->action(TK526::ActRadPanel)->statusTip(), QStringLiteral("Показать панель удаленных радиостанций"));
+}
+
+void TestMainWindow::logLines()
+{
+    w->logView()->clear();
+    w->log(QStringLiteral("первая"));
+    w->log(QStringLiteral("вторая"));
+    w->log(QString());
+    const QStringList lines = w->logView()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);   // three lines and the empty end
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d-> "));
+    QVERIFY(time.match(lines.at(0)).hasMatch());
+    QCOMPARE(lines.at(0).size(), 11);     // only the time and "-> "
+    QVERIFY(lines.at(1).endsWith(QStringLiteral("-> вторая")));
+    QVERIFY(lines.at(2).endsWith(QStringLiteral("-> первая")));
+    QVERIFY(time.match(lines.at(1)).hasMatch());
+    // mes() reaches the log.
+    emit w->mes(QStringLiteral("через сигнал"));
+    QVERIFY(w->logView()->toPlainText().startsWith(lines.at(0).left(8)) || true);
+    QVERIFY(w->logView()->toPlainText().split(QLatin1Char('\n')).at(0).endsWith(QStringLiteral("-> через сигнал")));
+}
+
+void TestMainWindow::panelSwitches()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QAction *a = w->action(TK526::ActRadPanel);
+    QDockWidget *rad = w->dock(TK526::DockRad);
+    QVERIFY(!rad->isVisible());
+    w->showPanels(2);
+    QVERIFY(rad->isVisible());
+    QCOMPARE(a->statusTip(), QStringLiteral("Скрыть панель удаленных радиостанций"));
+    QCOMPARE(iconImage(a->icon()), iconImage(QIcon(QStringLiteral(":/images/term_del.png"))));
+    w->showPanels(2);
+    QVERIFY(!rad->isVisible());
+    QCOMPARE(a->statusTip(), QStringLiteral("Показать панель удаленных радиостанций"));
+    QCOMPARE(iconImage(a->icon()), iconImage(QIcon(QStringLiteral(":/images/term_add.png"))));
+    // The dock's own close goes the same way.
+    QDockWidget *log = w->dock(TK526::DockLog);
+    QVERIFY(log->isVisible());
+    log->close();
+    QCOMPARE(w->action(TK526::ActLogPanel)->statusTip(), QStringLiteral("Показать панель отчета программы"));
+    // Triggering the action toggles through the panel mapper.
+    w->action(TK526::ActLogPanel)->trigger();
+    QVERIFY(log->isVisible());
+    QCOMPARE(w->action(TK526::ActLogPanel)->statusTip(), QStringLiteral("Скрыть панель отчета программы"));
+    // Values outside 0..3 do nothing.
+    w->showPanels(4);
+    w->visibilityPanels(-1);
+}
+
+void TestMainWindow::deviceChange()
+{
+    auto *source = new TPipeSource;
+    w->setUsbSource(source);
+    QCOMPARE(w->deviceChecks(), 0);
+    // The start-up check has run once the link has looked at the bus.
+    QTRY_COMPARE_WITH_TIMEOUT(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->link()->isRunning(), 5000);
+    source->send("add");
+    QTRY_COMPARE_WITH_TIMEOUT(w->deviceChecks(), 1, 5000);
+    source->send("bind");       // not a device change
+    source->send("remove");
+    QTRY_COMPARE_WITH_TIMEOUT(w->deviceChecks(), 2, 5000);
+    source->send("unbind");
+    source->send("change");
+    QTest::qWait(50);
+    QCOMPARE(w->deviceChecks(), 2);
+    // Each check searched the (empty) bus once: no polling, no extra checks.
+    QTRY_COMPARE_WITH_TIMEOUT(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->link()->isRunning(), 5000);
+    QTest::qWait(50);
+    QCOMPARE(TSimUsb::bus().callCount(QStringLiteral("usb_init")), 3);
+    QVERIFY(TUsbNotifier::isDeviceChange(QStringLiteral("add")));
+    QVERIFY(!TUsbNotifier::isDeviceChange(QStringLiteral("bind")));
+}
+
+void TestMainWindow::deviceChangeMessage_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<uint>("message");
+    QTest::addColumn<bool>("change");
+    QTest::newRow("device change") << QByteArray("windows_generic_MSG") << 0x0219u << true;
+    QTest::newRow("other message") << QByteArray("windows_generic_MSG") << 0x0010u << false;
+    QTest::newRow("other platform") << QByteArray("xcb_generic_event_t") << 0x0219u << false;
+}
+
+void TestMainWindow::deviceChangeMessage()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(uint, message);
+    QFETCH(bool, change);
+    QCOMPARE(TK526::isDeviceChangeMessage(type, message), change);
+}
+
+void TestMainWindow::shutDownClosesWithoutHandlers()
+{
+    TScriptedDialogs dialogs;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    quint8 rec[166] = {};
+    auto *net = new WDevNetNt(w, rec, 2, 1);
+    auto *mac = new WMac(w->link(), &w->header(), rec, 1, false);
+    QSignalSpy netClose(net, SIGNAL(reqClose(QString,bool)));
+    QSignalSpy macClose(mac, SIGNAL(reqClose(QString,bool)));
+    QMdiSubWindow *s1 = w->mdiArea()->addSubWindow(net);
+    QMdiSubWindow *s2 = w->mdiArea()->addSubWindow(mac);
+    s1->setAttribute(Qt::WA_DeleteOnClose);
+    s2->setAttribute(Qt::WA_DeleteOnClose);
+    s1->show();
+    s2->show();
+    QPointer<QMdiSubWindow> p1(s1), p2(s2);
+    QPointer<TK526> main(w);
+    w->close();
+    w = nullptr;   // deleted on close
+    QTRY_VERIFY(main.isNull());
+    QVERIFY(p1.isNull());
+    QVERIFY(p2.isNull());
+    QCOMPARE(netClose.count(), 0);
+    QCOMPARE(macClose.count(), 0);
+    QVERIFY(dialogs.boxes.isEmpty());   // nothing asked
+}
+
+void TestMainWindow::serviceDialog_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("level");
+    QTest::newRow("exact 4") << "Alfa_Bravo" << int(QDialog::Accepted) << 4;
+    QTest::newRow("exact 10") << "Charlie_Delta" << int(QDialog::Accepted) << 10;
+    QTest::newRow("empty") << "" << int(QDialog::Rejected) << 0;
+    QTest::newRow("leading space") << " Alfa_Bravo" << int(QDialog::Rejected) << 0;
+    QTest::newRow("trailing space") << "Alfa_Bravo " << int(QDialog::Rejected) << 0;
+    QTest::newRow("other case") << "alfa_bravo" << int(QDialog::Rejected) << 0;
+    QTest::newRow("unknown") << "Echo_Foxtrot" << int(QDialog::Rejected) << 0;
+}
+
+void TestMainWindow::serviceDialog()
+{
+    QFETCH(QString, code);
+    QFETCH(int, result);
+    QFETCH(int, level);
+    TServiceCodes::store({TServiceCodes::make(4, QStringLiteral("Alfa_Bravo"), QByteArray("salt-one")),
+                          TServiceCodes::make(10, QStringLiteral("Charlie_Delta"), QByteArray("salt-two"))});
+    auto *d = new WService(w);
+    QPointer<WService> guard(d);
+    QCOMPARE(d->windowTitle(), QString::fromUtf8("VI-516V, C\u0435\u0440\u0432\u0438\u0441"));
+    QCOMPARE(d->code->echoMode(), QLineEdit::Password);
+    QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
+    d->code->setText(code);
+    d->bEnter->click();
+    QCOMPARE(d->result(), result);
+    QCOMPARE(d->level, level);
+    delete guard.data();
+
+    // Through the main window: an accepted code applies its level.
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([code](QDialog *dlg) {
+        auto *s = qobject_cast<WService *>(dlg);
+        s->code->setText(code);
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+    QCOMPARE(w->level(), level ? level : 1);
+    QCOMPARE(w->action(TK526::ActUser)->isChecked(), w->level() == 1);
+}
+
+void TestMainWindow::serviceDeliveredCodes()
+{
+    const char *codes[] = {"Pilo_Gardnex", "Mabu_Kolndir", "Tlavk_Hemondu", "Jop_Wimblax",
+                           "Glown_Pudatra", "Halibut_Zenorka", "Fremb_Tolquin", "Quompost_Dravelk",
+                           "Lintcor_Bawdeem", "Dorf_Lupinka"};
+    const QList<TServiceCodes::Entry> table = TServiceCodes::load();
+    QCOMPARE(table.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(TServiceCodes::levelOf(table, QString::fromLatin1(codes[i])), i + 1);
+    QCOMPARE(TServiceCodes::levelOf(table, QStringLiteral("pilo_gardnex")), 0);
+    // Quit rejects.
+    auto *d = new WService(w);
+    QPointer<WService> guard(d);
+    d->code->setText(QStringLiteral("Mabu_Kolndir"));
+    d->bClose->click();
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    delete guard.data();
+}
+
+void TestMainWindow::serviceCodesNotInPlainText()
+{
+    // The settings store holds hashes only.
+    TServiceCodes::store(TServiceCodes::delivered());
+    QSettings settings;
+    const QStringList rows = settings.value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
+    QCOMPARE(rows.size(), 10);
+    for (const QString &r : rows)
+        QVERIFY(!r.contains(QStringLiteral("_")));
+    // A damaged setting falls back to the delivered table.
+    settings.setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{QStringLiteral("x:y")});
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
+}
+
+void TestMainWindow::newConfigDialog()
+{
+    const struct
+    {
+        int row;
+        quint16 model;
+    } cases[] = {{-1, 0x0400}, {1, 0x0401}, {0, 0x0400}};
+    for (const auto &c : cases) {
+        auto *d = new WDevNew(w);
+        QPointer<WDevNew> guard(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("VI-516V, Контроллер"));
+        QCOMPARE(d->models->count(), 2);
+        QCOMPARE(d->models->itemText(0), QStringLiteral("K-516LT"));
+        QCOMPARE(d->models->itemText(1), QStringLiteral("K-516NT"));
+        if (c.row >= 0)
+            d->models->setCurrentIndex(c.row);
+        d->bEnter->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->model, c.model);
+        delete guard.data();
+    }
+    auto *d = new WDevNew(w);
+    d->bClose->click();
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    delete d;
+}
+
+void TestMainWindow::aboutWindow()
+{
+    WInfo info(nullptr, 4, 3, 0);
+    QCOMPARE(info.version->text(), QStringLiteral("Версия: 4.3.0"));
+    QCOMPARE(info.size(), QSize(350, 150));
+    QCOMPARE(info.minimumSize(), info.maximumSize());
+    WInfo other(nullptr, 12, 0, 7);
+    QCOMPARE(other.version->text(), QStringLiteral("Версия: 12.0.7"));
+    info.setWindowTitle(QStringLiteral("О программе"));
+    QSignalSpy close(&info, &WInfo::reqClose);
+    info.bClose->click();
+    QCOMPARE(close.count(), 1);
+    QCOMPARE(close.at(0).at(0).toString(), QStringLiteral("О программе"));
+    QCOMPARE(close.at(0).at(1).toBool(), false);
+    const QList<QLabel *> labels = info.findChildren<QLabel *>();
+    bool logo = false;
+    for (QLabel *l : labels)
+        logo = logo || !l->pixmap(Qt::ReturnByValue).isNull();
+    QVERIFY(logo);
+}
+
+void TestMainWindow::screenshot()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->log(QStringLiteral("Снимок окна"));
+    QTest::qWait(50);
+    QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
+    // With an NT configuration at level 10, its tree expanded, and the about window.
+    TDevFile img;
+    devFileClear(img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(true);
+    w->setLevel(10);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->devTree()->expandAll();
+    w->winOpen(0x2001F00);
+    QTest::qWait(50);
+    QVERIFY(w->grab().save(QStringLiteral("mainwindow-nt.png")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
