@@ -135,6 +135,7 @@ private slots:
     void newControllerConfig();
     void newTerminalConfig();
     void createQuestion();
+    void levelZeroWindowsSurviveTheirClose();
 
 private:
     TK526 *w = nullptr;
@@ -781,6 +782,24 @@ void TestDispatch::createQuestion()
     w->create();
     QCOMPARE(dialogs.boxes.size(), boxes + 1);
     QCOMPARE(w->devImage().payload[100], quint8(0x55));
+}
+
+void TestDispatch::levelZeroWindowsSurviveTheirClose()
+{
+    // Built with level 0 a window closes itself inside its constructor and
+    // is neither shown nor deleted: the caller deletes it.
+    quint8 block[256] = {};
+    QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
+                           new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0)};
+    QList<QPointer<QWidget>> guards;
+    for (QWidget *b : built)
+        guards.append(b);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < built.size(); ++i) {
+        QVERIFY(!guards.at(i).isNull());
+        QVERIFY(!built.at(i)->isVisible());
+        delete built.at(i);
+    }
 }
 
 QTEST_MAIN(TestDispatch)
