@@ -29,8 +29,8 @@
 #include "app/WService.h"
 #include "link/TCrc16.h"
 #include "link/TDevThread.h"
-#include "standins/TThreadAud.h"
-#include "standins/TThreadNet.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TThreadNet.h"
 #include "standins/WTerm.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
@@ -43,8 +43,8 @@
 #include "link/WDevTaskMcu.h"
 #include "link/WDevTaskRead.h"
 #include "standins/WAmp.h"
-#include "standins/WAudInp.h"
-#include "standins/WAudOut.h"
+#include "terminal/engine/WAudInp.h"
+#include "terminal/engine/WAudOut.h"
 #include "standins/WCodec.h"
 #include "standins/WDevDecoder.h"
 #include "standins/WDevLtEncoder.h"
@@ -68,8 +68,8 @@
 #include "standins/WOscilloscope.h"
 #include "standins/WOutput.h"
 #include "standins/WPhy.h"
-#include "standins/WTermNetCfg.h"
-#include "standins/WTermNetReport.h"
+#include "terminal/engine/WTermNetCfg.h"
+#include "terminal/engine/WTermNetReport.h"
 #include "standins/WTrace.h"
 #include "standins/WTraceNet.h"
 #include "standins/WTraceRad.h"
@@ -128,7 +128,7 @@ TK526::TK526() : QMainWindow(nullptr)
     crc = new TCrc16;
 
     thr = new TDevThread(&devBank);
-    net = new TThreadNet(this, &termBank);
+    net = new TThreadNet(this, &termBank, this);
     aud = new TThreadAud(this, &termBank);
 
     connect(thr, &TDevThread::conn, this, &TK526::conn);
@@ -199,6 +199,12 @@ TK526::~TK526()
         qDeleteAll(mdi->subWindowList());
     delete term;
     term = nullptr;
+    // The engines hold the terminal FIFO bank, a member that goes before
+    // the children would.
+    delete net;
+    net = nullptr;
+    delete aud;
+    aud = nullptr;
     if (thr) {
         thr->stop();
         thr->wait();
@@ -520,9 +526,11 @@ void TK526::statusMessage(const QString &text)
 
 void TK526::closeEvent(QCloseEvent *e)
 {
-    net->quit();
-    if (net->isRunning())
-        net->wait();
+    // The engine's isRunning(int) is about its channels; this is its thread.
+    QThread *netThread = net;
+    netThread->quit();
+    if (netThread->isRunning())
+        netThread->wait();
     aud->quit();
     thr->stop();
     if (thr->isRunning())

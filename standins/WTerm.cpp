@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "standins/TStandInLog.h"
-#include "standins/TThreadAud.h"
-#include "standins/TThreadNet.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TThreadNet.h"
 
 WTerm::WTerm(TK526 *main, QMdiArea *mdi, TThreadNet *net, TThreadAud *aud, TTermFifoBank *bank,
              quint8 lvl)
@@ -70,6 +70,7 @@ void WTerm::setMode(quint8 lvl)
 
 void WTerm::stsCfg(uchar num, bool en, QString name)
 {
+    configs.append(num);
     emit netRun(num, false);
     if (num >= 8)
         return;

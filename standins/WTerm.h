@@ -3,7 +3,8 @@
 #include <QDockWidget>
 #include <QList>
 
-#include "standins/TNetRtpTarget.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TNetSts_Enum.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,6 +31,7 @@ public:
     };
     QList<Enabled> enables;       // Enable() calls, in order
     QList<int> modes;             // setMode() calls, in order
+    QList<int> configs;           // stsCfg() calls (channel numbers), in order
 
 public slots:
     void Enable(quint8 num, bool en);

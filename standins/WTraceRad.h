@@ -1,7 +1,7 @@
 #pragma once
 
 #include "standins/TStandInWindow.h"
-#include "standins/TThreadNet.h"
+#include "terminal/engine/TThreadNet.h"
 
 class TK526;
 

@@ -55,7 +55,6 @@ quint16 mvToLevel(int mv)
 WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     : QMdiSubWindow(nullptr), main(main), cfg(cfg), copy(new TAudInpCfg), level(level)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(QStringLiteral(":/images/mic.png")));
     setMinimumSize(WindowW, WindowH);
@@ -125,6 +124,8 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
         close();
         return;
     }
+    // Only now: closed at level 0 the window stays for its caller to delete.
+    setAttribute(Qt::WA_DeleteOnClose);
     setCfg();
 }
 

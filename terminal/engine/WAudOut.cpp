@@ -39,7 +39,6 @@ QSpinBox *spin(QWidget *parent, const char *name)
 WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
     : QMdiSubWindow(nullptr), main(main), cfg(cfg), copy(new TAudOutCfg)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(QStringLiteral(":/images/sound.png")));
     setMinimumSize(WindowW, WindowH);
@@ -90,6 +89,8 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
         close();
         return;
     }
+    // Only now: closed at level 0 the window stays for its caller to delete.
+    setAttribute(Qt::WA_DeleteOnClose);
     setCfg();
 }
 

@@ -21,7 +21,6 @@ const int ButtonHeight = 23;
 WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
     : QMdiSubWindow(nullptr), ch(ch), cfg(cfg), level(level), main(main)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
     std::memcpy(&copy, cfg, sizeof copy);
     setWindowIcon(QIcon(QStringLiteral(":/images/net_channel.png")));
@@ -77,6 +76,8 @@ WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
         close();
         return;
     }
+    // Only now: closed at level 0 the window stays for its caller to delete.
+    setAttribute(Qt::WA_DeleteOnClose);
     for (int i = 0; i < MaxPages && pages[i]; ++i)
         pages[i]->setCfg(&copy);
 }

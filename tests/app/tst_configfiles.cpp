@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -17,8 +18,10 @@
 #include "app/TK526.h"
 #include "link/TCrc16.h"
 #include "standins/TStandInLog.h"
-#include "standins/TThreadNet.h"
 #include "standins/WTerm.h"
+#include "terminal/engine/TThreadNet.h"
+#include "tests/support/TConnectWarnings.h"
+#include "tests/support/TEngineWatch.h"
 #include "tests/support/TScriptedDialogs.h"
 
 namespace {
@@ -101,6 +104,7 @@ class TestConfigFiles : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -123,6 +127,7 @@ private slots:
 private:
     TK526 *w = nullptr;
     QTemporaryDir *dir = nullptr;
+    QScopedPointer<TConnectWarnings> connectWarnings;
     QString path(const QString &name) const { return dir->filePath(name); }
 };
 
@@ -131,6 +136,12 @@ void TestConfigFiles::initTestCase()
     Q_INIT_RESOURCE(k516);
     QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
     QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    connectWarnings.reset(new TConnectWarnings);
+}
+
+void TestConfigFiles::cleanupTestCase()
+{
+    connectWarnings.reset();
 }
 
 void TestConfigFiles::init()
@@ -149,6 +160,7 @@ void TestConfigFiles::cleanup()
     w = nullptr;
     delete dir;
     dir = nullptr;
+    QCOMPARE(TConnectWarnings::take(), QStringList());
 }
 
 void TestConfigFiles::reader_data()
@@ -512,11 +524,17 @@ void TestConfigFiles::startup()
     if (content == 0)
         QVERIFY(logHas(*w, QStringLiteral("Файл ") + file + QStringLiteral(" не удалось открыть.")));
     if (good) {
-        // Loaded once and handed to the engines twice.
-        int settings = 0;
-        for (const auto &c : w->netEngine()->calls)
-            settings += c.slot == QLatin1String("setCfg");
-        QCOMPARE(settings, 16);
+        // Loaded once and handed to the network engine twice: the dock heard
+        // the engine confirm every channel's settings twice.
+        QCOMPARE(w->termPanel()->configs.size(), 16);
+        const TTermFile loaded = [] {
+            TTermFile t;
+            const QByteArray b = terminalFile();
+            std::memcpy(&t, b.constData(), sizeof t);
+            return t;
+        }();
+        for (int ch = 0; ch < 8; ++ch)
+            QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &loaded.net[ch], sizeof(TTermNetCfg)), 0);
         QCOMPARE(w->action(TK526::ActTermPanel)->statusTip(), QStringLiteral("Скрыть панель терминала управления"));
         QCOMPARE(w->action(TK526::ActDevPanel)->statusTip(), QStringLiteral("Показать панель контроллера"));
     }
@@ -539,13 +557,20 @@ void TestConfigFiles::closing()
     QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
     QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
-    // Escape closes the terminal configuration, without telling the engines.
-    const int netCalls = w->netEngine()->calls.size();
+    // Escape closes the terminal configuration, without telling the engines:
+    // they keep the settings they had.
+    TEngineWatch watch(w);
     const int enables = w->termPanel()->enables.size();
+    TTermNetCfg held[8];
+    for (int ch = 0; ch < 8; ++ch)
+        held[ch] = w->netEngine()->channel(ch).cfg;
     w->shut();
     QVERIFY(!w->termLoaded());
     QCOMPARE(w->termTree()->topLevelItemCount(), 0);
-    QCOMPARE(w->netEngine()->calls.size(), netCalls);
+    QVERIFY(watch.calls.isEmpty());
+    for (int ch = 0; ch < 8; ++ch)
+        QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &held[ch], sizeof(TTermNetCfg)), 0);
+    QCOMPARE(std::memcmp(&held[2], term.constData() + 16 + 2 * 116, sizeof(TTermNetCfg)), 0);
     QCOMPARE(w->termPanel()->enables.size(), enables);
     QVERIFY(!w->action(TK526::ActSave)->isEnabled());
     QVERIFY(!w->action(TK526::ActSaveAs)->isEnabled());

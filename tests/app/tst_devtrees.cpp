@@ -3,19 +3,22 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <cstring>
 
+#include "tests/support/TConnectWarnings.h"
+#include "tests/support/TEngineWatch.h"
 #include "tests/support/TSimUsb.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
 #include "standins/TStandInLog.h"
-#include "standins/TThreadAud.h"
-#include "standins/TThreadNet.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TThreadNet.h"
 #include "standins/WDevNetNt.h"
 #include "standins/WTerm.h"
 #include "standins/WTrace.h"
@@ -146,6 +149,10 @@ TTermFile terminalImage()
     TTermFile t;
     std::memset(&t, 0, sizeof t);
     t.net[2].flags = TTermNetCfg_Enabled;
+    for (int ch = 0; ch < 8; ++ch) {
+        t.net[ch].name[0] = quint16('A' + ch);
+        t.out[ch].frames = quint16(ch + 2);   // fixed buffers of 2..9 frames
+    }
     return t;
 }
 
@@ -170,6 +177,7 @@ class TestDevTrees : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -192,6 +200,7 @@ private slots:
 
 private:
     TK526 *w = nullptr;
+    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestDevTrees::initTestCase()
@@ -199,6 +208,12 @@ void TestDevTrees::initTestCase()
     Q_INIT_RESOURCE(k516);
     QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
     QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    connectWarnings.reset(new TConnectWarnings);
+}
+
+void TestDevTrees::cleanupTestCase()
+{
+    connectWarnings.reset();
 }
 
 void TestDevTrees::init()
@@ -215,6 +230,7 @@ void TestDevTrees::cleanup()
 {
     delete w;
     w = nullptr;
+    QCOMPARE(TConnectWarnings::take(), QStringList());
 }
 
 void TestDevTrees::withoutConfiguration()
@@ -278,10 +294,7 @@ void TestDevTrees::radioTree()
 {
     QFETCH(int, level);
     w->setLevel(level);
-    auto *net = w->netEngine();
-    auto *aud = w->audEngine();
-    net->calls.clear();
-    aud->calls.clear();
+    TEngineWatch watch(w);
     w->termPanel()->enables.clear();
     const TTermFile t = terminalImage();
     w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
@@ -289,20 +302,18 @@ void TestDevTrees::radioTree()
     QVERIFY(w->dock(TK526::DockRad)->isVisible());
     QCOMPARE(countEnding(logLines(*w), QStringLiteral("Загружена конфигурация терминала управления радиостанциями")), 1);
     // Per channel: output settings, channel settings, enable bit; then the input.
-    QStringList audCalls, netCalls;
-    for (const auto &c : aud->calls)
-        audCalls << c.slot + QString::number(c.num);
-    for (const auto &c : net->calls)
-        if (c.slot == QLatin1String("setCfg"))
-            netCalls << c.slot + QString::number(c.num);
-    QStringList wantAud, wantNet;
+    QStringList want;
+    for (int ch = 0; ch < 8; ++ch)
+        want << QStringLiteral("setOutCfg%1").arg(ch) << QStringLiteral("setCfg%1").arg(ch);
+    want << QStringLiteral("setInpCfg-1");
+    QCOMPARE(watch.names(), want);
+    // The engines hold each channel's records.
     for (int ch = 0; ch < 8; ++ch) {
-        wantAud << QStringLiteral("setOutCfg%1").arg(ch);
-        wantNet << QStringLiteral("setCfg%1").arg(ch);
+        QCOMPARE(watch.calls.at(2 * ch + 1).name, QString(QChar('A' + ch)));
+        QCOMPARE(watch.calls.at(2 * ch + 1).en, ch == 2);
+        QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &t.net[ch], sizeof(TTermNetCfg)), 0);
+        QCOMPARE(TEngineWatch::outputLimit(w->audEngine(), quint8(ch)), ch + 2);
     }
-    wantAud << QStringLiteral("setInpCfg-1");
-    QCOMPARE(audCalls, wantAud);
-    QCOMPARE(netCalls, wantNet);
     const auto &en = w->termPanel()->enables;
     QCOMPARE(en.size(), 8);
     for (int ch = 0; ch < 8; ++ch) {
@@ -464,7 +475,7 @@ void TestDevTrees::levelOneToFive()
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     const TTermFile t = terminalImage();
     w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
-    w->netEngine()->calls.clear();
+    TEngineWatch watch(w);
     w->logView()->clear();
     w->dock(TK526::DockDev)->hide();
     w->setLevel(5);
@@ -475,10 +486,7 @@ void TestDevTrees::levelOneToFive()
     QVERIFY(w->dock(TK526::DockDev)->isVisible());
     QCOMPARE(dump(*w, w->devTree()), ntGolden(5, {}));
     QCOMPARE(dump(*w, w->termTree()), radioGolden(5));
-    int settings = 0;
-    for (const auto &c : w->netEngine()->calls)
-        settings += c.slot == QLatin1String("setCfg");
-    QCOMPARE(settings, 8);   // settings passed again
+    QCOMPARE(watch.count(QStringLiteral("setCfg")), 8);   // settings passed again
     QCOMPARE(w->termPanel()->modes, QList<int>{5});
     QVERIFY(!w->action(TK526::ActUser)->isChecked());
 }

@@ -1,16 +1,22 @@
 // Window dispatch and close handling, firmware and read take-over tasks,
 // new configurations.
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDockWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -22,6 +28,7 @@
 #include "app/TWinTable.h"
 #include "link/TCrc16.h"
 #include "link/TDevBoard.h"
+#include "link/TDevFlashForm.h"
 #include "link/TDevThread.h"
 #include "link/WDevTaskBoot.h"
 #include "link/WDevTaskDsp.h"
@@ -31,16 +38,27 @@
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
 #include "standins/TStandInLog.h"
-#include "standins/TThreadAud.h"
-#include "standins/TThreadNet.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TThreadNet.h"
 #include "standins/WDevNetNt.h"
 #include "standins/WDevReportGeneral.h"
 #include "standins/WDevReportNet.h"
 #include "standins/WMac.h"
 #include "standins/WTerm.h"
-#include "standins/WTermNetCfg.h"
+#include "terminal/engine/TTermNetCfgText.h"
+#include "terminal/engine/TVocJBuf.h"
+#include "terminal/engine/TTermNetDefaults.h"
+#include "terminal/engine/WAudInp.h"
+#include "terminal/engine/WAudOut.h"
+#include "terminal/engine/WTermNetCfg.h"
+#include "terminal/engine/WTermNetCfgApp.h"
+#include "terminal/engine/WTermNetReport.h"
+#include "tests/support/TConnectWarnings.h"
+#include "tests/support/TEngineWatch.h"
+#include "tests/support/TNetTestSetup.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "tests/support/TSimController.h"
+#include "tests/support/TSimSpiFlash.h"
 #include "tests/support/TSimUsb.h"
 
 namespace {
@@ -104,6 +122,45 @@ T *windowOf(TK526 &w, const QString &title)
     return qobject_cast<T *>(s->widget());
 }
 
+// The window of a sub-window that sends reqClose: itself or the widget it wraps.
+QObject *closer(QMdiSubWindow *s)
+{
+    if (s->metaObject()->indexOfSignal("reqClose(QString,bool)") >= 0)
+        return s;
+    return s->widget();
+}
+
+// The value shown beside a caption on one of a report window's pages.
+QString reportValue(QWidget *window, const QString &caption)
+{
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (l->text() != caption)
+            continue;
+        auto *grid = qobject_cast<QGridLayout *>(l->parentWidget()->layout());
+        if (!grid)
+            return QString();
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(grid->indexOf(l), &row, &col, &rows, &cols);
+        QLayoutItem *item = grid->itemAtPosition(row, col + 1);
+        auto *value = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        return value ? value->text() : QString();
+    }
+    return QStringLiteral("(no caption)");
+}
+
+// Every record of a terminal image that holds its level-0 defaults, as
+// '1' or '0' in the order net 0, out 0, net 1, out 1, ..., out 7, inp.
+QString holdsDefaults(const TTermFile &t, const TTermNetCfg *net, const TAudOutCfg &out, const TAudInpCfg &inp)
+{
+    QString s;
+    for (int i = 0; i < 8; ++i) {
+        s += QLatin1Char(std::memcmp(&t.net[i], &net[i], sizeof net[i]) == 0 ? '1' : '0');
+        s += QLatin1Char(std::memcmp(&t.out[i], &out, sizeof out) == 0 ? '1' : '0');
+    }
+    s += QLatin1Char(std::memcmp(&t.inp, &inp, sizeof inp) == 0 ? '1' : '0');
+    return s;
+}
+
 } // namespace
 
 class TestDispatch : public QObject
@@ -112,6 +169,7 @@ class TestDispatch : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -124,6 +182,8 @@ private slots:
     void readAndAboutActions();
     void closeUnregisteredIgnored();
     void closeHandlersTerminal();
+    void terminalReportWindow();
+    void everyWindowCloses();
     void closeHandlersStatus_data();
     void closeHandlersStatus();
     void closeReportsDisconnect();
@@ -139,6 +199,7 @@ private slots:
 
 private:
     TK526 *w = nullptr;
+    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestDispatch::initTestCase()
@@ -146,11 +207,19 @@ void TestDispatch::initTestCase()
     Q_INIT_RESOURCE(k516);
     QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
     QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    connectWarnings.reset(new TConnectWarnings);
+}
+
+void TestDispatch::cleanupTestCase()
+{
+    connectWarnings.reset();
 }
 
 void TestDispatch::init()
 {
     QSettings().clear();
+    // New channel settings point at loopback, never at the built-in address.
+    QSettings().setValue(QLatin1String(TTermNetDefaults::CtrlIpKey), QStringLiteral("127.0.0.1"));
     TStandInLog::clear();
     TSimUsb::bus().reset();
     w = new TK526;
@@ -160,8 +229,13 @@ void TestDispatch::init()
 
 void TestDispatch::cleanup()
 {
+    bool running = false;
+    for (int ch = 0; w && ch < 8; ++ch)
+        running = running || w->netEngine()->isRunning(ch);
     delete w;
     w = nullptr;
+    QVERIFY2(!running, "a network channel was left running");
+    QCOMPARE(TConnectWarnings::take(), QStringList());
 }
 
 void TestDispatch::table_data()
@@ -382,52 +456,170 @@ void TestDispatch::closeUnregisteredIgnored()
 
 void TestDispatch::closeHandlersTerminal()
 {
+    TScriptedDialogs dialogs;
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    t.net[3].flags = TTermNetCfg_Enabled;
+    delete new WTermNetCfg(nullptr, &t.net[3], 3, 0);   // valid settings, channel enabled
+    t.out[5].frames = 4;
     w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     auto *net = w->netEngine();
     auto *aud = w->audEngine();
     auto *term = w->termPanel();
+    const QString title = QStringLiteral(" Радиостанции - Сеть - IP канал 4");
 
     w->winOpen(0x1000703);
-    auto *cfg = windowOf<WTermNetCfg>(*w, QStringLiteral(" Радиостанции - Сеть - IP канал 4"));
+    auto *cfg = windowOf<WTermNetCfg>(*w, title);
     QVERIFY(cfg);
-    net->calls.clear();
+    auto *app = qobject_cast<WTermNetCfgApp *>(cfg->page(0));
+    QVERIFY(app);
+    QCOMPARE(app->nameEdit()->text(), QStringLiteral("Радио 4"));
+    app->nameEdit()->setText(QStringLiteral("Пульт 4"));
+    TEngineWatch watch(w);
     term->enables.clear();
     QPointer<WTermNetCfg> g1(cfg);
     cfg->Quit();            // not saved: nothing passed on
     QTRY_VERIFY(g1.isNull());
-    QVERIFY(net->calls.isEmpty());
+    QVERIFY(watch.calls.isEmpty());
     QVERIFY(term->enables.isEmpty());
+    QCOMPARE(TTermNetCfgText::name(net->channel(3).cfg), QStringLiteral("Радио 4"));
 
     w->winOpen(0x1000703);
-    cfg = windowOf<WTermNetCfg>(*w, QStringLiteral(" Радиостанции - Сеть - IP канал 4"));
+    cfg = windowOf<WTermNetCfg>(*w, title);
+    QVERIFY(cfg);
+    qobject_cast<WTermNetCfgApp *>(cfg->page(0))->nameEdit()->setText(QStringLiteral("Пульт 4"));
     QPointer<WTermNetCfg> g2(cfg);
     cfg->Save();
     QTRY_VERIFY(g2.isNull());
-    QVERIFY(!net->calls.isEmpty());
-    QCOMPARE(net->calls.first().slot, QStringLiteral("setCfg"));
-    QCOMPARE(net->calls.first().num, 3);
+    QVERIFY(dialogs.warnings().isEmpty());
+    QCOMPARE(watch.names(), QStringList{QStringLiteral("setCfg3")});
+    QCOMPARE(watch.calls.at(0).name, QStringLiteral("Пульт 4"));
+    QCOMPARE(std::memcmp(&net->channel(3).cfg, &w->termImage().net[3], sizeof(TTermNetCfg)), 0);
     QCOMPARE(term->enables.size(), 1);
     QCOMPARE(term->enables.at(0).num, 3);
     QCOMPARE(term->enables.at(0).en, true);
 
-    aud->calls.clear();
+    watch.calls.clear();
     w->winOpen(0x1000D00);
     auto *inp = w->findWindow(QStringLiteral(" Радиостанции - Аудио вход"));
-    QVERIFY(inp);
+    QVERIFY(qobject_cast<WAudInp *>(inp));
+    QBuffer source;
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    aud->setInpSource(&source);
     QMetaObject::invokeMethod(inp, "Save");
-    QTRY_COMPARE(aud->calls.size(), 1);
-    QCOMPARE(aud->calls.at(0).slot, QStringLiteral("setInpCfg"));
+    QTRY_COMPARE(watch.names(), QStringList{QStringLiteral("setInpCfg-1")});
+    QVERIFY(!aud->hasInput());      // the engine reopened its input with the new settings
     w->winOpen(0x1000E05);
-    auto *out = w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6"));
+    auto *out = qobject_cast<WAudOut *>(w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
     QVERIFY(out);
+    QCOMPARE(TEngineWatch::outputLimit(aud, 5), 4);
+    auto *buffer = out->findChild<QSpinBox *>(QStringLiteral("buffer"));
+    QVERIFY(buffer);
+    buffer->setValue(160);
     QMetaObject::invokeMethod(out, "Save");
-    QTRY_COMPARE(aud->calls.size(), 2);
-    QCOMPARE(aud->calls.at(1).slot, QStringLiteral("setOutCfg"));
-    QCOMPARE(aud->calls.at(1).num, 5);
+    QTRY_COMPARE(watch.names(), (QStringList{QStringLiteral("setInpCfg-1"), QStringLiteral("setOutCfg5")}));
+    QCOMPARE(w->termImage().out[5].frames, quint16(8));
+    QCOMPARE(TEngineWatch::outputLimit(aud, 5), 8);
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestDispatch::terminalReportWindow()
+{
+    TNetTestSetup setup;
+    TTermFile t;
+    std::memset(&t, 0, sizeof t);
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    auto *net = w->netEngine();
+    auto *aud = w->audEngine();
+    w->winOpen(0x1001702);
+    auto *rep = windowOf<WTermNetReport>(*w, QStringLiteral(" Радиостанции - Статистика - IP Канал 3"));
+    QVERIFY(rep);
+    TFifo *netFifo = w->termFifos()[TTermFifoBank::netReport(2)];
+    TFifo *audFifo = w->termFifos()[TTermFifoBank::audReport(2)];
+    QStringList order;
+    connect(netFifo, &TFifo::Data, rep, [&order] { order << QStringLiteral("net"); });
+    connect(audFifo, &TFifo::Data, rep, [&order] { order << QStringLiteral("aud"); });
+    QPushButton *start = nullptr;
+    QPushButton *reset = nullptr;
+    for (QPushButton *b : rep->findChildren<QPushButton *>()) {
+        if (b->isCheckable())
+            start = b;
+        else if (b->text() == QStringLiteral("Сброс"))
+            reset = b;
+    }
+    QVERIFY(start && reset);
+    start->click();
+    QVERIFY(netFifo->IsRun() && audFifo->IsRun());
+
+    // Something to count on both engines: channel 2 connected on loopback,
+    // three frames played (from an empty buffer) on its output.
+    QTcpServer ctrl;
+    QVERIFY(ctrl.listen(QHostAddress::LocalHost, 0));
+    emit w->setNetCfg(2, TNetTestSetup::cfg(ctrl.serverPort()));
+    net->setRun(2, true);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(2).counters[TNetChannel::XcmpConnects], quint32(1), 5000);
+    QByteArray played(320, '\0');
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(aud->outBuffer(2)->read(played.data(), played.size()), qint64(played.size()));
+
+    // One request: the network record first, then the audio record, both
+    // taken and shown by the window.
+    emit rep->reqReport(2);
+    QCOMPARE(order, (QStringList{QStringLiteral("net"), QStringLiteral("aud")}));
+    bool full = true, empty = false;
+    netFifo->State(&full, &empty);
+    QVERIFY(empty);
+    audFifo->State(&full, &empty);
+    QVERIFY(empty);
+    QCOMPARE(reportValue(rep, QStringLiteral("Количество декодированых кадров:")), QStringLiteral("3"));
+    QCOMPARE(reportValue(rep, QStringLiteral("Количество потерянных кадров:")), QStringLiteral("3"));
+
+    // Reset reaches both engines.
+    reset->click();
+    QCOMPARE(net->channel(2).counters[TNetChannel::XcmpConnects], quint32(0));
+    emit rep->reqReport(2);
+    QCOMPARE(reportValue(rep, QStringLiteral("Количество декодированых кадров:")), QStringLiteral("0"));
+    net->setRun(2, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(2), 5000);
+
+    // Closed on request through the main window.
+    QPointer<WTermNetReport> guard(rep);
+    QMetaObject::invokeMethod(rep, "Quit");
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestDispatch::everyWindowCloses()
+{
+    // Every settings, report and trace window of both controller editions and
+    // of the terminal, and the about window, built by the factories with the
+    // real classes where they exist, closed on its own request through the
+    // close handlers (cleanup() checks that no connection by signature failed
+    // on the way).
+    TScriptedDialogs dialogs;
+    w->setLevel(10);
+    TTermFile t;
+    std::memset(&t, 0, sizeof t);
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    for (bool nt : {true, false}) {
+        const TDevFile img = controllerImage(nt);
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        QStringList missing;
+        const QMap<QString, int> map = w->windowMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const int kind = it.value() >> 24, id = it.value() >> 8 & 0xFFFF;
+            if ((kind == 2 && id != 31) || (kind == 0 && (id == 4 || id == 5)))
+                continue;   // transfer tasks: they post requests to the link; tested on their own
+            w->winOpen(it.value());
+            QMdiSubWindow *sub = w->findWindow(it.key());
+            if (!sub) {
+                missing << it.key();
+                continue;
+            }
+            QPointer<QMdiSubWindow> guard(sub);
+            QVERIFY(QMetaObject::invokeMethod(closer(sub), "reqClose", Q_ARG(QString, it.key()), Q_ARG(bool, true)));
+            QTRY_VERIFY2(guard.isNull(), qPrintable(it.key()));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(','))));
+    }
 }
 
 void TestDispatch::closeHandlersStatus_data()
@@ -578,9 +770,16 @@ void TestDispatch::takeOver()
 
 void TestDispatch::takeOverThroughTheLink()
 {
-    // The simulated controller brings the link up; the read task follows the
-    // link's read signals and hands the image over when it closes.
+    // The simulated controller, its flash holding a configuration, brings the
+    // link up; the read task reads that configuration over the link and
+    // hands it over when it closes.
     TSimController ctl(TSimController::Personality::Nt);
+    TSimSpiFlash flash;
+    flash.attach(ctl);
+    const TDevFile image = controllerImage(true, 0x33);
+    const TCrc16 crc;
+    flash.load(TDevFlash_BoardAddress, TDevFlashForm::boardFromImage(image));
+    flash.load(TDevFlash_ConfigAddress, TDevFlashForm::configFromImage(image, true, crc));
     TSimUsb::bus().plug(&ctl);
     w->link()->setPause([](int) {});
     w->link()->reqLink();
@@ -590,10 +789,7 @@ void TestDispatch::takeOverThroughTheLink()
     auto *task = windowOf<WDevTaskRead>(*w, QStringLiteral(" Контроллер - Задачи - Прочитать"));
     QVERIFY(task);
     QPointer<WDevTaskRead> guard(task);
-    TDevFile image = controllerImage(true, 0x33);
-    emit w->link()->readStt(0x0401);
-    emit w->link()->readStp(&image);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
     QVERIFY(w->devLoaded());
     QCOMPARE(w->devImage().payload[100], quint8(0x33));
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
@@ -713,38 +909,54 @@ void TestDispatch::newControllerConfig()
 void TestDispatch::newTerminalConfig()
 {
     TScriptedDialogs dialogs;
-    TStandInLog::clear();
-    auto *net = w->netEngine();
-    auto *aud = w->audEngine();
-    net->calls.clear();
-    aud->calls.clear();
+    // What each settings window writes on its own at level 0.
+    TTermNetCfg netDefault[8];
+    TAudOutCfg outDefault;
+    TAudInpCfg inpDefault;
+    std::memset(netDefault, 0, sizeof netDefault);
+    std::memset(&outDefault, 0, sizeof outDefault);
+    std::memset(&inpDefault, 0, sizeof inpDefault);
+    for (quint8 i = 0; i < 8; ++i)
+        delete new WTermNetCfg(nullptr, &netDefault[i], i, 0);
+    delete new WAudOut(nullptr, &outDefault, 0);
+    delete new WAudInp(nullptr, &inpDefault, 0);
+    QCOMPARE(TTermNetCfgText::name(netDefault[7]), QStringLiteral("Радио 8"));
+    QCOMPARE(netDefault[0].ctrlIp, TNetTestSetup::loopback());
+
+    // At every settings signal: which records already hold their defaults.
+    const TTermFile &img = w->termImage();
+    QStringList seen;
+    auto snap = [&] { seen << holdsDefaults(img, netDefault, outDefault, inpDefault); };
+    connect(w, &TK526::setNetCfg, this, snap);
+    connect(w, &TK526::setAudOutCfg, this, snap);
+    connect(w, &TK526::setAudInpCfg, this, snap);
+    TEngineWatch watch(w);
     dialogs.answers = {1};
     w->create();
     QVERIFY(w->termLoaded());
     QCOMPARE(w->termImage().tag[0], quint8(0x30));
     QCOMPARE(w->termImage().tag[1], quint8(0x04));
+    // Construction order: channel settings i, then output i, for i = 0..7,
+    // then the input; each window wrote its own record right before its
+    // record went to the engines.
+    QCOMPARE(seen.size(), 34);
+    for (int k = 0; k < 17; ++k)
+        QCOMPARE(seen.at(k), QString(k + 1, QLatin1Char('1')) + QString(16 - k, QLatin1Char('0')));
+    for (int k = 17; k < 34; ++k)
+        QCOMPARE(seen.at(k), QString(17, QLatin1Char('1')));
+    // The engines hear of every channel twice: while creating and from the tree.
     QStringList want;
     for (int i = 0; i < 8; ++i)
-        want << "WTermNetCfg" << "WAudOut";
-    want << "WAudInp";
-    QCOMPARE(TStandInLog::classes(), want);
+        want << QStringLiteral("setCfg%1").arg(i) << QStringLiteral("setOutCfg%1").arg(i);
+    want << QStringLiteral("setInpCfg-1");
+    for (int i = 0; i < 8; ++i)
+        want << QStringLiteral("setOutCfg%1").arg(i) << QStringLiteral("setCfg%1").arg(i);
+    want << QStringLiteral("setInpCfg-1");
+    QCOMPARE(watch.names(), want);
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(TStandInLog::records().at(2 * i).ptrs.at(0), static_cast<const void *>(&w->termImage().net[i]));
-        QCOMPARE(TStandInLog::records().at(2 * i).index, i);
-        QCOMPARE(TStandInLog::records().at(2 * i + 1).ptrs.at(0), static_cast<const void *>(&w->termImage().out[i]));
+        QCOMPARE(std::memcmp(&w->netEngine()->channel(i).cfg, &netDefault[i], sizeof(TTermNetCfg)), 0);
+        QCOMPARE(TEngineWatch::outputLimit(w->audEngine(), quint8(i)), int(outDefault.frames));
     }
-    QCOMPARE(TStandInLog::records().last().ptrs.at(0), static_cast<const void *>(&w->termImage().inp));
-    // The engines hear of every channel twice: while creating and from the tree.
-    int cfg = 0, out = 0, inp = 0;
-    for (const auto &c : net->calls)
-        cfg += c.slot == QLatin1String("setCfg");
-    for (const auto &c : aud->calls) {
-        out += c.slot == QLatin1String("setOutCfg");
-        inp += c.slot == QLatin1String("setInpCfg");
-    }
-    QCOMPARE(cfg, 16);
-    QCOMPARE(out, 16);
-    QCOMPARE(inp, 2);
     QVERIFY(logHas(*w, QStringLiteral("Создана новая конфигурация терминала управления радиостанциями")));
     QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация терминала управления радиостанциями")));
     QVERIFY(w->dock(TK526::DockRad)->isVisible());
@@ -790,7 +1002,9 @@ void TestDispatch::levelZeroWindowsSurviveTheirClose()
     // is neither shown nor deleted: the caller deletes it.
     quint8 block[256] = {};
     QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
-                           new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0)};
+                           new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0),
+                           new WAudOut(w, reinterpret_cast<TAudOutCfg *>(block), 0),
+                           new WAudInp(w, reinterpret_cast<TAudInpCfg *>(block), 0)};
     QList<QPointer<QWidget>> guards;
     for (QWidget *b : built)
         guards.append(b);

@@ -10,12 +10,19 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QBuffer>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
+#include <cstring>
 #include <unistd.h>
 
+#include "tests/support/TConnectWarnings.h"
+#include "tests/support/TEngineWatch.h"
+#include "tests/support/TNetTestSetup.h"
 #include "tests/support/TSimUsb.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "app/CDevTree.h"
@@ -31,6 +38,11 @@
 #include "standins/TStandInLog.h"
 #include "standins/WDevNetNt.h"
 #include "standins/WMac.h"
+#include "standins/WTerm.h"
+#include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetReport.h"
+#include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TThreadNet.h"
 
 namespace {
 
@@ -87,10 +99,13 @@ class TestMainWindow : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
     void windowFrame();
+    void engines();
+    void connectWarningsCaught();
     void actions_data();
     void actions();
     void menusAndToolBars();
@@ -111,6 +126,7 @@ private slots:
 
 private:
     TK526 *w = nullptr;
+    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestMainWindow::initTestCase()
@@ -118,6 +134,12 @@ void TestMainWindow::initTestCase()
     Q_INIT_RESOURCE(k516);
     QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
     QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    connectWarnings.reset(new TConnectWarnings);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    connectWarnings.reset();
 }
 
 void TestMainWindow::init()
@@ -132,6 +154,9 @@ void TestMainWindow::cleanup()
 {
     delete w;
     w = nullptr;
+    // Every connection by signature made while building, using and closing
+    // the main window matched a real signal and slot.
+    QCOMPARE(TConnectWarnings::take(), QStringList());
 }
 
 void TestMainWindow::windowFrame()
@@ -150,11 +175,84 @@ void TestMainWindow::windowFrame()
     QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Прочитать")), 0x2000100);
     QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Записать")), 0x400);
     QCOMPARE(w->windowMap().value(QStringLiteral("О программе")), 0x2001F00);
-    // Engines and dock were built with the main window, the bank and level 1.
-    const QStringList built = TStandInLog::classes();
-    QCOMPARE(built.mid(0, 3), (QStringList{"TThreadNet", "TThreadAud", "WTerm"}));
-    QCOMPARE(TStandInLog::records().at(2).level, 1);
-    QCOMPARE(TStandInLog::records().at(0).ptrs.at(0), static_cast<const void *>(&w->termFifos()));
+    // The engines are children of the main window; the dock was built with
+    // the MDI area, both engines, the terminal bank and level 1.
+    QVERIFY(w->netEngine() && w->audEngine());
+    QCOMPARE(w->netEngine()->parent(), w);
+    QCOMPARE(w->audEngine()->parent(), w);
+    QCOMPARE(TStandInLog::classes().value(0), QStringLiteral("WTerm"));
+    const TStandInRecord dock = TStandInLog::records().at(0);
+    QCOMPARE(dock.ptrs, (QList<const void *>{w->mdiArea(), w->netEngine(), w->audEngine(), &w->termFifos()}));
+    QCOMPARE(dock.level, 1);
+}
+
+void TestMainWindow::engines()
+{
+    TThreadNet *net = w->netEngine();
+    TThreadAud *aud = w->audEngine();
+    // Both engines work on the main window's terminal bank: their channel
+    // reports land in its FIFOs 98 + ch and 106 + ch.
+    TFifo *netRep = w->termFifos()[TTermFifoBank::netReport(4)];
+    TFifo *audRep = w->termFifos()[TTermFifoBank::audReport(4)];
+    netRep->Run(true);
+    audRep->Run(true);
+    net->reqRep(4);
+    aud->reqRep(4);
+    const QList<QByteArray> netRecs = TNetTestSetup::drain(netRep);
+    const QList<QByteArray> audRecs = TNetTestSetup::drain(audRep);
+    QCOMPARE(netRecs.size(), 1);
+    QCOMPARE(netRecs.at(0).size(), int(sizeof(TNetReport)));
+    QCOMPARE(audRecs.size(), 1);
+    QCOMPARE(audRecs.at(0).size(), int(sizeof(TAudReport)));
+
+    // The main window's settings signals reach the engines.
+    TNetTestSetup setup;
+    QTcpServer ctrl;
+    QVERIFY(ctrl.listen(QHostAddress::LocalHost, 0));
+    const TTermNetCfg cfg = TNetTestSetup::cfg(ctrl.serverPort(), QStringLiteral("Проба"));
+    TEngineWatch watch(w);
+    emit w->setNetCfg(5, cfg);
+    QCOMPARE(std::memcmp(&net->channel(5).cfg, &cfg, sizeof cfg), 0);
+    QCOMPARE(watch.calls.size(), 1);
+    QCOMPARE(watch.calls.at(0).num, 5);
+    QVERIFY(watch.calls.at(0).en);
+    QCOMPARE(watch.calls.at(0).name, QStringLiteral("Проба"));
+    QCOMPARE(w->termPanel()->configs, QList<int>{5});   // the dock hears the engine
+    TAudOutCfg out;
+    std::memset(&out, 0, sizeof out);
+    out.frames = 7;
+    emit w->setAudOutCfg(3, out);
+    QCOMPARE(TEngineWatch::outputLimit(aud, 3), 7);
+    out.frames = 3;
+    emit w->setAudOutCfg(3, out);
+    QCOMPARE(TEngineWatch::outputLimit(aud, 3), 3);
+    // New input settings reopen the input: a source attached before is let go.
+    QBuffer source;
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    aud->setInpSource(&source);
+    QVERIFY(aud->hasInput());
+    TAudInpCfg inp;
+    std::memset(&inp, 0, sizeof inp);
+    emit w->setAudInpCfg(inp);
+    QVERIFY(!aud->hasInput());
+
+    // The network engine's log lines reach the log (a channel on loopback).
+    w->logView()->clear();
+    net->setRun(5, true);
+    QVERIFY(w->logView()->toPlainText().contains(QStringLiteral("-> Устанавливается TCP соединение с контроллером 127.0.0.1[")
+                                                 + QString::number(ctrl.serverPort()) + QStringLiteral("]")));
+    QVERIFY(ctrl.waitForNewConnection(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(5).counters[TNetChannel::XcmpConnects], quint32(1), 5000);
+    net->setRun(5, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(5), 5000);
+}
+
+void TestMainWindow::connectWarningsCaught()
+{
+    // The trap of cleanup() sees a connection by signature that does not match.
+    QVERIFY(!QObject::connect(w, SIGNAL(noSuchSignal()), w, SLOT(log(QString))));
+    QVERIFY(!QObject::connect(w, SIGNAL(mes(QString)), w->netEngine(), SLOT(setCfg(quint8,QString))));
+    QCOMPARE(TConnectWarnings::take().size(), 2);
 }
 
 void TestMainWindow::actions_data()
