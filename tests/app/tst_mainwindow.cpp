@@ -663,6 +663,17 @@ void TestMainWindow::screenshot()
     w->winOpen(0x2001F00);
     QTest::qWait(50);
     QVERIFY(w->grab().save(QStringLiteral("mainwindow-nt.png")));
+    // A new terminal configuration with its channel settings, audio output
+    // and channel report windows open.
+    w->mdiArea()->closeAllSubWindows();
+    w->newTermConfig();
+    for (int num : {0x1000700, 0x1000E00, 0x1001700})
+        w->winOpen(num);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 3);
+    w->resize(1280, 960);
+    w->mdiArea()->cascadeSubWindows();
+    QTest::qWait(50);
+    QVERIFY(w->grab().save(QStringLiteral("mainwindow-term.png")));
 }
 
 QTEST_MAIN(TestMainWindow)
