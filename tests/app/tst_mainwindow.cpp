@@ -39,6 +39,9 @@
 #include "standins/WDevNetNt.h"
 #include "standins/WMac.h"
 #include "standins/WTerm.h"
+#include "standins/WTraceNet.h"
+#include "standins/WTraceRad.h"
+#include "terminal/engine/WTermNetReport.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TNetReport.h"
 #include "terminal/engine/TThreadAud.h"
@@ -105,6 +108,8 @@ private slots:
 
     void windowFrame();
     void engines();
+    void partSignatures_data();
+    void partSignatures();
     void connectWarningsCaught();
     void actions_data();
     void actions();
@@ -245,6 +250,77 @@ void TestMainWindow::engines()
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(5).counters[TNetChannel::XcmpConnects], quint32(1), 5000);
     net->setRun(5, false);
     QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(5), 5000);
+}
+
+void TestMainWindow::partSignatures_data()
+{
+    // The connections between the main window, the terminal dock, the trace
+    // views, the report window and the engines, spelled as the windows'
+    // specifications spell them (quint8, qint8, qreal): each resolves on the
+    // real engines, whose declarations say uchar, signed char and double.
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QByteArray>("slot");
+    const struct
+    {
+        const char *sender, *signal, *receiver, *slot;
+    } rows[] = {
+        {"main", SIGNAL(setNetCfg(quint8,TTermNetCfg)), "net", SLOT(setCfg(quint8,TTermNetCfg))},
+        {"main", SIGNAL(setAudOutCfg(quint8,TAudOutCfg)), "aud", SLOT(setOutCfg(quint8,TAudOutCfg))},
+        {"main", SIGNAL(setAudInpCfg(TAudInpCfg)), "aud", SLOT(setInpCfg(TAudInpCfg))},
+        {"net", SIGNAL(mes(const QString)), "main", SLOT(log(const QString))},
+        {"aud", SIGNAL(mes(const QString)), "main", SLOT(log(const QString))},
+        {"term", SIGNAL(netRun(quint8,bool)), "net", SLOT(setRun(quint8,bool))},
+        {"term", SIGNAL(audRun(quint8,bool)), "net", SLOT(audRun(quint8,bool))},
+        {"term", SIGNAL(audRun(quint8,bool)), "aud", SLOT(setRun(quint8,bool))},
+        {"term", SIGNAL(audPtt(quint8,bool)), "net", SLOT(audPtt(quint8,bool))},
+        {"term", SIGNAL(audPtt(quint8,bool)), "aud", SLOT(setPtt(quint8,bool))},
+        {"term", SIGNAL(rtpDst(quint8,TNetRtpTarget)), "net", SLOT(rtpDst(quint8,TNetRtpTarget))},
+        {"term", SIGNAL(audLvl(quint8,qreal)), "aud", SLOT(setOutLvl(quint8,qreal))},
+        {"aud", SIGNAL(inpVox(bool)), "term", SLOT(audVox(bool))},
+        {"net", SIGNAL(stsCfg(quint8,bool,QString)), "term", SLOT(stsCfg(quint8,bool,QString))},
+        {"net", SIGNAL(setSts(quint8,TNetSts_Enum)), "term", SLOT(stsNet(quint8,TNetSts_Enum))},
+        {"net", SIGNAL(rtpSrc(quint8,TNetRtpTarget)), "term", SLOT(srcRtp(quint8,TNetRtpTarget))},
+        {"net", SIGNAL(errHost(quint8,qint8)), "term", SLOT(errNet(quint8,qint8))},
+        {"traceNet", SIGNAL(runTrc(quint8,bool)), "net", SLOT(runTrcNet(quint8,bool))},
+        {"net", SIGNAL(audTrc(quint8,QByteArray)), "traceNet", SLOT(setTrc(quint8,QByteArray))},
+        {"net", SIGNAL(appTrc(quint8,QByteArray)), "traceNet", SLOT(setTrc(quint8,QByteArray))},
+        {"traceRad", SIGNAL(runTrc(quint8,bool)), "net", SLOT(runTrcRad(quint8,bool))},
+        {"net", SIGNAL(xcmpTrc(quint8,QByteArray)), "traceRad", SLOT(setTrc(quint8,QByteArray))},
+        {"report", SIGNAL(rstReport(quint8)), "net", SLOT(rstRep(quint8))},
+        {"report", SIGNAL(reqReport(quint8)), "net", SLOT(reqRep(quint8))},
+        {"report", SIGNAL(rstReport(quint8)), "aud", SLOT(rstRep(quint8))},
+        {"report", SIGNAL(reqReport(quint8)), "aud", SLOT(reqRep(quint8))},
+        {"report", SIGNAL(reqClose(QString,bool)), "main", SLOT(winClose(QString,bool))},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(QByteArray(r.sender).append(' ').append(r.signal + 1).append(" -> ").append(r.receiver).constData())
+            << QString::fromLatin1(r.sender) << QByteArray(r.signal) << QString::fromLatin1(r.receiver)
+            << QByteArray(r.slot);
+}
+
+void TestMainWindow::partSignatures()
+{
+    QFETCH(QString, sender);
+    QFETCH(QByteArray, signal);
+    QFETCH(QString, receiver);
+    QFETCH(QByteArray, slot);
+    WTraceNet traceNet(w, w->netEngine());
+    WTraceRad traceRad(w, w->netEngine());
+    WTermNetReport report(w, w->termFifos()[TTermFifoBank::netReport(0)],
+                          w->termFifos()[TTermFifoBank::audReport(0)], 0, 1);
+    const QMap<QString, QObject *> objects{
+        {QStringLiteral("main"), w}, {QStringLiteral("net"), w->netEngine()},
+        {QStringLiteral("aud"), w->audEngine()}, {QStringLiteral("term"), w->termPanel()},
+        {QStringLiteral("traceNet"), &traceNet}, {QStringLiteral("traceRad"), &traceRad},
+        {QStringLiteral("report"), &report}};
+    QObject *from = objects.value(sender);
+    QObject *to = objects.value(receiver);
+    QVERIFY(from && to);
+    const QMetaObject::Connection c = QObject::connect(from, signal.constData(), to, slot.constData());
+    QVERIFY2(c, qPrintable(TConnectWarnings::take().join(QLatin1Char('\n'))));
+    QObject::disconnect(c);
 }
 
 void TestMainWindow::connectWarningsCaught()
