@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "app/TK526.h"
+#include "app/TUiFont.h"
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
                           QLibraryInfo::location(QLibraryInfo::TranslationsPath));
     app.installTranslator(&translator);
 
+    TUiFont::apply();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     auto *w = new TK526;   // delete-on-close

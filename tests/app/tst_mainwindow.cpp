@@ -29,6 +29,7 @@
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
 #include "app/TServiceCodes.h"
+#include "app/TUiFont.h"
 #include "app/TUsbEventSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/WDevNew.h"
@@ -136,6 +137,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    TUiFont::apply();   // as the program does, so the screenshots show its layout
     Q_INIT_RESOURCE(k516);
     QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
     QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));

@@ -1,0 +1,13 @@
+#include "app/TUiFont.h"
+
+#include <QApplication>
+#include <QFont>
+
+void TUiFont::apply()
+{
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > PointSize) {
+        f.setPointSizeF(PointSize);
+        QApplication::setFont(f);
+    }
+}
