@@ -706,6 +706,45 @@ namespace {
 const char *const ReportCaption = "Статистика";
 } // namespace
 
+// The channels, switch, driver and MAC below the network node of both trees.
+void TK526::addNetChannels(QTreeWidgetItem *netNode, QStringList &path)
+{
+    for (int n = 1; n <= 8; ++n)
+        addLeaf(netNode, path, tr("IP Канал ") + QString::number(n), image("net_channel.png"), 0, 7, quint8(n - 1));
+    addLeaf(netNode, path, tr("Коммутатор"), image("mux.png"), 0, 8, 0);
+    addLeaf(netNode, path, tr("Драйвер"), image("phy.png"), 0, 10, 0);
+    if (mode == 10)
+        addLeaf(netNode, path, tr("MAC"), image("link.png"), 0, 9, 0);
+}
+
+// The report windows, the same in both trees.
+void TK526::addReportTree(QStringList &path)
+{
+    QTreeWidgetItem *rep = addNode(devTreeW, tr(ReportCaption), image("report.png"));
+    path.append(QStringLiteral(" - ") + rep->text(0));
+    addLeaf(rep, path, tr("Общая"), image("report.png"), 0, 21, 0);
+    for (int n = 1; n <= 2; ++n)
+        addLeaf(rep, path, tr("Радио ") + QString::number(n), image("report.png"), 0, 22, quint8(n - 1));
+    addLeaf(rep, path, tr("Сеть"), image("report.png"), 0, 23, 0);
+    for (int n = 1; n <= 8; ++n)
+        addLeaf(rep, path, tr("IP Канал ") + QString::number(n), image("report.png"), 0, 24, quint8(n - 1));
+    path.removeLast();
+}
+
+// The monitor node of both trees.
+void TK526::addMonitorTree(QStringList &path)
+{
+    QTreeWidgetItem *mon = addNode(devTreeW, tr("Монитор"), image("monitor.png"));
+    path.append(QStringLiteral(" - ") + mon->text(0));
+    for (int n = 1; n <= 2; ++n) {
+        addLeaf(mon, path, tr("Аудио вход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n - 1));
+        addLeaf(mon, path, tr("Аудио выход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n + 1));
+    }
+    if (mode == 5 || mode == 10)
+        addLeaf(mon, path, tr("Трассировка"), image("trace.png"), 0, 28, 0);
+    path.removeLast();
+}
+
 void TK526::buildNtTree()
 {
     const QString root = QStringLiteral(" K-516NT");
@@ -721,12 +760,7 @@ void TK526::buildNtTree()
     enter(netNode);
     if (mode == 10)
         addLeaf(netNode, path, QStringLiteral("ARP"), image("arp.png"), 0, 6, 0);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(netNode, path, tr("IP Канал ") + QString::number(n), image("net_channel.png"), 0, 7, quint8(n - 1));
-    addLeaf(netNode, path, tr("Коммутатор"), image("mux.png"), 0, 8, 0);
-    addLeaf(netNode, path, tr("Драйвер"), image("phy.png"), 0, 10, 0);
-    if (mode == 10)
-        addLeaf(netNode, path, tr("MAC"), image("link.png"), 0, 9, 0);
+    addNetChannels(netNode, path);
     leave();
 
     QTreeWidgetItem *radio = addNode(devTreeW, tr("Радио"), image("radio.png"));
@@ -752,25 +786,8 @@ void TK526::buildNtTree()
     addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
     leave();
 
-    QTreeWidgetItem *rep = addNode(devTreeW, tr(ReportCaption), image("report.png"));
-    enter(rep);
-    addLeaf(rep, path, tr("Общая"), image("report.png"), 0, 21, 0);
-    for (int n = 1; n <= 2; ++n)
-        addLeaf(rep, path, tr("Радио ") + QString::number(n), image("report.png"), 0, 22, quint8(n - 1));
-    addLeaf(rep, path, tr("Сеть"), image("report.png"), 0, 23, 0);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(rep, path, tr("IP Канал ") + QString::number(n), image("report.png"), 0, 24, quint8(n - 1));
-    leave();
-
-    QTreeWidgetItem *mon = addNode(devTreeW, tr("Монитор"), image("monitor.png"));
-    enter(mon);
-    for (int n = 1; n <= 2; ++n) {
-        addLeaf(mon, path, tr("Аудио вход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n - 1));
-        addLeaf(mon, path, tr("Аудио выход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n + 1));
-    }
-    if (mode == 5 || mode == 10)
-        addLeaf(mon, path, tr("Трассировка"), image("trace.png"), 0, 28, 0);
-    leave();
+    addReportTree(path);
+    addMonitorTree(path);
 
     addLeaf(devTreeW, path, tr("Информация"), image("info.png"), 0, 31, 0);
     emit mes(tr("Загружена конфигурация контроллера K-516NT"));
@@ -789,12 +806,7 @@ void TK526::buildLtTree()
 
     QTreeWidgetItem *netNode = addNode(devTreeW, tr("Сеть"), image("net.png"));
     enter(netNode);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(netNode, path, tr("IP Канал ") + QString::number(n), image("net_channel.png"), 0, 7, quint8(n - 1));
-    addLeaf(netNode, path, tr("Коммутатор"), image("mux.png"), 0, 8, 0);
-    addLeaf(netNode, path, tr("Драйвер"), image("phy.png"), 0, 10, 0);
-    if (mode == 10)
-        addLeaf(netNode, path, tr("MAC"), image("link.png"), 0, 9, 0);
+    addNetChannels(netNode, path);
     leave();
 
     QTreeWidgetItem *radio = addNode(devTreeW, tr("Радио"), image("radio.png"));
@@ -823,25 +835,8 @@ void TK526::buildLtTree()
     addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
     leave();
 
-    QTreeWidgetItem *rep = addNode(devTreeW, tr(ReportCaption), image("report.png"));
-    enter(rep);
-    addLeaf(rep, path, tr("Общая"), image("report.png"), 0, 21, 0);
-    for (int n = 1; n <= 2; ++n)
-        addLeaf(rep, path, tr("Радио ") + QString::number(n), image("report.png"), 0, 22, quint8(n - 1));
-    addLeaf(rep, path, tr("Сеть"), image("report.png"), 0, 23, 0);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(rep, path, tr("IP Канал ") + QString::number(n), image("report.png"), 0, 24, quint8(n - 1));
-    leave();
-
-    QTreeWidgetItem *mon = addNode(devTreeW, tr("Монитор"), image("monitor.png"));
-    enter(mon);
-    for (int n = 1; n <= 2; ++n) {
-        addLeaf(mon, path, tr("Аудио вход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n - 1));
-        addLeaf(mon, path, tr("Аудио выход ") + QString::number(n), image("channel.png"), 0, 25, quint8(n + 1));
-    }
-    if (mode == 5 || mode == 10)
-        addLeaf(mon, path, tr("Трассировка"), image("trace.png"), 0, 28, 0);
-    leave();
+    addReportTree(path);
+    addMonitorTree(path);
 
     addLeaf(devTreeW, path, tr("Информация"), image("info.png"), 0, 31, 0);
     emit mes(tr("Загружена конфигурация контроллера K-516LT"));
@@ -881,7 +876,7 @@ void TK526::buildTermTree(bool show)
         addLeaf(rep, path, tr("IP Канал ") + QString::number(n), image("decoder_ch.png"), 1, 23, quint8(n - 1));
     leave();
     QTreeWidgetItem *mon = addNode(termTreeW, tr("Монитор"), image("monitor.png"));
-    enter(mon);
+    path.append(QStringLiteral(" - ") + mon->text(0));
     addLeaf(mon, path, tr("Сигнал вход"), image("channel.png"), 1, 26, 0);
     for (int n = 1; n <= 8; ++n)
         addLeaf(mon, path, tr("Сигнал выход ") + QString::number(n), image("channel.png"), 1, 27, quint8(n - 1));

@@ -186,6 +186,10 @@ private:
     void writeImage(bool controller);
     void statusMessage(const QString &text);
     void clearItem(QTreeWidgetItem *item, QStringList &path);
+    // The parts both controller trees share.
+    void addNetChannels(QTreeWidgetItem *netNode, QStringList &path);
+    void addReportTree(QStringList &path);
+    void addMonitorTree(QStringList &path);
 
     QDockWidget *logDock = nullptr;
     QDockWidget *devDock = nullptr;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/TDialogParts.h"
+
 WInfo::WInfo(QWidget *main, quint8 a, quint8 b, quint8 c) : QMdiSubWindow(main)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,17 +48,9 @@ WInfo::WInfo(QWidget *main, quint8 a, quint8 b, quint8 c) : QMdiSubWindow(main)
     grid->setRowMinimumHeight(1, 20);
     layout->addLayout(grid);
 
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setAlignment(Qt::AlignCenter);
-    bClose = new QPushButton(tr("Закрыть"));
-    bClose->setFixedSize(75, 23);
-    buttons->addWidget(bClose);
-    layout->addLayout(buttons);
+    TDialogParts::addLine(layout);
+    bClose = TDialogParts::button(tr("Закрыть"));
+    TDialogParts::addButtons(layout, {bClose});
     setWidget(body);
 
     connect(bClose, &QPushButton::clicked, this, &WInfo::Quit);

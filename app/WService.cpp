@@ -1,12 +1,13 @@
 #include "app/WService.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/TDialogParts.h"
 
 WService::WService(QWidget *parent) : QDialog(parent)
 {
@@ -33,20 +34,10 @@ WService::WService(QWidget *parent) : QDialog(parent)
     row->addWidget(code);
     layout->addLayout(row);
 
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setAlignment(Qt::AlignCenter);
-    bEnter = new QPushButton(tr("Ввод"));
-    bClose = new QPushButton(tr("Закрыть"));
-    bEnter->setFixedSize(75, 23);
-    bClose->setFixedSize(75, 23);
-    buttons->addWidget(bEnter);
-    buttons->addWidget(bClose);
-    layout->addLayout(buttons);
+    TDialogParts::addLine(layout);
+    bEnter = TDialogParts::button(tr("Ввод"));
+    bClose = TDialogParts::button(tr("Закрыть"));
+    TDialogParts::addButtons(layout, {bEnter, bClose});
 
     connect(bClose, &QPushButton::clicked, this, &WService::Quit);
     connect(bEnter, &QPushButton::clicked, this, &WService::Set);

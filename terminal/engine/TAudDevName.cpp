@@ -40,3 +40,17 @@ void TAudDevName::select(QComboBox *box, quint16 nameLen, const quint16 *name)
         }
     }
 }
+
+QComboBox *TAudDevName::box(QWidget *parent, QAudio::Mode mode)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("device"));
+    box->addItems(devices(mode));
+    return box;
+}
+
+void TAudDevName::toCfgFirst(QAudio::Mode mode, quint16 *nameLen, quint16 *name)
+{
+    const QStringList list = devices(mode);
+    toCfg(list.isEmpty() ? QString() : list.first(), nameLen, name);
+}

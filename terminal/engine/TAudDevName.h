@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QWidget;
 
 // Audio device names as the settings records hold them: at most 64 UTF-16
 // units, the length in a separate field.
@@ -22,4 +23,8 @@ public:
     static QStringList devices(QAudio::Mode mode);
     // Selects the first item matching the stored name; otherwise keeps the selection.
     static void select(QComboBox *box, quint16 nameLen, const quint16 *name);
+    // The device combo box of a settings window, listing the devices of that mode.
+    static QComboBox *box(QWidget *parent, QAudio::Mode mode);
+    // Writes the first device of that mode (an empty name when there is none).
+    static void toCfgFirst(QAudio::Mode mode, quint16 *nameLen, quint16 *name);
 };

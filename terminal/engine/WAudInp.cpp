@@ -61,9 +61,7 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     resize(WindowW, WindowH);
 
     auto *body = new QWidget(this);
-    boxDevice = new QComboBox(body);
-    boxDevice->setObjectName(QStringLiteral("device"));
-    boxDevice->addItems(TAudDevName::devices(QAudio::AudioInput));
+    boxDevice = TAudDevName::box(body, QAudio::AudioInput);
     boxMode = new QComboBox(body);
     boxMode->setObjectName(QStringLiteral("mode"));
     boxMode->addItem(tr("Постоянный"), 0);
@@ -180,8 +178,7 @@ void WAudInp::chgVad(int index)
 
 void WAudInp::Default()
 {
-    const QStringList devices = TAudDevName::devices(QAudio::AudioInput);
-    TAudDevName::toCfg(devices.isEmpty() ? QString() : devices.first(), &copy->nameLen, copy->name);
+    TAudDevName::toCfgFirst(QAudio::AudioInput, &copy->nameLen, copy->name);
     copy->mode = DefaultMode;
     copy->voxFlags = 0;
     copy->coding = DefaultCoding;

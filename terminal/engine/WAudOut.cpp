@@ -45,10 +45,8 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
     resize(WindowW, WindowH);
 
     auto *body = new QWidget(this);
-    boxDevice = new QComboBox(body);
-    boxDevice->setObjectName(QStringLiteral("device"));
+    boxDevice = TAudDevName::box(body, QAudio::AudioOutput);
     boxDevice->setFixedSize(BoxW, ControlH);
-    boxDevice->addItems(TAudDevName::devices(QAudio::AudioOutput));
     boxMode = new QComboBox(body);
     boxMode->setObjectName(QStringLiteral("mode"));
     boxMode->setFixedSize(BoxW, ControlH);
@@ -130,8 +128,7 @@ void WAudOut::chgMode(int index)
 
 void WAudOut::Default()
 {
-    const QStringList devices = TAudDevName::devices(QAudio::AudioOutput);
-    TAudDevName::toCfg(devices.isEmpty() ? QString() : devices.first(), &copy->nameLen, copy->name);
+    TAudDevName::toCfgFirst(QAudio::AudioOutput, &copy->nameLen, copy->name);
     copy->flags = 0;
     copy->frames = DefaultFrames;
     setCfg();

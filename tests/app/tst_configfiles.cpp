@@ -22,6 +22,7 @@
 #include "terminal/engine/TThreadNet.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TScriptedDialogs.h"
 
 namespace {
@@ -98,7 +99,7 @@ QStringList recent()
 
 } // namespace
 
-class TestConfigFiles : public QObject
+class TestConfigFiles : public QObject, private TMainWindowFixture
 {
     Q_OBJECT
 
@@ -125,42 +126,34 @@ private slots:
     void closing();
 
 private:
-    TK526 *w = nullptr;
     QTemporaryDir *dir = nullptr;
-    QScopedPointer<TConnectWarnings> connectWarnings;
     QString path(const QString &name) const { return dir->filePath(name); }
 };
 
 void TestConfigFiles::initTestCase()
 {
-    Q_INIT_RESOURCE(k516);
-    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
-    connectWarnings.reset(new TConnectWarnings);
+    setUpCase();
 }
 
 void TestConfigFiles::cleanupTestCase()
 {
-    connectWarnings.reset();
+    tearDownCase();
 }
 
 void TestConfigFiles::init()
 {
-    QSettings().clear();
-    TStandInLog::clear();
-    TSimUsb::bus().reset();
+    resetState();
     dir = new QTemporaryDir;
     QVERIFY(dir->isValid());
-    w = new TK526;
+    openWindow();
 }
 
 void TestConfigFiles::cleanup()
 {
-    delete w;
-    w = nullptr;
+    const QStringList warnings = closeWindow();
     delete dir;
     dir = nullptr;
-    QCOMPARE(TConnectWarnings::take(), QStringList());
+    QCOMPARE(warnings, QStringList());
 }
 
 void TestConfigFiles::reader_data()

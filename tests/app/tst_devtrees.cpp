@@ -12,6 +12,7 @@
 
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TSimUsb.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
@@ -171,7 +172,7 @@ int countEnding(const QStringList &lines, const QString &text)
 
 } // namespace
 
-class TestDevTrees : public QObject
+class TestDevTrees : public QObject, private TMainWindowFixture
 {
     Q_OBJECT
 
@@ -199,38 +200,27 @@ private slots:
     void sameLevelDoesNothing();
 
 private:
-    TK526 *w = nullptr;
-    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestDevTrees::initTestCase()
 {
-    Q_INIT_RESOURCE(k516);
-    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
-    connectWarnings.reset(new TConnectWarnings);
+    setUpCase();
 }
 
 void TestDevTrees::cleanupTestCase()
 {
-    connectWarnings.reset();
+    tearDownCase();
 }
 
 void TestDevTrees::init()
 {
-    QSettings().clear();
-    TStandInLog::clear();
-    TSimUsb::bus().reset();
-    w = new TK526;
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    resetState();
+    QVERIFY(openShownWindow());
 }
 
 void TestDevTrees::cleanup()
 {
-    delete w;
-    w = nullptr;
-    QCOMPARE(TConnectWarnings::take(), QStringList());
+    QCOMPARE(closeWindow(), QStringList());
 }
 
 void TestDevTrees::withoutConfiguration()

@@ -55,6 +55,7 @@
 #include "terminal/engine/WTermNetReport.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "tests/support/TSimController.h"
@@ -163,7 +164,7 @@ QString holdsDefaults(const TTermFile &t, const TTermNetCfg *net, const TAudOutC
 
 } // namespace
 
-class TestDispatch : public QObject
+class TestDispatch : public QObject, private TMainWindowFixture
 {
     Q_OBJECT
 
@@ -198,33 +199,24 @@ private slots:
     void levelZeroWindowsSurviveTheirClose();
 
 private:
-    TK526 *w = nullptr;
-    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestDispatch::initTestCase()
 {
-    Q_INIT_RESOURCE(k516);
-    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
-    connectWarnings.reset(new TConnectWarnings);
+    setUpCase();
 }
 
 void TestDispatch::cleanupTestCase()
 {
-    connectWarnings.reset();
+    tearDownCase();
 }
 
 void TestDispatch::init()
 {
-    QSettings().clear();
+    resetState();
     // New channel settings point at loopback, never at the built-in address.
     QSettings().setValue(QLatin1String(TTermNetDefaults::CtrlIpKey), QStringLiteral("127.0.0.1"));
-    TStandInLog::clear();
-    TSimUsb::bus().reset();
-    w = new TK526;
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(openShownWindow());
 }
 
 void TestDispatch::cleanup()
@@ -232,10 +224,9 @@ void TestDispatch::cleanup()
     bool running = false;
     for (int ch = 0; w && ch < 8; ++ch)
         running = running || w->netEngine()->isRunning(ch);
-    delete w;
-    w = nullptr;
+    const QStringList warnings = closeWindow();
     QVERIFY2(!running, "a network channel was left running");
-    QCOMPARE(TConnectWarnings::take(), QStringList());
+    QCOMPARE(warnings, QStringList());
 }
 
 void TestDispatch::table_data()

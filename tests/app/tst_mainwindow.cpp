@@ -22,6 +22,7 @@
 
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/support/TSimUsb.h"
 #include "tests/support/TScriptedDialogs.h"
@@ -29,7 +30,6 @@
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
 #include "app/TServiceCodes.h"
-#include "app/TUiFont.h"
 #include "app/TUsbEventSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/WDevNew.h"
@@ -97,7 +97,7 @@ QStringList actionTexts(const QList<QAction *> &list)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, private TMainWindowFixture
 {
     Q_OBJECT
 
@@ -131,39 +131,29 @@ private slots:
     void screenshot();
 
 private:
-    TK526 *w = nullptr;
-    QScopedPointer<TConnectWarnings> connectWarnings;
 };
 
 void TestMainWindow::initTestCase()
 {
-    TUiFont::apply();   // as the program does, so the screenshots show its layout
-    Q_INIT_RESOURCE(k516);
-    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
-    connectWarnings.reset(new TConnectWarnings);
+    setUpCase();
 }
 
 void TestMainWindow::cleanupTestCase()
 {
-    connectWarnings.reset();
+    tearDownCase();
 }
 
 void TestMainWindow::init()
 {
-    QSettings().clear();
-    TStandInLog::clear();
-    TSimUsb::bus().reset();
-    w = new TK526;
+    resetState();
+    openWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    delete w;
-    w = nullptr;
     // Every connection by signature made while building, using and closing
     // the main window matched a real signal and slot.
-    QCOMPARE(TConnectWarnings::take(), QStringList());
+    QCOMPARE(closeWindow(), QStringList());
 }
 
 void TestMainWindow::windowFrame()

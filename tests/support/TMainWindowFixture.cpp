@@ -1,0 +1,55 @@
+#include "tests/support/TMainWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTest>
+
+#include "app/TK526.h"
+#include "app/TUiFont.h"
+#include "standins/TStandInLog.h"
+#include "tests/support/TSimUsb.h"
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(k516);
+}
+
+void TMainWindowFixture::setUpCase()
+{
+    TUiFont::apply();   // as the program does, so screenshots show its layout
+    initResources();
+    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    connectWarnings.reset(new TConnectWarnings);
+}
+
+void TMainWindowFixture::tearDownCase()
+{
+    connectWarnings.reset();
+}
+
+void TMainWindowFixture::resetState()
+{
+    QSettings().clear();
+    TStandInLog::clear();
+    TSimUsb::bus().reset();
+}
+
+void TMainWindowFixture::openWindow()
+{
+    w = new TK526;
+}
+
+bool TMainWindowFixture::openShownWindow()
+{
+    openWindow();
+    w->show();
+    return QTest::qWaitForWindowExposed(w);
+}
+
+QStringList TMainWindowFixture::closeWindow()
+{
+    delete w;
+    w = nullptr;
+    return TConnectWarnings::take();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QScopedPointer>
+#include <QStringList>
+
+#include "tests/support/TConnectWarnings.h"
+
+class TK526;
+
+// The main window a test case runs against: a clean state (settings, stand-in
+// log, simulated bus), a new TK526 and a trap for connections by signature
+// that do not match. Test classes inherit it next to QObject.
+class TMainWindowFixture
+{
+protected:
+    // Once per test executable.
+    void setUpCase();
+    void tearDownCase();
+
+    // Before each test: settings, stand-in log and simulated bus reset.
+    void resetState();
+    // A new main window in w; shown: true when it was exposed.
+    void openWindow();
+    bool openShownWindow();
+    // After each test: the window deleted; the connect warnings caught since.
+    QStringList closeWindow();
+
+    TK526 *w = nullptr;
+
+private:
+    QScopedPointer<TConnectWarnings> connectWarnings;
+};
