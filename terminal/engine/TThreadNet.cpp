@@ -325,8 +325,7 @@ void TThreadNet::xcmpTxp(int num)
             continue; // longer than a body may be: dropped, never sent cut
         if (c.xcmpSocket->state() != QAbstractSocket::ConnectedState)
             continue;
-        buf[0] = quint8(len >> 8);
-        buf[1] = quint8(len);
+        putBe16(buf, len);
         if (c.xcmpSocket->write(reinterpret_cast<const char *>(buf), len + 2) != len + 2)
             continue;
         c.counters[TNetChannel::XcmpSent] += 1;
