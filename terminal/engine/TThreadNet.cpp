@@ -174,6 +174,14 @@ void TThreadNet::disconnectServices(TNetChannel &c)
             u->disconnectFromHost();
 }
 
+void TThreadNet::clearServices(TNetChannel &c)
+{
+    for (TNetService &v : c.svc) {
+        v.clear();
+        c.rtcpTimer[v.index]->stop();
+    }
+}
+
 void TThreadNet::bindSockets(TNetChannel &c)
 {
     QHostAddress local;
@@ -448,10 +456,7 @@ void TThreadNet::rtpDst(uchar num, TNetRtpTarget dst)
                  u->state() == QAbstractSocket::ConnectingState)
             u->abort(); // an earlier description still being connected
     }
-    for (TNetService &v : c.svc) {
-        v.clear();
-        c.rtcpTimer[v.index]->stop();
-    }
+    clearServices(c);
     for (TNetService &v : c.svc) {
         const TNetRtpEntry &e = dst.entry[v.index];
         v.ownPt = quint8(TNetRtpPacket::PtDynamic + v.index);
@@ -538,10 +543,7 @@ void TThreadNet::rtpDisconnect(int num)
     c.connected -= 1;
     if (c.connected > 0)
         return;
-    for (TNetService &v : c.svc) {
-        v.clear();
-        c.rtcpTimer[v.index]->stop();
-    }
+    clearServices(c);
     emit rtpSrc(c.number, TNetRtpTarget());
 }
 
