@@ -636,13 +636,11 @@ void TThreadNet::audTxp()
         quint16 len = sizeof record;
         if (!audTx->Get(record, &len))
             return;
-        if (len < 6 || len > AudioRecordMax)
+        if (len < TNetRtpPacket::AudioHeadBytes || len > AudioRecordMax)
             continue;
-        quint16 pt, hi, lo;
-        std::memcpy(&pt, record, 2);
-        std::memcpy(&hi, record + 2, 2);
-        std::memcpy(&lo, record + 4, 2);
-        const quint32 ts = quint32(hi) << 16 | lo;
+        quint16 pt;
+        quint32 ts;
+        TNetRtpPacket::audioHead(record, &pt, &ts);
         for (TNetChannel &c : ch) {
             if (!(audMask & (1u << c.number)))
                 continue;
@@ -653,7 +651,8 @@ void TThreadNet::audTxp()
                 wire = c.svc[0].remotePt;
             else
                 continue;
-            sendRtp(c, 0, wire, ts, record + 6, len - 6);
+            sendRtp(c, 0, wire, ts, record + TNetRtpPacket::AudioHeadBytes,
+                    len - TNetRtpPacket::AudioHeadBytes);
         }
     }
 }
