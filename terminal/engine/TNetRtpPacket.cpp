@@ -67,6 +67,15 @@ int TNetRtpPacket::audioRecord(const Payload &p, quint8 *out)
     std::memcpy(out, &pt, 2);
     std::memcpy(out + 2, &hi, 2);
     std::memcpy(out + 4, &lo, 2);
-    std::memcpy(out + 6, p.data, size_t(len));
-    return 6 + len;
+    std::memcpy(out + AudioHeadBytes, p.data, size_t(len));
+    return AudioHeadBytes + len;
+}
+
+void TNetRtpPacket::audioHead(const quint8 *rec, quint16 *pt, quint32 *ts)
+{
+    quint16 hi, lo;
+    std::memcpy(pt, rec, 2);
+    std::memcpy(&hi, rec + 2, 2);
+    std::memcpy(&lo, rec + 4, 2);
+    *ts = quint32(hi) << 16 | lo;
 }

@@ -9,7 +9,7 @@
 class TNetRtpPacket
 {
 public:
-    enum : int { HeaderBytes = 12, MaxAudioPayload = 512 };
+    enum : int { HeaderBytes = 12, MaxAudioPayload = 512, AudioHeadBytes = 6 };
     enum : quint8 { PtMuLaw = 0, PtALaw = 8, PtDynamic = 96 };
 
     // What becomes of a packet handed to receive().
@@ -39,4 +39,7 @@ public:
     // time stamp as two 16-bit words, high first, all host order, then the
     // payload. out holds 6 + MaxAudioPayload bytes; returns the length.
     static int audioRecord(const Payload &p, quint8 *out);
+    // The head of such a record: payload type and time stamp. The record
+    // holds at least AudioHeadBytes bytes.
+    static void audioHead(const quint8 *rec, quint16 *pt, quint32 *ts);
 };

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "link/ByteOrder.h"
+
 TNetXcmpReader::Sink::~Sink() = default;
 
 void TNetXcmpReader::read(QIODevice *dev, Sink *sink)
@@ -13,7 +15,7 @@ void TNetXcmpReader::read(QIODevice *dev, Sink *sink)
             quint8 prefix[2];
             if (dev->read(reinterpret_cast<char *>(prefix), 2) != 2)
                 return;
-            pending = quint16((prefix[0] << 8) | prefix[1]);
+            pending = getBe16(prefix);
             havePrefix = true;
             dropping = pending > MaxBody;
             dropLen = pending;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "link/ByteOrder.h"
+
 // Read-only view of one received message. Every read is checked against the
 // message's size; a byte outside the message is never touched and reads as 0.
 class TPduView
@@ -21,11 +23,11 @@ public:
     quint8 u8(int offset) const { return has(offset, 1) ? d[offset] : 0; }
     quint16 be16(int offset) const
     {
-        return has(offset, 2) ? quint16((d[offset] << 8) | d[offset + 1]) : 0;
+        return has(offset, 2) ? getBe16(d + offset) : 0;
     }
     quint32 be32(int offset) const
     {
-        return has(offset, 4) ? (quint32(be16(offset)) << 16) | be16(offset + 2) : 0;
+        return has(offset, 4) ? getBe32(d + offset) : 0;
     }
 
     // The bytes from offset on (an empty view when offset lies outside).

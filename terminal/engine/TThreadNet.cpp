@@ -174,6 +174,14 @@ void TThreadNet::disconnectServices(TNetChannel &c)
             u->disconnectFromHost();
 }
 
+void TThreadNet::clearServices(TNetChannel &c)
+{
+    for (TNetService &v : c.svc) {
+        v.clear();
+        c.rtcpTimer[v.index]->stop();
+    }
+}
+
 void TThreadNet::bindSockets(TNetChannel &c)
 {
     QHostAddress local;
@@ -325,8 +333,7 @@ void TThreadNet::xcmpTxp(int num)
             continue; // longer than a body may be: dropped, never sent cut
         if (c.xcmpSocket->state() != QAbstractSocket::ConnectedState)
             continue;
-        buf[0] = quint8(len >> 8);
-        buf[1] = quint8(len);
+        putBe16(buf, len);
         if (c.xcmpSocket->write(reinterpret_cast<const char *>(buf), len + 2) != len + 2)
             continue;
         c.counters[TNetChannel::XcmpSent] += 1;
@@ -449,10 +456,7 @@ void TThreadNet::rtpDst(uchar num, TNetRtpTarget dst)
                  u->state() == QAbstractSocket::ConnectingState)
             u->abort(); // an earlier description still being connected
     }
-    for (TNetService &v : c.svc) {
-        v.clear();
-        c.rtcpTimer[v.index]->stop();
-    }
+    clearServices(c);
     for (TNetService &v : c.svc) {
         const TNetRtpEntry &e = dst.entry[v.index];
         v.ownPt = quint8(TNetRtpPacket::PtDynamic + v.index);
@@ -539,10 +543,7 @@ void TThreadNet::rtpDisconnect(int num)
     c.connected -= 1;
     if (c.connected > 0)
         return;
-    for (TNetService &v : c.svc) {
-        v.clear();
-        c.rtcpTimer[v.index]->stop();
-    }
+    clearServices(c);
     emit rtpSrc(c.number, TNetRtpTarget());
 }
 
@@ -635,13 +636,11 @@ void TThreadNet::audTxp()
         quint16 len = sizeof record;
         if (!audTx->Get(record, &len))
             return;
-        if (len < 6 || len > AudioRecordMax)
+        if (len < TNetRtpPacket::AudioHeadBytes || len > AudioRecordMax)
             continue;
-        quint16 pt, hi, lo;
-        std::memcpy(&pt, record, 2);
-        std::memcpy(&hi, record + 2, 2);
-        std::memcpy(&lo, record + 4, 2);
-        const quint32 ts = quint32(hi) << 16 | lo;
+        quint16 pt;
+        quint32 ts;
+        TNetRtpPacket::audioHead(record, &pt, &ts);
         for (TNetChannel &c : ch) {
             if (!(audMask & (1u << c.number)))
                 continue;
@@ -652,7 +651,8 @@ void TThreadNet::audTxp()
                 wire = c.svc[0].remotePt;
             else
                 continue;
-            sendRtp(c, 0, wire, ts, record + 6, len - 6);
+            sendRtp(c, 0, wire, ts, record + TNetRtpPacket::AudioHeadBytes,
+                    len - TNetRtpPacket::AudioHeadBytes);
         }
     }
 }

@@ -90,6 +90,7 @@ private:
     void retryXcmp(int num, quint32 generation);
     void stop(TNetChannel &c);
     void disconnectServices(TNetChannel &c);
+    void clearServices(TNetChannel &c);
     QString endpoints(const QAbstractSocket *s) const;
     QString serviceErrorText(const TNetChannel &c, const QAbstractSocket *s) const;
     QString serviceText(const TNetChannel &c, const QAbstractSocket *s) const;

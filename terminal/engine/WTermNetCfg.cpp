@@ -1,12 +1,11 @@
 #include "terminal/engine/WTermNetCfg.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/TDialogParts.h"
 #include "app/TDialogs.h"
 #include "terminal/engine/WTermNetCfgApp.h"
 #include "terminal/engine/WTermNetCfgOpt.h"
@@ -14,8 +13,6 @@
 namespace {
 const int WindowWidth = 410;
 const int WindowHeight = 385;
-const int ButtonWidth = 75;
-const int ButtonHeight = 23;
 }
 
 WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
@@ -34,21 +31,11 @@ WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
     tab->setDocumentMode(true);
     tab->setTabShape(QTabWidget::Triangular);
     v->addWidget(tab);
-    auto *line = new QFrame(body);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    v->addWidget(line);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    defaultButton = new QPushButton(tr("Сброс"), body);
-    saveButton = new QPushButton(tr("Сохранить"), body);
-    quitButton = new QPushButton(tr("Закрыть"), body);
-    for (QPushButton *b : {defaultButton, saveButton, quitButton}) {
-        b->setFixedSize(ButtonWidth, ButtonHeight);
-        row->addWidget(b);
-    }
-    row->addStretch();
-    v->addLayout(row);
+    TDialogParts::addLine(v);
+    defaultButton = TDialogParts::button(tr("Сброс"));
+    saveButton = TDialogParts::button(tr("Сохранить"));
+    quitButton = TDialogParts::button(tr("Закрыть"));
+    TDialogParts::addButtons(v, {defaultButton, saveButton, quitButton});
     setWidget(body);
     connect(quitButton, &QPushButton::clicked, this, &WTermNetCfg::Quit);
     connect(saveButton, &QPushButton::clicked, this, &WTermNetCfg::Save);
