@@ -718,6 +718,16 @@ void TK526::addNetChannels(QTreeWidgetItem *netNode, QStringList &path)
 }
 
 // The report windows, the same in both trees.
+void TK526::addDecoders(QTreeWidgetItem *radio, QStringList &path, const QString &title)
+{
+    QTreeWidgetItem *dec = addNode(radio, title, image("decoder.png"));
+    path.append(QStringLiteral(" - ") + dec->text(0));
+    for (int n = 1; n <= 8; ++n)
+        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
+    path.removeLast();
+    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+}
+
 void TK526::addReportTree(QStringList &path)
 {
     QTreeWidgetItem *rep = addNode(devTreeW, tr(ReportCaption), image("report.png"));
@@ -778,12 +788,7 @@ void TK526::buildNtTree()
         addLeaf(port, path, tr("Кодер микрофона"), image("encoder.png"), 0, 18, i);
         leave();
     }
-    QTreeWidgetItem *dec = addNode(radio, tr("Декодеры микрофона"), image("decoder.png"));
-    enter(dec);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
-    leave();
-    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+    addDecoders(radio, path, tr("Декодеры микрофона"));
     leave();
 
     addReportTree(path);
@@ -827,12 +832,7 @@ void TK526::buildLtTree()
         }
         leave();
     }
-    QTreeWidgetItem *dec = addNode(radio, tr("Декодеры приемника"), image("decoder.png"));
-    enter(dec);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
-    leave();
-    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+    addDecoders(radio, path, tr("Декодеры приемника"));
     leave();
 
     addReportTree(path);
