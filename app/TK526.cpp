@@ -718,6 +718,16 @@ void TK526::addNetChannels(QTreeWidgetItem *netNode, QStringList &path)
 }
 
 // The report windows, the same in both trees.
+void TK526::addDecoders(QTreeWidgetItem *radio, QStringList &path, const QString &title)
+{
+    QTreeWidgetItem *dec = addNode(radio, title, image("decoder.png"));
+    path.append(QStringLiteral(" - ") + dec->text(0));
+    for (int n = 1; n <= 8; ++n)
+        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
+    path.removeLast();
+    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+}
+
 void TK526::addReportTree(QStringList &path)
 {
     QTreeWidgetItem *rep = addNode(devTreeW, tr(ReportCaption), image("report.png"));
@@ -778,12 +788,7 @@ void TK526::buildNtTree()
         addLeaf(port, path, tr("Кодер микрофона"), image("encoder.png"), 0, 18, i);
         leave();
     }
-    QTreeWidgetItem *dec = addNode(radio, tr("Декодеры микрофона"), image("decoder.png"));
-    enter(dec);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
-    leave();
-    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+    addDecoders(radio, path, tr("Декодеры микрофона"));
     leave();
 
     addReportTree(path);
@@ -827,12 +832,7 @@ void TK526::buildLtTree()
         }
         leave();
     }
-    QTreeWidgetItem *dec = addNode(radio, tr("Декодеры приемника"), image("decoder.png"));
-    enter(dec);
-    for (int n = 1; n <= 8; ++n)
-        addLeaf(dec, path, tr("Канал ") + QString::number(n), image("decoder_ch.png"), 0, 19, quint8(n - 1));
-    leave();
-    addLeaf(radio, path, tr("Регистратор"), image("recorder_ctrl.png"), 0, 20, 0);
+    addDecoders(radio, path, tr("Декодеры приемника"));
     leave();
 
     addReportTree(path);
@@ -1694,45 +1694,50 @@ void TK526::newDevConfig(bool nt)
     devFile.kind = TDevFile_KindController;
     hdr.setDefault(nt);
     quint8 *img = reinterpret_cast<quint8 *>(&devFile);
+    // Record i of a payload region of this edition.
+    auto at = [img, nt](TDevRegion region, int i) {
+        const TDevRegionInfo r = devRegion(region, nt);
+        return img + r.offset + r.size * i;
+    };
     // Each settings window built with level 0 writes its defaults and closes.
     auto defaults = [](QWidget *w) { delete w; };
+    defaults(new WCodec(at(TDevRegion::Codec, 0), 0));
+    for (quint8 n = 0; n < 2; ++n) {
+        if (nt)
+            defaults(new WDevRadioNt(this, at(TDevRegion::RadioPorts, n), n, 0));
+        else
+            defaults(new WDevRadioLt(this, at(TDevRegion::RadioPorts, n), n, 0));
+        defaults(new WInput(thr, &hdr, at(TDevRegion::Inputs, n), n, 0, false));
+        if (nt) {
+            defaults(new WDevNtEncoder(this, thr, at(TDevRegion::Encoders, n), n, 0));
+            defaults(new WDevNtEncoderBack(this, thr, at(TDevRegion::BackEncoders, n), n, 0));
+        } else {
+            defaults(new WDevLtEncoder(this, thr, at(TDevRegion::Encoders, n), n, 0));
+        }
+    }
+    for (quint8 i = 0; i < 6; ++i)
+        defaults(new WOutput(thr, &hdr, at(TDevRegion::Outputs, i), i, 0, false));
+    for (quint8 i = 0; i < 8; ++i) {
+        defaults(new WDevDecoder(this, thr, at(TDevRegion::Decoders, i), i, 0));
+        if (nt)
+            defaults(new WDevNetNt(this, at(TDevRegion::NetChannels, i), i, 0));
+        else
+            defaults(new WDevNetLt(this, at(TDevRegion::NetChannels, i), i, 0));
+    }
     if (nt) {
-        defaults(new WCodec(img + 570, 0));
-        for (quint8 n = 0; n < 2; ++n) {
-            defaults(new WDevRadioNt(this, img + 42 + 264 * n, n, 0));
-            defaults(new WInput(thr, &hdr, img + 610 + 18 * n, n, 0, false));
-            defaults(new WDevNtEncoder(this, thr, img + 712 + 10 * n, n, 0));
-            defaults(new WDevNtEncoderBack(this, thr, img + 732 + 10 * n, n, 0));
-        }
-        for (quint8 i = 0; i < 6; ++i)
-            defaults(new WOutput(thr, &hdr, img + 646 + 10 * i, i, 0, false));
-        for (quint8 i = 0; i < 8; ++i) {
-            defaults(new WDevDecoder(this, thr, img + 752 + 6 * i, i, 0));
-            defaults(new WDevNetNt(this, img + 800 + 166 * i, i, 0));
-        }
-        defaults(new WDevNetNtArp(this, img + 2128, 0));
-        defaults(new WDevNetNtMux(this, img + 800, 0));
-        defaults(new WMac(thr, &hdr, img + 2130, 0, false));
-        defaults(new WPhy(thr, &hdr, img + 2154, 0, false));
-        defaults(new WDevNtRecoder(this, img + 706, img + 686, 0));
+        defaults(new WDevNetNtArp(this, at(TDevRegion::Arp, 0), 0));
+        defaults(new WDevNetNtMux(this, at(TDevRegion::NetChannels, 0), 0));
     } else {
-        defaults(new WCodec(img + 566, 0));
-        for (quint8 n = 0; n < 2; ++n) {
-            defaults(new WDevRadioLt(this, img + 42 + 262 * n, n, 0));
-            defaults(new WInput(thr, &hdr, img + 606 + 18 * n, n, 0, false));
-            defaults(new WDevLtEncoder(this, thr, img + 712 + 10 * n, n, 0));
-        }
-        for (quint8 i = 0; i < 6; ++i)
-            defaults(new WOutput(thr, &hdr, img + 642 + 10 * i, i, 0, false));
-        for (quint8 i = 0; i < 8; ++i) {
-            defaults(new WDevDecoder(this, thr, img + 732 + 6 * i, i, 0));
-            defaults(new WDevNetLt(this, img + 780 + 48 * i, i, 0));
-        }
-        defaults(new WDevNetLtMux(this, reinterpret_cast<quint16 *>(img + 780), 0));
-        defaults(new WMac(thr, &hdr, img + 1164, 0, false));
-        defaults(new WPhy(thr, &hdr, img + 1188, 0, false));
-        defaults(new WAmp(thr, img + 702, 0, false));
-        defaults(new WDevLtRecoder(this, img + 706, img + 682, 0));
+        defaults(new WDevNetLtMux(this, reinterpret_cast<quint16 *>(at(TDevRegion::NetChannels, 0)), 0));
+    }
+    defaults(new WMac(thr, &hdr, at(TDevRegion::Mac, 0), 0, false));
+    defaults(new WPhy(thr, &hdr, at(TDevRegion::Phy, 0), 0, false));
+    // The recorder window also edits output record 4.
+    if (nt) {
+        defaults(new WDevNtRecoder(this, at(TDevRegion::Recoder, 0), at(TDevRegion::Outputs, 4), 0));
+    } else {
+        defaults(new WAmp(thr, at(TDevRegion::Amp, 0), 0, false));
+        defaults(new WDevLtRecoder(this, at(TDevRegion::Recoder, 0), at(TDevRegion::Outputs, 4), 0));
     }
     defaults(new WDevBoard(this, &hdr, img + TDevFile_BoardOffset, 0));
     emit mes(nt ? tr("Создана новая конфигурация контроллера K-516NT")

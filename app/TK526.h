@@ -188,6 +188,8 @@ private:
     void clearItem(QTreeWidgetItem *item, QStringList &path);
     // The parts both controller trees share.
     void addNetChannels(QTreeWidgetItem *netNode, QStringList &path);
+    // Decoder channels of the radio node and the recorder after them.
+    void addDecoders(QTreeWidgetItem *radio, QStringList &path, const QString &title);
     void addReportTree(QStringList &path);
     void addMonitorTree(QStringList &path);
 

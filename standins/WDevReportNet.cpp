@@ -1,14 +1,7 @@
 #include "standins/WDevReportNet.h"
 
-#include "standins/TStandInLog.h"
-
 WDevReportNet::WDevReportNet(TK526 *main, TFifo *fifo, int level)
-    : TStandInWindow(QStringLiteral("WDevReportNet"))
+    : TStandInReport(QStringLiteral("WDevReportNet"), fifo, level)
 {
-    TStandInRecord r;
-    r.cls = QStringLiteral("WDevReportNet");
-    r.ptrs = {fifo};
-    r.level = level;
-    TStandInLog::add(r);
-    closeIfLevelZero(level);
+    Q_UNUSED(main);
 }

@@ -1,16 +1,7 @@
 #include "standins/WDevReportPort.h"
 
-#include "standins/TStandInLog.h"
-
 WDevReportPort::WDevReportPort(TK526 *main, TFifo *fifo, int port, int level)
-    : TStandInWindow(QStringLiteral("WDevReportPort"))
+    : TStandInChReport(QStringLiteral("WDevReportPort"), fifo, port, level)
 {
-    TStandInRecord r;
-    r.cls = QStringLiteral("WDevReportPort");
-    r.ptrs = {fifo};
-    r.index = port;
-    r.level = level;
-    TStandInLog::add(r);
-    chNo = uchar(port);
-    closeIfLevelZero(level);
+    Q_UNUSED(main);
 }
