@@ -8,6 +8,8 @@
 // One terminal audio output's settings (host-order 16-bit fields).
 struct TAudOutCfg
 {
+    static constexpr quint16 AdaptiveFlag = 0x0001; // in flags
+
     quint16 nameLen;      // UTF-16 units, 0..64
     quint16 name[64];     // device name
     quint16 flags;        // bit 0: 1 adaptive buffer, 0 fixed

@@ -1,5 +1,6 @@
 #include "terminal/engine/TVocDec.h"
 
+#include "link/ByteOrder.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TVocRate.h"
 
@@ -28,7 +29,7 @@ quint16 TVocDec::DecodeLin(const quint8 *packet, quint16 len)
 {
     if (len < 2)
         return 0;
-    const quint16 want = quint16((packet[0] << 8) | packet[1]);
+    const quint16 want = getBe16(packet);
     if (crc.crc16(packet + 2, len - 2u) != want)
         return 0;
     quint32 budget = (len - 2u) * 8u;

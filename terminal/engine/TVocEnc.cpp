@@ -1,5 +1,6 @@
 #include "terminal/engine/TVocEnc.h"
 
+#include "link/ByteOrder.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TVocRate.h"
 
@@ -81,9 +82,7 @@ quint16 TVocEnc::add(Kind kind, const qint16 *frame)
         return 0;
     quint16 len = quint16((bitsWritten + 7) / 8);
     if (kind == Linear) {
-        const quint16 c = crc.crc16(buf + CrcBytes, len);
-        buf[0] = quint8(c >> 8);
-        buf[1] = quint8(c);
+        putBe16(buf, crc.crc16(buf + CrcBytes, len));
         len += CrcBytes;
     }
     frameCount = 0;

@@ -11,7 +11,6 @@ const quint16 FrameMs = 20;
 // A 320-byte message: one length word and 80 data words.
 const quint32 FrameFifoBytes = 324;
 const double UnitsPerFrame = 1310.72; // 20 ms in 1/65536 s
-const quint16 AdaptiveFlag = 0x0001;
 } // namespace
 
 TVocJBuf::TVocJBuf(const TAudOutCfg *cfg, TAudReport *report, TFifo *monitor)
@@ -31,7 +30,7 @@ void TVocJBuf::SetDepth(quint16 ms)
 
 quint16 TVocJBuf::limit(quint16 packetFrames) const
 {
-    if (!(cfg->flags & AdaptiveFlag))
+    if (!(cfg->flags & TAudOutCfg::AdaptiveFlag))
         return cfg->frames;
     const double t = std::trunc(2.0 * (report->jitter / UnitsPerFrame + 1.0));
     quint16 l = t < cfg->frames ? quint16(t) : cfg->frames;

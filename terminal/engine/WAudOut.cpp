@@ -23,7 +23,6 @@ const int ControlH = 20;
 const int FrameMs = 20;
 const int MaxMs = 4000;
 const quint16 DefaultFrames = 12;
-const quint16 AdaptiveFlag = 0x0001;
 
 QSpinBox *spin(QWidget *parent, const char *name)
 {
@@ -100,7 +99,7 @@ WAudOut::~WAudOut()
 void WAudOut::setCfg()
 {
     TAudDevName::select(boxDevice, copy->nameLen, copy->name);
-    const bool adaptive = copy->flags & AdaptiveFlag;
+    const bool adaptive = copy->flags & TAudOutCfg::AdaptiveFlag;
     boxMode->setCurrentIndex(adaptive ? 1 : 0);
     spinBuffer->setEnabled(!adaptive);
     spinLimit->setEnabled(adaptive);
@@ -115,7 +114,7 @@ void WAudOut::getCfg()
     if (boxMode->currentIndex() == 0) {
         copy->frames = quint16(spinBuffer->value() / FrameMs);
     } else {
-        copy->flags |= AdaptiveFlag;
+        copy->flags |= TAudOutCfg::AdaptiveFlag;
         copy->frames = quint16(spinLimit->value() / FrameMs);
     }
 }
