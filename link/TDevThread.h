@@ -15,6 +15,7 @@
 #include "link/TDevFileHdr.h"
 
 class TDevFifoBank;
+class TDevSpiTunnel;
 class TMem;
 struct TDevRequest;
 struct usb_dev_handle;
@@ -191,6 +192,8 @@ private:
     // handOverImage(), never by emitting readStp with the receive image.
     void readConfig();
     void writeConfig(TMem *m);
+    // The SPI tunnel over the command endpoints and cmdBuf.
+    TDevSpiTunnel spiTunnel();
     bool flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes);
 
     // Reports, monitor and trace: nothing without an open device; reply data

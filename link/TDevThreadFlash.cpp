@@ -12,13 +12,18 @@ namespace {
 const int FlashReadWaitMs = 10;   // before each READ of a block read
 }
 
+TDevSpiTunnel TDevThread::spiTunnel()
+{
+    return TDevSpiTunnel(cmdBuf, CmdBufSize, txSize,
+                         [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
+                         [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+}
+
 bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes)
 {
     if (!dev)
         return false;
-    TDevSpiTunnel spi(cmdBuf, CmdBufSize, txSize,
-                      [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
-                      [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+    TDevSpiTunnel spi = spiTunnel();
     const quint32 limit = quint32(spi.chunkLimit());
     while (bytes > 0) {
         pause(FlashReadWaitMs);
@@ -52,9 +57,7 @@ void TDevThread::flashLoad(TMem *m)
         emit m->Err();
         return;
     }
-    TDevSpiTunnel spi(cmdBuf, CmdBufSize, txSize,
-                      [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
-                      [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+    TDevSpiTunnel spi = spiTunnel();
     TDevFlashLoader loader(spi, [this](int ms) { pause(ms); }, [this](const QString &s) { log(s); });
     loader.run(m, rxHdr.model());
 }

@@ -20,6 +20,13 @@ bool isController(const struct usb_device *d)
         && d->descriptor.idProduct == TDevThread::ProductId;
 }
 
+// The header in host order answers the command Id/Op.
+bool isReplyTo(const quint8 *buffer, quint16 Id, quint8 Op)
+{
+    const TDevCmdHdr h = TDevCmdHdr::load(buffer);
+    return h.Id == Id && h.Op == Op;
+}
+
 QString hexUp(unsigned v)
 {
     return QString::number(v, 16).toUpper();
@@ -81,9 +88,10 @@ int TDevThread::command(quint8 *buffer, quint16 Id, quint8 Op, quint8 Ch)
         commandError(r);
         return r < 0 ? r : UsbErrIo;
     }
-    swapBytes16(buffer, buffer, HeaderSize);
-    const TDevCmdHdr reply = TDevCmdHdr::load(buffer);
-    if (r < HeaderSize || reply.Id != Id || reply.Op != Op) {
+    // A reply shorter than its header is not read.
+    if (r >= HeaderSize)
+        swapBytes16(buffer, buffer, HeaderSize);
+    if (r < HeaderSize || !isReplyTo(buffer, Id, Op)) {
         log(tr("Ошибка приема идентификатора устройства"));
         return -1;
     }
