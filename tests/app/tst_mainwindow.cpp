@@ -117,6 +117,7 @@ private slots:
     void menusAndToolBars();
     void docks();
     void logLines();
+    void logBounded();
     void panelSwitches();
     void deviceChange();
     void deviceChangeMessage_data();
@@ -483,8 +484,23 @@ void TestMainWindow::logLines()
     QVERIFY(time.match(lines.at(1)).hasMatch());
     // mes() reaches the log.
     emit w->mes(QStringLiteral("через сигнал"));
-    QVERIFY(w->logView()->toPlainText().startsWith(lines.at(0).left(8)) || true);
-    QVERIFY(w->logView()->toPlainText().split(QLatin1Char('\n')).at(0).endsWith(QStringLiteral("-> через сигнал")));
+    const QString first = w->logView()->toPlainText().split(QLatin1Char('\n')).at(0);
+    QVERIFY(time.match(first).hasMatch());
+    QVERIFY(first.endsWith(QStringLiteral("-> через сигнал")));
+}
+
+void TestMainWindow::logBounded()
+{
+    w->logView()->clear();
+    const int fed = 2 * TK526::LogLinesMax;
+    for (int i = 0; i < fed; ++i)
+        w->log(QString::number(i));
+    const QStringList lines = w->logView()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), TK526::LogLinesMax + 1);   // and the empty end
+    // The newest at the top, the oldest kept at the bottom.
+    QVERIFY(lines.first().endsWith(QStringLiteral("-> ") + QString::number(fed - 1)));
+    QVERIFY(lines.at(TK526::LogLinesMax - 1).endsWith(QStringLiteral("-> ") + QString::number(fed - TK526::LogLinesMax)));
+    QVERIFY(lines.last().isEmpty());
 }
 
 void TestMainWindow::panelSwitches()
