@@ -70,7 +70,7 @@
 #include "standins/WPhy.h"
 #include "terminal/engine/WTermNetCfg.h"
 #include "terminal/engine/WTermNetReport.h"
-#include "standins/WTrace.h"
+#include "controller/diagnostics/WTrace.h"
 #include "standins/WTraceNet.h"
 #include "standins/WTraceRad.h"
 
