@@ -65,7 +65,7 @@
 #include "standins/WDevReportPort.h"
 #include "standins/WInput.h"
 #include "standins/WMac.h"
-#include "standins/WOscilloscope.h"
+#include "controller/diagnostics/WOscilloscope.h"
 #include "standins/WOutput.h"
 #include "standins/WPhy.h"
 #include "terminal/engine/WTermNetCfg.h"
