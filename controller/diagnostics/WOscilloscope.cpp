@@ -58,6 +58,16 @@ int axisDecimals(int magnification)
 }
 
 QString sixDigits(double v) { return QString::number(v, 'g', 6); }
+
+// One pixel whatever the scale. Width 0, not 1: a line item of a wider pen
+// strokes its outline for every bounding-rectangle query.
+QPen cosmeticPen(Qt::GlobalColor c)
+{
+    QPen pen(c);
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    return pen;
+}
 }
 
 WOscilloscope::WOscilloscope(TK526 *, TFifo *fifo, int format, bool rdy)
@@ -100,6 +110,8 @@ void WOscilloscope::buildForm()
     scn->setItemIndexMethod(QGraphicsScene::NoIndex);
     view->setScene(scn);
     view->setBackgroundBrush(QBrush(Background, Qt::SolidPattern));
+    // Every item sets its own pen or brush: no painter state saved per item.
+    view->setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     h->addWidget(view, 1);
 
     auto *column = new QVBoxLayout;
@@ -188,8 +200,7 @@ void WOscilloscope::buildForm()
 void WOscilloscope::buildGraticule()
 {
     const double len = lengthBox->value();
-    QPen grid(Qt::darkGray);
-    grid.setCosmetic(true);
+    const QPen grid = cosmeticPen(Qt::darkGray);
     for (int i = 0; i < Lines; ++i) {
         const double y = SceneHeight * i / (Lines - 1);
         const double x = len * i / (Lines - 1);
@@ -299,9 +310,7 @@ void WOscilloscope::addSample(double x)
     if (pos < sweep.size()) {
         sweep[pos]->setLine(QLineF(start, end));
     } else {
-        QPen pen(Qt::red);
-        pen.setCosmetic(true);
-        QGraphicsLineItem *seg = scn->addLine(QLineF(start, end), pen);
+        QGraphicsLineItem *seg = scn->addLine(QLineF(start, end), cosmeticPen(Qt::red));
         seg->setZValue(0);
         sweep << seg;
     }
