@@ -1,0 +1,13 @@
+#include "controller/reports/WDevNtReportNetUdp.h"
+
+WDevNtReportNetUdp::WDevNtReportNetUdp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+{
+    setObjectName(QStringLiteral("UDP"));
+}
+
+void WDevNtReportNetUdp::setReport(quint8 id, const quint8 *data)
+{
+    Q_UNUSED(data);
+    if (id != this->id)
+        return;
+}
