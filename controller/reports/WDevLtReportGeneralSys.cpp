@@ -1,13 +1,6 @@
 #include "controller/reports/WDevLtReportGeneralSys.h"
 
-WDevLtReportGeneralSys::WDevLtReportGeneralSys(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevLtReportGeneralSys::WDevLtReportGeneralSys(QWidget *parent, int level, quint8 id) : WDevReportSysPage(parent, level, id, 1)
 {
-    setObjectName(tr("Система"));
-}
-
-void WDevLtReportGeneralSys::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportSysPage.h"
 
-// System page of the LT general report: operating times and processor loads.
-class WDevLtReportGeneralSys : public WDevReportPage
+// System page of the LT general report: the DSP's operating time and load.
+class WDevLtReportGeneralSys : public WDevReportSysPage
 {
     Q_OBJECT
 public:
     WDevLtReportGeneralSys(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

@@ -1,13 +1,6 @@
 #include "controller/reports/WDevLtReportNetApp.h"
 
-WDevLtReportNetApp::WDevLtReportNetApp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevLtReportNetApp::WDevLtReportNetApp(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 76)
 {
-    setObjectName(tr("Приложения"));
-}
-
-void WDevLtReportNetApp::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(appRows(false), {0.7, 0.3}, tr("Приложения"));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportCounterPage.h"
 
-// Application counters of the LT network report.
-class WDevLtReportNetApp : public WDevReportPage
+// Application counters of the LT network report (body 76..115; no TCP counters).
+class WDevLtReportNetApp : public WDevReportCounterPage
 {
     Q_OBJECT
 public:
     WDevLtReportNetApp(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

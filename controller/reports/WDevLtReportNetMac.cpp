@@ -1,13 +1,6 @@
 #include "controller/reports/WDevLtReportNetMac.h"
 
-WDevLtReportNetMac::WDevLtReportNetMac(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevLtReportNetMac::WDevLtReportNetMac(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 0)
 {
-    setObjectName(QStringLiteral("MAC"));
-}
-
-void WDevLtReportNetMac::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(translated(macRows()), {0.7, 0.3}, QStringLiteral("MAC"));
 }

@@ -1,13 +1,6 @@
 #include "controller/reports/WDevLtReportNetUdp.h"
 
-WDevLtReportNetUdp::WDevLtReportNetUdp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevLtReportNetUdp::WDevLtReportNetUdp(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 52)
 {
-    setObjectName(QStringLiteral("UDP"));
-}
-
-void WDevLtReportNetUdp::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(translated(transportRows()), {0.7, 0.3}, QStringLiteral("UDP"));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportCounterPage.h"
 
-// UDP counters of the LT network report.
-class WDevLtReportNetUdp : public WDevReportPage
+// UDP counters of the LT network report (body 52..75).
+class WDevLtReportNetUdp : public WDevReportCounterPage
 {
     Q_OBJECT
 public:
     WDevLtReportNetUdp(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

@@ -1,13 +1,6 @@
 #include "controller/reports/WDevNtReportGeneralSys.h"
 
-WDevNtReportGeneralSys::WDevNtReportGeneralSys(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevNtReportGeneralSys::WDevNtReportGeneralSys(QWidget *parent, int level, quint8 id) : WDevReportSysPage(parent, level, id, 2)
 {
-    setObjectName(tr("Система"));
-}
-
-void WDevNtReportGeneralSys::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build();
 }

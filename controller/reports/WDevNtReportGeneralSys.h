@@ -1,13 +1,12 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportSysPage.h"
 
-// System page of the NT general report: operating times and processor loads.
-class WDevNtReportGeneralSys : public WDevReportPage
+// System page of the NT general report: operating times and loads of the
+// DSP and of the MCU.
+class WDevNtReportGeneralSys : public WDevReportSysPage
 {
     Q_OBJECT
 public:
     WDevNtReportGeneralSys(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

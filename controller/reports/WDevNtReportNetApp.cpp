@@ -1,13 +1,6 @@
 #include "controller/reports/WDevNtReportNetApp.h"
 
-WDevNtReportNetApp::WDevNtReportNetApp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevNtReportNetApp::WDevNtReportNetApp(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 268)
 {
-    setObjectName(tr("Приложения"));
-}
-
-void WDevNtReportNetApp::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(appRows(true), {0.7, 0.3}, tr("Приложения"));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportCounterPage.h"
 
-// Application counters of the NT network report.
-class WDevNtReportNetApp : public WDevReportPage
+// Application counters of the NT network report (body 268..315).
+class WDevNtReportNetApp : public WDevReportCounterPage
 {
     Q_OBJECT
 public:
     WDevNtReportNetApp(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

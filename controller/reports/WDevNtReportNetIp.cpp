@@ -1,13 +1,6 @@
 #include "controller/reports/WDevNtReportNetIp.h"
 
-WDevNtReportNetIp::WDevNtReportNetIp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevNtReportNetIp::WDevNtReportNetIp(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 220)
 {
-    setObjectName(QStringLiteral("IP"));
-}
-
-void WDevNtReportNetIp::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(translated(transportRows()), {0.7, 0.3}, QStringLiteral("IP"));
 }

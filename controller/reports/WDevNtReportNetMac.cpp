@@ -1,13 +1,6 @@
 #include "controller/reports/WDevNtReportNetMac.h"
 
-WDevNtReportNetMac::WDevNtReportNetMac(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
+WDevNtReportNetMac::WDevNtReportNetMac(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id, 0)
 {
-    setObjectName(QStringLiteral("MAC"));
-}
-
-void WDevNtReportNetMac::setReport(quint8 id, const quint8 *data)
-{
-    Q_UNUSED(data);
-    if (id != this->id)
-        return;
+    build(translated(macRows()), {0.7, 0.3}, QStringLiteral("MAC"));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportCounterPage.h"
 
-// MAC counters of the NT network report.
-class WDevNtReportNetMac : public WDevReportPage
+// MAC counters of the NT network report (body 0..27).
+class WDevNtReportNetMac : public WDevReportCounterPage
 {
     Q_OBJECT
 public:
     WDevNtReportNetMac(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "controller/reports/WDevReportPage.h"
+#include "controller/reports/WDevReportCounterPage.h"
 
-// UDP counters of the NT network report.
-class WDevNtReportNetUdp : public WDevReportPage
+// UDP counters of the NT network report (body 244..267).
+class WDevNtReportNetUdp : public WDevReportCounterPage
 {
     Q_OBJECT
 public:
     WDevNtReportNetUdp(QWidget *parent, int level, quint8 id);
-
-    void setReport(quint8 id, const quint8 *data) override;
 };
