@@ -1,7 +1,6 @@
 #include "controller/reports/WDevNtReportNetArp.h"
 
 #include <QGridLayout>
-#include <QHostAddress>
 
 namespace {
 const int Table = 28;
@@ -51,7 +50,7 @@ void WDevNtReportNetArp::setReport(quint8 id, const quint8 *data)
         return;
     for (int k = 0; k < Entries; ++k) {
         const quint8 *entry = data + Table + EntrySize * k;
-        entries[k].ip.setText(QHostAddress(dw(entry, 0)).toString());
+        entries[k].ip.setText(txtIp(dw(entry, 0)));
         entries[k].time.setText(txtU(word(entry, TimeAt)));
         entries[k].mac.setText(txtMac(entry));
     }

@@ -105,6 +105,11 @@ quint16 WDevReportPage::word(const quint8 *data, int offset)
     return qFromLittleEndian<quint16>(data + offset);
 }
 
+QString WDevReportPage::txtIp(quint32 ip)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
+}
+
 QString WDevReportPage::heading(const QString &text)
 {
     return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");

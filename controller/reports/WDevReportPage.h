@@ -39,6 +39,8 @@ public:
     static quint32 dw(const quint8 *data, int offset);
     static quint16 word(const quint8 *data, int offset);
     static QString txtU(quint32 v) { return QString::number(v); }
+    // An IPv4 address, first octet in the most significant byte, dotted.
+    static QString txtIp(quint32 ip);
     // Fixed notation with a point whatever the locale.
     static QString txtFixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
     static QString heading(const QString &text);
