@@ -7,6 +7,7 @@
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"
+#include "tests/reports/TChannelBodies.h"
 #include "tests/reports/TReportProbe.h"
 #include "tests/reports/TReportShell.h"
 #include "tests/support/TSimFault.h"
@@ -43,6 +44,7 @@ private slots:
     void network_data();
     void network();
     void shortNetworkReply();
+    void channelProtocols();
 };
 
 void TestReportLink::channelJitterBuffer()
@@ -162,6 +164,56 @@ void TestReportLink::shortNetworkReply()
     // Entry 15 lies at 208..219, past the 200 bytes: zeros.
     QCOMPARE(text(arp, 16, 1), QStringLiteral("0.0.0.0"));
     QCOMPARE(text(page(win, "IP"), 2), QStringLiteral("0"));
+    win->runButton()->click();
+}
+
+void TestReportLink::channelProtocols()
+{
+    // The 550-byte reply needs more than the default transfer size.
+    QVERIFY(linkUp(P::Nt, 1536));
+    TSimReports::Reply r;
+    for (quint16 protocol : {1, 0, 1}) {
+        r.data = TChannelBodies::body(protocol);
+        reports->script(4, 4, r);
+    }
+    reports->setBody(4, 4, TChannelBodies::body(1));
+    reports->setBody(9, 2, QByteArray::fromHex("00010000000080000000000300000001"));
+    auto *win = open<WDevReportNetCh>(0x1800, QString::fromUtf8(" K-516NT - Статистика - IP Канал 1"));
+    QVERIFY(win);
+    QTRY_VERIFY(win->runButton()->isEnabled());
+    const QString audio = QString::fromUtf8("Аудио");
+    const QStringList tcp{"TCP", "RTP", "AUD", "ARS", "TMS", "LOC", "TEL", audio};
+    win->runButton()->click();
+    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    QCOMPARE(captions(win), tcp);
+    // Every block at its offset, through the link's byte order.
+    QCOMPARE(text(page(win, "TCP"), 1), QStringLiteral("0.0.0.4 [2]"));
+    QCOMPARE(text(page(win, "TCP"), 1, 2, 1), QStringLiteral("22"));
+    QCOMPARE(text(page(win, "RTP"), 13, 2), QStringLiteral("0x") + QString::number(80 + 92 * 4 + 4, 16));
+    QCOMPARE(text(page(win, "LOC"), 2, 1), QString::number(356 + 52));
+    QCOMPARE(text(page(win, "TEL"), 5, 3), QString::number(448 + 88));
+    QPointer<WDevReportPage> first = page(win, audio);
+
+    QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
+    QTRY_COMPARE(captions(win), (QStringList{"LCP", audio}));
+    QVERIFY(first.isNull());
+    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    QCOMPARE(text(page(win, "LCP"), 7, 1, 1), QStringLiteral("66"));
+    QCOMPARE(bar(page(win, "LCP"), 6), 87);
+    QPointer<WDevReportPage> second = page(win, audio);
+
+    QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
+    QTRY_COMPARE(captions(win), tcp);
+    QVERIFY(second.isNull());
+    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    QPointer<WDevReportPage> third = page(win, audio);
+    QPointer<WDevReportPage> tcpPage = page(win, "TCP");
+    // The same protocol and the jitter-buffer records between: no rebuild.
+    reports->setBody(9, 2, QByteArray::fromHex("00010000000080000000000400000001"));
+    QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
+    QTRY_VERIFY(third && text(third, 4) == QLatin1String("4"));
+    QVERIFY(tcpPage);
+    QCOMPARE(captions(win), tcp);
     win->runButton()->click();
 }
 
