@@ -593,13 +593,19 @@ void TestConfigFiles::closing()
     QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
     QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
-    // Escape closes the terminal configuration, without telling the engines:
-    // they keep the settings they had.
+    // Escape answers "Отмена": the terminal configuration stays.
+    w->shut();
+    QCOMPARE(dialogs.boxes.last().escape, 2);
+    QVERIFY(w->termLoaded());
+    QVERIFY(w->termTree()->topLevelItemCount() > 0);
+    // "Терминала" closes it without telling the engines: they keep the
+    // settings they had.
     TEngineWatch watch(w);
     const int enables = w->termPanel()->enables.size();
     TTermNetCfg held[8];
     for (int ch = 0; ch < 8; ++ch)
         held[ch] = w->netEngine()->channel(ch).cfg;
+    dialogs.answers = {1};
     w->shut();
     QVERIFY(!w->termLoaded());
     QCOMPARE(w->termTree()->topLevelItemCount(), 0);
@@ -617,7 +623,7 @@ void TestConfigFiles::closing()
     QCOMPARE(w->devTree()->topLevelItemCount(), 1);
     dialogs.answers = {2};
     w->shut();
-    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes.size(), 5);
 }
 
 QTEST_MAIN(TestConfigFiles)

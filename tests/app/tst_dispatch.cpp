@@ -1114,10 +1114,15 @@ void TestDispatch::newTerminalConfig()
 void TestDispatch::createQuestion()
 {
     TScriptedDialogs dialogs;
-    // Escape (no scripted answer) creates a terminal configuration.
+    // Escape (no scripted answer) answers "Отмена": nothing is created.
     w->create();
     QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Создать новую конфигурацию ?"));
     QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    QCOMPARE(dialogs.boxes.at(0).escape, 2);
+    QVERIFY(!w->termLoaded());
+    // "Терминала" creates a terminal configuration.
+    dialogs.answers = {1};
+    w->create();
     QVERIFY(w->termLoaded());
     // A rejected model dialog leaves the controller configuration as it was.
     const TDevFile old = controllerImage(false, 0x55);
