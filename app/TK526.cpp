@@ -144,8 +144,14 @@ TK526::~TK526()
     if (thr)
         thr->disconnect(this);
     // The windows may hold the link; they go first, then the link itself.
-    if (mdi)
-        qDeleteAll(mdi->subWindowList());
+    // Closed ones waiting for their deferred delete included.
+    if (mdi) {
+        QList<QPointer<QMdiSubWindow>> subs;
+        for (QMdiSubWindow *sub : mdi->findChildren<QMdiSubWindow *>())
+            subs << sub;
+        for (const QPointer<QMdiSubWindow> &sub : subs)
+            delete sub.data();
+    }
     delete term;
     term = nullptr;
     // The engines hold the terminal FIFO bank, a member that goes before

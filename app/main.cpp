@@ -1,24 +1,20 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextCodec>
-#include <QTranslator>
 
 #include "app/TK526.h"
+#include "app/TQtTranslation.h"
+#include "app/TSettingsKeys.h"
 #include "app/TUiFont.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(k516);
-    QApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    QApplication::setOrganizationName(QLatin1String(TSettingsKeys::Organization));
+    QApplication::setApplicationName(QLatin1String(TSettingsKeys::Application));
 
-    // The toolkit's own catalogue; a missing one leaves the untranslated texts.
-    QTranslator translator;
-    (void)translator.load(QStringLiteral("qt_%1").arg(QLocale::system().name()),
-                          QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    app.installTranslator(&translator);
+    // The toolkit's own texts in Russian; a missing catalogue leaves them English.
+    TQtTranslation::install(&app);
 
     TUiFont::apply();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

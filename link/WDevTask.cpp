@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -86,12 +87,15 @@ void WDevTask::build()
     box->addWidget(bar);
     box->addWidget(line);
     box->addWidget(row);
+    content->setFixedSize(content->sizeHint());
     setWidget(content);
-
-    const QSize s = sizeHint();
-    resize(s);
-    setMinimumSize(s);
-    setMaximumSize(s);
+    // Fixed to the content and the frame around it: the title bar, added
+    // once the window is in the MDI area, then takes no height of the content.
+    if (layout()) {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+    }
+    resize(sizeHint());
 }
 
 QString WDevTask::runningCaption() const

@@ -1,0 +1,204 @@
+// Every window the trees offer, opened as a user's double click does, at
+// the program's font: nothing lies outside the sub-window's visible
+// content, no button or label text is cut. Walks the trees, so windows
+// added later are checked without a change here.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include "app/CDevTree.h"
+#include "app/TK526.h"
+#include "app/TQtTranslation.h"
+#include "link/TDevFileHdr.h"
+#include "link/TDevThread.h"
+#include "tests/support/TMainWindowFixture.h"
+#include "tests/support/TScriptedDialogs.h"
+
+namespace {
+
+QString titleOf(QTreeWidgetItem *item, const QString &dockTitle)
+{
+    QString title;
+    for (QTreeWidgetItem *i = item; i; i = i->parent())
+        title.prepend(QStringLiteral(" - ") + i->text(0));
+    return dockTitle + title;
+}
+
+void leaves(QTreeWidgetItem *item, QList<QTreeWidgetItem *> *out)
+{
+    if (item->childCount() == 0)
+        out->append(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        leaves(item->child(i), out);
+}
+
+// The part of the sub-window below its title bar and inside its frame.
+QRect visibleContent(QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    return sub->rect().adjusted(frame, title, -frame, -frame);
+}
+
+// What is wrong with the window in sub, one line each.
+QStringList problemsOf(QMdiSubWindow *sub)
+{
+    QStringList out;
+    const QRect content = visibleContent(sub);
+    const QString name = sub->windowTitle();
+    for (QWidget *child : sub->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(sub) || child->isWindow() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // Parts of the sub-window's own frame and of scroll areas' insides.
+        if (child->parentWidget() == sub && child != sub->widget())
+            continue;
+        bool scrolled = false;
+        for (QWidget *p = child->parentWidget(); p && p != sub; p = p->parentWidget())
+            scrolled = scrolled || p->objectName() == QLatin1String("qt_scrollarea_viewport");
+        if (scrolled)
+            continue;
+        const QRect r(child->mapTo(sub, QPoint(0, 0)), child->size());
+        if (!content.contains(r))
+            out << name + QStringLiteral(": ") + QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(' ')
+                       + child->objectName() + QStringLiteral(" at ") + QString::number(r.x()) + QLatin1Char(',')
+                       + QString::number(r.y()) + QLatin1Char(' ') + QString::number(r.width()) + QLatin1Char('x')
+                       + QString::number(r.height()) + QStringLiteral(" outside ") + QString::number(content.x())
+                       + QLatin1Char(',') + QString::number(content.y()) + QLatin1Char(' ')
+                       + QString::number(content.width()) + QLatin1Char('x') + QString::number(content.height());
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(child))
+            text = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(child))
+            text = l->wordWrap() ? QString() : l->text();
+        // A push button draws its text inside its frame (its size hint
+        // also holds the style's least width, which cuts nothing).
+        int need = child->sizeHint().width();
+        if (auto *b = qobject_cast<QPushButton *>(child))
+            need = b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')))
+                   + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b)
+                   + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        if (!text.isEmpty() && need > child->width())
+            out << name + QStringLiteral(": text \"") + text + QStringLiteral("\" cut (")
+                       + QString::number(child->width()) + QStringLiteral(" < ")
+                       + QString::number(need) + QLatin1Char(')');
+    }
+    return out;
+}
+
+TDevFile controllerImage(bool nt)
+{
+    TDevFile img;
+    devFileClear(img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
+    return img;
+}
+
+} // namespace
+
+class TestGeometry : public QObject, private TMainWindowFixture
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpCase(); }
+    void cleanupTestCase() { tearDownCase(); }
+    void init()
+    {
+        resetState();
+        QVERIFY(openShownWindow());
+        w->resize(1800, 1400);
+    }
+    void cleanup() { QCOMPARE(closeWindow(), QStringList()); }
+
+    void everyWindowFits_data();
+    void everyWindowFits();
+    void qtTextsInRussian();
+
+private:
+    QStringList openAll(CDevTree *tree, const QString &dockTitle, int *opened);
+};
+
+QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int *opened)
+{
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        leaves(tree->topLevelItem(i), &items);
+    // Titles first: opening a task may rebuild the task items.
+    QStringList titles;
+    for (QTreeWidgetItem *item : items)
+        titles << titleOf(item, dockTitle);
+    QStringList problems;
+    for (const QString &title : titles) {
+        if (!w->windowMap().contains(title))
+            continue;
+        w->winOpen(w->windowMap().value(title));
+        QMdiSubWindow *sub = w->findWindow(title);
+        if (!sub)
+            continue;   // a firmware load whose file dialog was cancelled
+        ++*opened;
+        QCoreApplication::processEvents();
+        problems << problemsOf(sub);
+        w->closeWindow(title);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return problems;
+}
+
+void TestGeometry::everyWindowFits_data()
+{
+    QTest::addColumn<int>("edition");   // 1 NT, 0 LT, -1 the terminal tree
+    QTest::addColumn<int>("level");
+    for (int level : {1, 10}) {
+        const QByteArray l = QByteArray::number(level);
+        QTest::newRow("NT level " + l) << 1 << level;
+        QTest::newRow("LT level " + l) << 0 << level;
+        QTest::newRow("terminal level " + l) << -1 << level;
+    }
+}
+
+void TestGeometry::everyWindowFits()
+{
+    QFETCH(int, edition);
+    QFETCH(int, level);
+    TScriptedDialogs dialogs;   // firmware file dialogs cancelled
+    w->setLevel(level);
+    int opened = 0;
+    QStringList problems;
+    if (edition < 0) {
+        w->newTermConfig();
+        problems = openAll(w->termTree(), w->termTree()->parentWidget()->windowTitle(), &opened);
+    } else {
+        const TDevFile img = controllerImage(edition == 1);
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->conn(true);   // the task items of a connected controller too
+        problems = openAll(w->devTree(), w->devTree()->parentWidget()->windowTitle(), &opened);
+    }
+    w->link()->stop();
+    w->link()->wait();
+    QVERIFY(opened >= 10);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestGeometry::qtTextsInRussian()
+{
+    if (!TQtTranslation::install(qApp))
+        QSKIP("Qt's translation catalogue (qttranslations5-l10n) is not installed");
+    QFileDialog dialog(w);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *box = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(box);
+    QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+}
+
+QTEST_MAIN(TestGeometry)
+#include "tst_geometry.moc"
