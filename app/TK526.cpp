@@ -56,10 +56,10 @@ struct PanelInfo
 
 // Icons and words of the four panel actions, by dock index.
 const PanelInfo panelInfo[TK526::DockCount] = {
-    {"log_del.png", "log_add.png", "отчета программы"},
-    {"dev_del.png", "dev_add.png", "контроллера"},
-    {"term_del.png", "term_add.png", "удаленных радиостанций"},
-    {"rad_del.png", "rad_add.png", "терминала управления"},
+    {"log_del.png", "log_add.png", QT_TR_NOOP("отчета программы")},
+    {"dev_del.png", "dev_add.png", QT_TR_NOOP("контроллера")},
+    {"term_del.png", "term_add.png", QT_TR_NOOP("удаленных радиостанций")},
+    {"rad_del.png", "rad_add.png", QT_TR_NOOP("терминала управления")},
 };
 
 } // namespace
@@ -226,26 +226,26 @@ void TK526::buildActions()
         const char *tip;
     };
     const Def defs[ActionCount] = {
-        {"&Создать", "page.png", QKeySequence::New, "Cоздать файл конфигурации устройства"},
-        {"&Открыть", "open.png", QKeySequence::Open, "Открыть файл конфигурации устройства"},
-        {"&Сохранить", "save.png", QKeySequence::Save, "Сохранить файл конфигурации устройства"},
-        {"&Сохранить как", "save_as.png", QKeySequence::SaveAs, "Сохранить файл конфигурации устройства как..."},
-        {"&Закрыть...", nullptr, QKeySequence::Close, "Закрыть файл конфигурации устройства"},
-        {"&Прочитать", "db_read.png", -1, "Прочитать конфигурацию из устройства"},
-        {"&Записать", "db_save.png", -1, "Записать конфигурацию в устройство"},
-        {"&Загрузить ПО", "db_serv.png", -1, "Обновить программу устройства"},
-        {"&Пользовательский", nullptr, -1, "Установить пользовательский режим"},
-        {"&Сервис", "db_serv.png", -1, "Установить сервисный режим"},
-        {"Закрыть", "win_closeAct.png", -1, "Закрыть активное окно"},
-        {"Закрыть все", "win_closeAll.png", -1, "Закрыть все окна"},
-        {"Разместить все", "win_tile.png", -1, "Разместить все окна"},
-        {"Каскадом", "win_cascade.png", -1, "Расположить все окна каскадом"},
-        {"&Отчет", "log_del.png", -1, "Скрыть панель отчета программы"},
-        {"&Контроллер", "dev_del.png", -1, "Скрыть панель контроллера"},
-        {"&Радиостанции", "term_del.png", -1, "Скрыть панель удаленных радиостанций"},
-        {"&Терминал", "rad_del.png", -1, "Скрыть панель терминала управления"},
-        {"&О программе", "info.png", -1, "Информация о версии программы"},
-        {"&Выход", nullptr, QKeySequence::Quit, "Выйти из программы"},
+        {QT_TR_NOOP("&Создать"), "page.png", QKeySequence::New, QT_TR_NOOP("Cоздать файл конфигурации устройства")},
+        {QT_TR_NOOP("&Открыть"), "open.png", QKeySequence::Open, QT_TR_NOOP("Открыть файл конфигурации устройства")},
+        {QT_TR_NOOP("&Сохранить"), "save.png", QKeySequence::Save, QT_TR_NOOP("Сохранить файл конфигурации устройства")},
+        {QT_TR_NOOP("&Сохранить как"), "save_as.png", QKeySequence::SaveAs, QT_TR_NOOP("Сохранить файл конфигурации устройства как...")},
+        {QT_TR_NOOP("&Закрыть..."), nullptr, QKeySequence::Close, QT_TR_NOOP("Закрыть файл конфигурации устройства")},
+        {QT_TR_NOOP("&Прочитать"), "db_read.png", -1, QT_TR_NOOP("Прочитать конфигурацию из устройства")},
+        {QT_TR_NOOP("&Записать"), "db_save.png", -1, QT_TR_NOOP("Записать конфигурацию в устройство")},
+        {QT_TR_NOOP("&Загрузить ПО"), "db_serv.png", -1, QT_TR_NOOP("Обновить программу устройства")},
+        {QT_TR_NOOP("&Пользовательский"), nullptr, -1, QT_TR_NOOP("Установить пользовательский режим")},
+        {QT_TR_NOOP("&Сервис"), "db_serv.png", -1, QT_TR_NOOP("Установить сервисный режим")},
+        {QT_TR_NOOP("Закрыть"), "win_closeAct.png", -1, QT_TR_NOOP("Закрыть активное окно")},
+        {QT_TR_NOOP("Закрыть все"), "win_closeAll.png", -1, QT_TR_NOOP("Закрыть все окна")},
+        {QT_TR_NOOP("Разместить все"), "win_tile.png", -1, QT_TR_NOOP("Разместить все окна")},
+        {QT_TR_NOOP("Каскадом"), "win_cascade.png", -1, QT_TR_NOOP("Расположить все окна каскадом")},
+        {QT_TR_NOOP("&Отчет"), "log_del.png", -1, QT_TR_NOOP("Скрыть панель отчета программы")},
+        {QT_TR_NOOP("&Контроллер"), "dev_del.png", -1, QT_TR_NOOP("Скрыть панель контроллера")},
+        {QT_TR_NOOP("&Радиостанции"), "term_del.png", -1, QT_TR_NOOP("Скрыть панель удаленных радиостанций")},
+        {QT_TR_NOOP("&Терминал"), "rad_del.png", -1, QT_TR_NOOP("Скрыть панель терминала управления")},
+        {QT_TR_NOOP("&О программе"), "info.png", -1, QT_TR_NOOP("Информация о версии программы")},
+        {QT_TR_NOOP("&Выход"), nullptr, QKeySequence::Quit, QT_TR_NOOP("Выйти из программы")},
     };
     for (int i = 0; i < ActionCount; ++i) {
         const Def &d = defs[i];
@@ -309,7 +309,7 @@ void TK526::buildMenus()
         menus.append(m);
         return m;
     };
-    QMenu *file = add("&Файл");
+    QMenu *file = add(QT_TR_NOOP("&Файл"));
     file->addAction(actions[ActNew]);
     file->addAction(actions[ActOpen]);
     file->addSeparator();
@@ -324,26 +324,26 @@ void TK526::buildMenus()
     fillRecentMenu();
     bar->addSeparator();
 
-    QMenu *tasks = add("&Задачи");
+    QMenu *tasks = add(QT_TR_NOOP("&Задачи"));
     tasks->addAction(actions[ActRead]);
     tasks->addAction(actions[ActWrite]);
     tasks->addSeparator();
     tasks->addAction(actions[ActFirmware]);
     bar->addSeparator();
 
-    QMenu *panels = add("&Панели");
+    QMenu *panels = add(QT_TR_NOOP("&Панели"));
     panels->addAction(actions[ActDevPanel]);
     panels->addAction(actions[ActTermPanel]);
     panels->addAction(actions[ActRadPanel]);
     panels->addAction(actions[ActLogPanel]);
     bar->addSeparator();
 
-    QMenu *options = add("&Опции");
+    QMenu *options = add(QT_TR_NOOP("&Опции"));
     options->addAction(actions[ActUser]);
     options->addAction(actions[ActService]);
     bar->addSeparator();
 
-    QMenu *window = add("Окно");
+    QMenu *window = add(QT_TR_NOOP("Окно"));
     window->addAction(actions[ActCascade]);
     window->addAction(actions[ActTile]);
     window->addSeparator();
@@ -351,7 +351,7 @@ void TK526::buildMenus()
     window->addAction(actions[ActCloseAll]);
     bar->addSeparator();
 
-    QMenu *help = add("&Справка");
+    QMenu *help = add(QT_TR_NOOP("&Справка"));
     help->addAction(actions[ActAbout]);
 }
 
