@@ -215,8 +215,13 @@ void TDocuments::write(bool controller)
     const QString name = obj->fileName();
     quint8 *img = controller ? reinterpret_cast<quint8 *>(&w.devFile) : reinterpret_cast<quint8 *>(&w.termFile);
     const int size = controller ? int(TDevFile_Size) : int(TTermFile_Size);
-    // Written beside the old file and renamed over it only when complete.
+    // Written beside the old file and renamed over it only when complete;
+    // into the file directly only where the folder refuses new files but
+    // the file itself may be written.
     QSaveFile out(name);
+    const QFileInfo target(name);
+    out.setDirectWriteFallback(target.isFile() && target.isWritable()
+                               && !QFileInfo(target.absolutePath()).isWritable());
     if (!out.open(QIODevice::WriteOnly)) {
         dialogs->warning(&w, w.windowTitle(), tr("Файл ") + name + tr(" не удалось открыть."));
         return;

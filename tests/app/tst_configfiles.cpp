@@ -92,6 +92,27 @@ bool logHas(TK526 &w, const QString &text)
     return false;
 }
 
+// Runs the scope with an ordinary user's rights when the test runs as the
+// superuser (the saved user id keeps the way back).
+class TUnprivileged
+{
+public:
+    TUnprivileged() : root(geteuid() == 0)
+    {
+        if (root && setresuid(Nobody, Nobody, 0) != 0)
+            qFatal("cannot take an ordinary user's rights");
+    }
+    ~TUnprivileged()
+    {
+        if (root && setresuid(0, 0, 0) != 0)
+            qFatal("cannot return to the superuser");
+    }
+
+private:
+    static const uid_t Nobody = 65534;
+    bool root;
+};
+
 QStringList recent()
 {
     return QSettings().value(QStringLiteral("recentFileList")).toStringList();
@@ -120,6 +141,7 @@ private slots:
     void saveAsExtension();
     void saveAsRefusesKindNotLoaded();
     void failedWriteKeepsOldFile();
+    void saveIntoReadOnlyFolder();
     void recentList();
     void startup_data();
     void startup();
@@ -363,6 +385,7 @@ void TestConfigFiles::saveAsExtension()
     dialogs.answers = {0};
     w->saveAs();
     QCOMPARE(readFile(path(QStringLiteral("abc"))), dev);
+    QVERIFY(!recent().isEmpty());
     QCOMPARE(recent().first(), path(QStringLiteral("abc")));
     QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc"));
     QVERIFY(w->recentAction(0)->isVisible());
@@ -406,22 +429,6 @@ void TestConfigFiles::failedWriteKeepsOldFile()
     QVERIFY(recent().isEmpty());
     QCOMPARE(w->devFileName(), old);
 
-    // A read-only folder (only where permissions apply to the test).
-    if (geteuid() != 0) {
-        const QString ro = path(QStringLiteral("ro"));
-        QVERIFY(QDir().mkpath(ro));
-        const QString file = ro + QStringLiteral("/c.kcd");
-        QVERIFY(writeFile(file, good));
-        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
-        dialogs.boxes.clear();
-        dialogs.answers = {0};
-        QVERIFY(w->readConfigFile(file));
-        w->devImage().payload[5] ^= 0xFF;
-        w->save();
-        QCOMPARE(dialogs.warnings().size(), 1);
-        QCOMPARE(readFile(file), good);
-        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
     // A name that is a folder: written beside it, the rename fails.
     const QString folder = path(QStringLiteral("folder.kcd"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
@@ -432,6 +439,42 @@ void TestConfigFiles::failedWriteKeepsOldFile()
     QVERIFY(dialogs.warnings().at(0).startsWith(QStringLiteral("Файл ") + folder + QStringLiteral(" не удалось ")));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(recent().isEmpty());
+}
+
+void TestConfigFiles::saveIntoReadOnlyFolder()
+{
+    TScriptedDialogs dialogs;
+    // A folder the user may not write holding a file the user may write.
+    const QFile::Permissions readGroupOther = QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions exeGroupOther = QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | readGroupOther | exeGroupOther));
+    const QString ro = path(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(ro));
+    const QString file = ro + QStringLiteral("/c.kcd");
+    const QByteArray good = controllerFile(true);
+    QVERIFY(writeFile(file, good));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | readGroupOther
+                                            | QFile::WriteGroup | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner | readGroupOther | exeGroupOther));
+    QVERIFY(w->readConfigFile(file));
+    w->devImage().payload[5] ^= 0xFF;
+    {
+        // Permissions do not bind the superuser: save as an ordinary user then.
+        TUnprivileged user;
+        QVERIFY(!QFileInfo(ro).isWritable());
+        w->save();
+    }
+    QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(dialogs.warnings(), QStringList());
+    const QByteArray saved = readFile(file);
+    QCOMPARE(saved, QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size));
+    QVERIFY(saved != good);
+    // Nothing else was left in the folder.
+    QCOMPARE(QDir(ro).entryList(QDir::Files), QStringList{QStringLiteral("c.kcd")});
+    // What was written is a sound file again.
+    TK526 other;
+    QVERIFY(other.readConfigFile(file));
 }
 
 void TestConfigFiles::recentList()

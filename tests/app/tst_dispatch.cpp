@@ -55,6 +55,7 @@
 #include "terminal/engine/WTermNetReport.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TLinkProbe.h"
 #include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/support/TScriptedDialogs.h"
@@ -180,6 +181,8 @@ private slots:
     void openRegisterEditor();
     void openReportWindow();
     void openNothing();
+    void dspImageLimit_data();
+    void dspImageLimit();
     void readAndAboutActions();
     void closeUnregisteredIgnored();
     void closeHandlersTerminal();
@@ -403,9 +406,79 @@ void TestDispatch::openNothing()
     // No configuration (edition of an empty header is LT): LT-only checks apply.
     const TDevFile img = controllerImage(true);
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    for (int num : {0xF00, 0x1000, 0x1A00, 0x0D02, 0x1000F00, 0x2000500, 0x3000100})
+    TLinkProbe probe(w->link());
+    QVERIFY(probe.waitIdle());
+    probe.events.clear();
+    // Kind 0: LT-only ids, id 26, index out of range; kind 1 out of range;
+    // kind 2 unknown id; kind 3.
+    for (int num : {0xF00, 0x1000, 0x1A00, 0x0D02, 0x0E02, 0x1000F00, 0x1000708, 0x2000500, 0x3000100})
         w->winOpen(num);
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+    // No link request was posted: two posts of our own give exactly two answers.
+    w->link()->reqConn();
+    w->link()->reqConn();
+    QTRY_COMPARE(probe.states().size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.states().size(), 2);
+}
+
+void TestDispatch::dspImageLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("0x60001 refused") << 0x60001 << false;
+    QTest::newRow("0x60000 loads") << 0x60000 << true;
+}
+
+void TestDispatch::dspImageLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, loads);
+    TScriptedDialogs dialogs;
+    TSimController ctl(TSimController::Personality::Nt);
+    TSimSpiFlash flash;
+    flash.attach(ctl);
+    TSimUsb::bus().plug(&ctl);
+    w->link()->setPause([](int) {});
+    w->setLevel(2);
+    w->link()->reqLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
+    QTemporaryDir dir;
+    const QString rom = dir.filePath(QStringLiteral("big.rom"));
+    {
+        QFile f(rom);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(size, '\x5a')), qint64(size));
+    }
+    ctl.clearLog();
+    dialogs.fileNames = QStringList{rom};
+    w->action(TK526::ActFirmware)->trigger();
+    const QString title = QStringLiteral(" Контроллер - Задачи - Загрузить DSP ПО");
+    if (!loads) {
+        // The identity block at 0x60000 and the configuration stay untouched.
+        QCOMPARE(dialogs.warnings().size(), 1);
+        QVERIFY(dialogs.warnings().at(0).contains(rom));
+        QVERIFY(dialogs.warnings().at(0).contains(QStringLiteral("0x60000")));
+        QVERIFY(!w->findWindow(title));
+        QCoreApplication::processEvents();
+        QCOMPARE(ctl.commands().size(), 0);
+        QCOMPARE(flash.programs(), 0);
+    } else {
+        QVERIFY(dialogs.warnings().isEmpty());
+        QVERIFY(windowOf<WDevTaskDsp>(*w, title));
+        QTRY_VERIFY_WITH_TIMEOUT(flash.programs() > 0, 10000);
+        // Closing the main window while the transfer runs ends cleanly.
+        QPointer<TK526> main(w);
+        w->close();
+        w = nullptr;
+        QTRY_VERIFY(main.isNull());
+    }
+    ctl.release();
+    TSimUsb::bus().unplug(&ctl);
+    if (w) {
+        w->link()->stop();
+        w->link()->wait();
+    }
 }
 
 void TestDispatch::readAndAboutActions()

@@ -117,6 +117,7 @@ private slots:
     void menusAndToolBars();
     void docks();
     void logLines();
+    void logBounded();
     void panelSwitches();
     void deviceChange();
     void deviceChangeMessage_data();
@@ -126,6 +127,7 @@ private slots:
     void serviceDialog();
     void serviceDeliveredCodes();
     void serviceCodesNotInPlainText();
+    void serviceCodesUserScopeGrantsNothing();
     void newConfigDialog();
     void aboutWindow();
     void screenshot();
@@ -483,8 +485,23 @@ void TestMainWindow::logLines()
     QVERIFY(time.match(lines.at(1)).hasMatch());
     // mes() reaches the log.
     emit w->mes(QStringLiteral("через сигнал"));
-    QVERIFY(w->logView()->toPlainText().startsWith(lines.at(0).left(8)) || true);
-    QVERIFY(w->logView()->toPlainText().split(QLatin1Char('\n')).at(0).endsWith(QStringLiteral("-> через сигнал")));
+    const QString first = w->logView()->toPlainText().split(QLatin1Char('\n')).at(0);
+    QVERIFY(time.match(first).hasMatch());
+    QVERIFY(first.endsWith(QStringLiteral("-> через сигнал")));
+}
+
+void TestMainWindow::logBounded()
+{
+    w->logView()->clear();
+    const int fed = 2 * TK526::LogLinesMax;
+    for (int i = 0; i < fed; ++i)
+        w->log(QString::number(i));
+    const QStringList lines = w->logView()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), TK526::LogLinesMax + 1);   // and the empty end
+    // The newest at the top, the oldest kept at the bottom.
+    QVERIFY(lines.first().endsWith(QStringLiteral("-> ") + QString::number(fed - 1)));
+    QVERIFY(lines.at(TK526::LogLinesMax - 1).endsWith(QStringLiteral("-> ") + QString::number(fed - TK526::LogLinesMax)));
+    QVERIFY(lines.last().isEmpty());
 }
 
 void TestMainWindow::panelSwitches()
@@ -654,16 +671,43 @@ void TestMainWindow::serviceDeliveredCodes()
 
 void TestMainWindow::serviceCodesNotInPlainText()
 {
-    // The settings store holds hashes only.
+    // The system-wide store holds hashes only.
     TServiceCodes::store(TServiceCodes::delivered());
-    QSettings settings;
-    const QStringList rows = settings.value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
+    QScopedPointer<QSettings> system(TServiceCodes::systemSettings());
+    QCOMPARE(system->scope(), QSettings::SystemScope);
+    const QStringList rows = system->value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
     QCOMPARE(rows.size(), 10);
     for (const QString &r : rows)
         QVERIFY(!r.contains(QStringLiteral("_")));
+    // One salt for the delivered table: a check costs one digest.
+    const QList<TServiceCodes::Entry> table = TServiceCodes::delivered();
+    for (const TServiceCodes::Entry &e : table)
+        QCOMPARE(e.salt, table.first().salt);
     // A damaged setting falls back to the delivered table.
-    settings.setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{QStringLiteral("x:y")});
+    system->setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{QStringLiteral("x:y")});
+    system->sync();
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
+}
+
+void TestMainWindow::serviceCodesUserScopeGrantsNothing()
+{
+    // An operator writes a table of their own into their own settings.
+    const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
+    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey),
+                         QStringList{QStringLiteral("10:") + QString::fromLatin1(mine.salt.toHex())
+                                     + QLatin1Char(':') + QString::fromLatin1(mine.hash.toHex())});
+    QSettings().sync();
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([](QDialog *dlg) {
+        auto *s = qobject_cast<WService *>(dlg);
+        s->code->setText(QStringLiteral("My_Own"));
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+    QCOMPARE(w->level(), 1);
 }
 
 void TestMainWindow::newConfigDialog()
