@@ -1,10 +1,20 @@
 #include "controller/diagnostics/WDevReportPort.h"
 
 #include "app/TK526.h"
+#include "app/TLevels.h"
 #include "controller/diagnostics/WDevReportPortLtAud.h"
 #include "controller/diagnostics/WDevReportPortLtGm.h"
 #include "controller/diagnostics/WDevReportPortLtSm.h"
 #include "controller/diagnostics/WDevReportPortNtAud.h"
+#include "controller/diagnostics/WDevReportPortNtDm.h"
+#include "controller/diagnostics/WDevReportPortNtDmApp.h"
+#include "controller/diagnostics/WDevReportPortNtDmCdc.h"
+#include "controller/diagnostics/WDevReportPortNtDmIp.h"
+#include "controller/diagnostics/WDevReportPortNtDmMac.h"
+#include "controller/diagnostics/WDevReportPortNtDmOtg.h"
+#include "controller/diagnostics/WDevReportPortNtDmTcp.h"
+#include "controller/diagnostics/WDevReportPortNtDmUdp.h"
+#include "controller/diagnostics/WDevReportPortNtDmXnl.h"
 #include "controller/diagnostics/WDevReportPortNtGm.h"
 #include "controller/diagnostics/WDevReportPortNtRep.h"
 #include "controller/diagnostics/WDevReportPortNtSmAcc.h"
@@ -43,6 +53,14 @@ QList<WDevReportWindow::PageSpec> WDevReportPort::pagesOf(Set s) const
         return {};
     case NtGm: return {{makePage<WDevReportPortNtGm>, PageId}};
     case NtRep: return {{makePage<WDevReportPortNtRep>, PageId}};
+    case NtDm:
+        if (!TLevels::unlocks(level, TLevelFeature::Full))
+            return {{makePage<WDevReportPortNtDm>, PageId}};
+        return {{makePage<WDevReportPortNtDm>, PageId},    {makePage<WDevReportPortNtDmXnl>, PageId},
+                {makePage<WDevReportPortNtDmApp>, PageId}, {makePage<WDevReportPortNtDmTcp>, PageId},
+                {makePage<WDevReportPortNtDmUdp>, PageId}, {makePage<WDevReportPortNtDmIp>, PageId},
+                {makePage<WDevReportPortNtDmMac>, PageId}, {makePage<WDevReportPortNtDmCdc>, PageId},
+                {makePage<WDevReportPortNtDmOtg>, PageId}};
     default: return {};
     }
 }
@@ -51,7 +69,7 @@ void WDevReportPort::route(const quint8 *record)
 {
     const Set s = setOf(record[0] & 1, WDevReportPage::word(record, ModeAt));
     const QList<PageSpec> pages = pagesOf(s);
-    // A mode without pages (and, until its pages are built, DM) is dropped.
+    // A mode without pages is dropped: the pages keep what they show.
     if (pages.isEmpty())
         return;
     if (s != current) {

@@ -45,10 +45,17 @@ QString WDevReportPortPage::gmState(quint16 v)
     return QStringLiteral("  [ ") + tr(states[v].word) + QLatin1String(states[v].suffix);
 }
 
+QString WDevReportPortPage::tcpState(quint16 v)
+{
+    static const char *const states[] = {"Listen",   "SynSent",  "SynRecv",   "Connected", "FinWait1",
+                                         "FinWait2", "CloseWait", "LastAck", "Close"};
+    return QLatin1String(v < sizeof states / sizeof states[0] ? states[v] : "Error");
+}
+
 void WDevReportPortPage::buildHead(const QString &mode)
 {
     QWidget *block = newBlock();
-    addRow(block, tr("Режим интерфейса") + QStringLiteral(":"), new QLabel(mode));
+    addRow(block, tr("Режим интерфейса") + QStringLiteral(":"), field({Fixed, mode, 0}, block));
     addRow(block, tr("Подключение к IP каналам") + QStringLiteral(":"), field({Leds, QString(), ModeAt}, block));
     addRow(block, tr("Счетчик сброса синхронизации IP каналов") + QStringLiteral(":"),
            field({Signed, QString(), SyncAt}, block));
@@ -56,17 +63,39 @@ void WDevReportPortPage::buildHead(const QString &mode)
     addLine();
 }
 
-void WDevReportPortPage::buildBlock(const QList<Row> &rows)
+void WDevReportPortPage::buildBlock(const QList<Row> &rows, const QString &name)
 {
     QWidget *block = newBlock();
     const bool full = TLevels::unlocks(level, TLevelFeature::Full);
     for (const Row &r : rows) {
-        if (r.level10 && !full)
+        if (r.kind == Heading)
+            addRow(block, heading(r.caption), nullptr);
+        else if (r.level10 && !full)
             unplaced(r);
         else
             addRow(block, r.caption + QStringLiteral(":"), field(r, block));
     }
-    finishBlock(block);
+    finishPanel(block, {0.6, 0.4}, name);
+}
+
+void WDevReportPortPage::buildGrid(const QList<CellRow> &rows, const QList<double> &fractions, const QString &name)
+{
+    QWidget *block = newBlock();
+    auto *g = static_cast<QGridLayout *>(block->layout());
+    const int columns = fractions.size() - 1;
+    for (const CellRow &r : rows) {
+        const int row = g->rowCount();
+        if (!r.caption.isEmpty())
+            g->addWidget(new QLabel(r.caption, block), row, 0, Qt::AlignLeft);
+        if (r.cells.size() == 1) {
+            g->addWidget(field(r.cells.first(), block), row, 1, 1, columns, Qt::AlignLeft);
+        } else {
+            for (int c = 0; c < r.cells.size(); ++c)
+                g->addWidget(field(r.cells.at(c), block), row, 1 + c, Qt::AlignLeft);
+        }
+        g->setRowMinimumHeight(row, RowHeight);
+    }
+    finishPanel(block, fractions, name);
 }
 
 QWidget *WDevReportPortPage::field(const Row &r, QWidget *block)
@@ -84,6 +113,7 @@ QWidget *WDevReportPortPage::field(const Row &r, QWidget *block)
         f = bar;
         break;
     }
+    case Fixed: f = new QLabel(r.caption); break;
     default: f = new QLabel(QStringLiteral("-")); break;
     }
     fields.append({r, f});
@@ -140,6 +170,12 @@ void WDevReportPortPage::show(const Field &f, const quint8 *rec)
         break;
     }
     case GmState: text = gmState(word(rec, r.at)); break;
+    case TcpState: text = tcpState(word(rec, r.at)); break;
+    case Address:
+        text = txtIp(dw(rec, r.at)) + QStringLiteral(" [") + QString::number(word(rec, r.at2)) + QLatin1Char(']');
+        break;
+    case Delay: text = txtFixed(word(rec, r.at) + word(rec, r.at + 2) / 65536.0, 4); break;
+    case Timer31: text = txtFixed(dw(rec, r.at) * 31.25 / 1000, 4); break;
     default: return;
     }
     static_cast<QLabel *>(f.w)->setText(text);

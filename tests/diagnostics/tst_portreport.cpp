@@ -123,7 +123,7 @@ void TestPortReport::pageSets_data()
     QTest::newRow("NT GM") << true << 2 << 0 << 10 << QStringList{"WDevReportPortNtGm"};
     QTest::newRow("NT repeater") << true << 4 << 1 << 4 << QStringList{"WDevReportPortNtRep"};
     QTest::newRow("NT mode 5") << true << 5 << 0 << 10 << QStringList();
-    QTest::newRow("NT DM, no pages yet") << true << 3 << 0 << 10 << QStringList();
+    QTest::newRow("NT DM at level 5") << true << 3 << 0 << 5 << QStringList{"WDevReportPortNtDm"};
 }
 
 void TestPortReport::pageSets()
