@@ -71,6 +71,18 @@ inline QWidget *value(QWidget *page, const QString &caption, int col = 1)
     return item ? item->widget() : nullptr;
 }
 
+// The grid row of caption, -1 when absent.
+inline int rowOf(QWidget *page, const QString &caption)
+{
+    QLabel *l = captionLabel(page, caption);
+    auto *g = l && l->parentWidget() ? qobject_cast<QGridLayout *>(l->parentWidget()->layout()) : nullptr;
+    if (!g)
+        return -1;
+    int row, column, rs, cs;
+    g->getItemPosition(g->indexOf(l), &row, &column, &rs, &cs);
+    return row;
+}
+
 inline QString text(QWidget *page, const QString &caption, int col = 1)
 {
     auto *l = qobject_cast<QLabel *>(value(page, caption, col));
