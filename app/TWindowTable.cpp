@@ -32,7 +32,7 @@
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"
-#include "standins/WDevReportPort.h"
+#include "controller/diagnostics/WDevReportPort.h"
 #include "standins/WInput.h"
 #include "standins/WMac.h"
 #include "controller/diagnostics/WOscilloscope.h"
