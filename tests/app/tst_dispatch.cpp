@@ -37,6 +37,8 @@
 #include "link/WDevTaskRead.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
+#include "controller/ports/WDevRadioLt.h"
+#include "controller/ports/WDevRadioNt.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -829,7 +831,6 @@ void TestDispatch::newControllerConfig()
     if (nt) {
         add("WCodec", 570);
         for (int n = 0; n < 2; ++n) {
-            add("WDevRadioNt", 42 + 264 * n);
             add("WInput", 610 + 18 * n);
             add("WDevNtEncoder", 712 + 10 * n);
             add("WDevNtEncoderBack", 732 + 10 * n);
@@ -848,7 +849,6 @@ void TestDispatch::newControllerConfig()
     } else {
         add("WCodec", 566);
         for (int n = 0; n < 2; ++n) {
-            add("WDevRadioLt", 42 + 262 * n);
             add("WInput", 606 + 18 * n);
             add("WDevLtEncoder", 712 + 10 * n);
         }
@@ -877,6 +877,13 @@ void TestDispatch::newControllerConfig()
         QCOMPARE(rec, static_cast<const void *>(img + offsets.at(i)));
         if (recoder)
             QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + (nt ? 686 : 682)));
+    }
+    // The radio-port windows wrote their heads; the mode blocks stay zero.
+    const QByteArray head = nt ? QByteArray::fromHex("0500010010000000") : QByteArray::fromHex("030001001000");
+    for (int n = 0; n < 2; ++n) {
+        const int at = nt ? 42 + 264 * n : 42 + 262 * n;
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(img + at), head.size()), head);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(img + at + head.size()), 256), QByteArray(256, 0));
     }
     // The identity window wrote the default block: the maker's MAC prefix.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
@@ -991,8 +998,9 @@ void TestDispatch::levelZeroWindowsSurviveTheirClose()
 {
     // Built with level 0 a window closes itself inside its constructor and
     // is neither shown nor deleted: the caller deletes it.
-    quint8 block[256] = {};
+    quint8 block[512] = {};
     QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
+                           new WDevRadioNt(w, block, 0, 0), new WDevRadioLt(w, block, 1, 0),
                            new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0),
                            new WAudOut(w, reinterpret_cast<TAudOutCfg *>(block), 0),
                            new WAudInp(w, reinterpret_cast<TAudInpCfg *>(block), 0)};
