@@ -1,6 +1,8 @@
 #include "controller/ports/WDevRadioLt.h"
 
+#include "controller/ports/WDevRadioLtGm.h"
 #include "controller/ports/WDevRadioLtMode.h"
+#include "controller/ports/WDevRadioLtSm.h"
 
 namespace {
 WDevRadioMode *makeMode(QWidget *parent, int level, int n)
@@ -11,7 +13,7 @@ WDevRadioMode *makeMode(QWidget *parent, int level, int n)
 
 WDevRadioWin::Edition WDevRadioLt::edition()
 {
-    return {RecordSize, makeMode, {}};
+    return {RecordSize, makeMode, {{1, {make<WDevRadioLtSm>}, false}, {2, {make<WDevRadioLtGm>}, false}}};
 }
 
 WDevRadioLt::WDevRadioLt(TK526 *main, quint8 *port, quint8 n, quint8 level)

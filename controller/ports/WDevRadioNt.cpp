@@ -1,16 +1,14 @@
 #include "controller/ports/WDevRadioNt.h"
 
 #include "controller/ports/WDevRadioNtAud.h"
+#include "controller/ports/WDevRadioNtDm.h"
+#include "controller/ports/WDevRadioNtDmTcp.h"
+#include "controller/ports/WDevRadioNtGm.h"
 #include "controller/ports/WDevRadioNtMode.h"
 #include "controller/ports/WDevRadioNtRep.h"
+#include "controller/ports/WDevRadioNtSm.h"
 
 namespace {
-template <class P>
-WDevRadioPage *make(QWidget *parent, int level, int n)
-{
-    return new P(parent, level, n);
-}
-
 WDevRadioMode *makeMode(QWidget *parent, int level, int n)
 {
     return new WDevRadioNtMode(parent, level, n);
@@ -21,6 +19,9 @@ WDevRadioWin::Edition WDevRadioNt::edition()
 {
     return {RecordSize, makeMode,
             {{0, {make<WDevRadioNtAud>}, false},
+             {1, {make<WDevRadioNtSm>}, true},
+             {2, {make<WDevRadioNtGm>}, false},
+             {3, {make<WDevRadioNtDm>, make<WDevRadioNtDmTcp>}, false},
              {4, {make<WDevRadioNtRep>}, false}}};
 }
 

@@ -9,9 +9,7 @@ WDevRadioNtAud::WDevRadioNtAud(QWidget *parent, int level, int n) : WDevRadioPag
 {
     QGridLayout *grid;
     QWidget *form = makeForm(0.65, 0.35, &grid);
-    name = new QLineEdit(form);
-    name->setMaxLength(TDevRadioText::NameChars);
-    name->setFixedSize(share(0.35), RowHeight);
+    name = textField(form, TDevRadioText::NameChars, share(0.35));
     addRow(form, tr("Название аудио порта") + QLatin1Char(':'), name);
     form->setFixedHeight(form->sizeHint().height());
     setObjectName(tr("Параметры"));

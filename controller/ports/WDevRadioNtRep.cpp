@@ -18,9 +18,7 @@ WDevRadioNtRep::WDevRadioNtRep(QWidget *parent, int level, int n) : WDevRadioPag
 {
     QGridLayout *grid;
     QWidget *form = makeForm(0.75, 0.25, &grid);
-    name = new QLineEdit(form);
-    name->setMaxLength(TDevRadioText::NameChars);
-    name->setFixedSize(share(0.25), RowHeight);
+    name = textField(form, TDevRadioText::NameChars, share(0.25));
     addRow(form, tr("Название ретранслятора"), name);
     flags[0] = list(form, tr("Конечный"), tr("Транзитный"));
     addRow(form, tr("Режим работы"), flags[0]);

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
@@ -117,4 +118,12 @@ QWidget *WDevRadioPage::makeForm(double labelShare, double controlShare, QGridLa
     g->setColumnMinimumWidth(1, share(controlShare));
     *grid = g;
     return c;
+}
+
+QLineEdit *WDevRadioPage::textField(QWidget *parent, int maxLength, int width)
+{
+    auto *e = new QLineEdit(parent);
+    e->setMaxLength(maxLength);
+    e->setFixedSize(width, RowHeight);
+    return e;
 }

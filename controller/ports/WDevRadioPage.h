@@ -5,6 +5,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
+class QLineEdit;
 class QVBoxLayout;
 
 // Base of the pages of the radio-port and recorder settings windows. A page
@@ -53,6 +54,8 @@ protected:
     // the given shares of the page width (less 2 pixels each).
     QWidget *makeForm(double labelShare, double controlShare, QGridLayout **grid);
     int share(double fraction) const { return int(width() * fraction) - 2; }
+    // A single-line text field of at most maxLength characters, one row high.
+    static QLineEdit *textField(QWidget *parent, int maxLength, int width);
 
     enum : int { RowHeight = 20 };
 

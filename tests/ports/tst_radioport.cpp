@@ -22,76 +22,10 @@
 #include "controller/ports/WDevRadioNtRep.h"
 #include "link/TDevFile.h"
 #include "link/TDevFileHdr.h"
+#include "tests/ports/TRadioPortFixture.h"
 #include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TScriptedDialogs.h"
 
-namespace {
-using Image = std::array<quint8, 2432>;
-
-const int NtSize = 264;
-const int LtSize = 262;
-
-int portOffset(bool nt, int n)
-{
-    return 42 + (nt ? NtSize : LtSize) * n;
-}
-
-quint16 word(const quint8 *p, int offset)
-{
-    return quint16(p[offset] | (p[offset + 1] << 8));
-}
-
-void setWord(quint8 *p, int offset, quint16 v)
-{
-    p[offset] = quint8(v);
-    p[offset + 1] = quint8(v >> 8);
-}
-
-// A radio-port window over one port record of an image; deleted with the
-// fixture unless it closed itself.
-struct Port
-{
-    Port(Image &img, bool nt, quint8 n, quint8 level = 1) : img(img), rec(img.data() + portOffset(nt, n))
-    {
-        if (nt)
-            w = new WDevRadioNt(nullptr, rec, n, level);
-        else
-            w = new WDevRadioLt(nullptr, rec, n, level);
-        w->setWindowTitle(QStringLiteral("Радио 1"));
-        guard = w;
-    }
-    ~Port() { delete guard.data(); }
-
-    WDevRadioMode *mode() const { return w->modePage(); }
-    template <class P> P *page(int i = 1) const { return qobject_cast<P *>(w->page(i)); }
-    // The operator picks the entry carrying this mode code.
-    void choose(quint16 code) const
-    {
-        QComboBox *c = mode()->modeCombo();
-        c->setCurrentIndex(c->findData(uint(code)));
-    }
-    QStringList tabs() const
-    {
-        QStringList t;
-        for (int i = 0; i < w->tabs()->count(); ++i)
-            t << w->tabs()->tabText(i);
-        return t;
-    }
-    void save() const { w->saveButton()->click(); }
-
-    Image &img;
-    quint8 *rec;
-    WDevRadioWin *w;
-    QPointer<WDevRadioWin> guard;
-};
-
-Image zeroed()
-{
-    Image img;
-    img.fill(0);
-    return img;
-}
-} // namespace
 
 class TestRadioPort : public QObject, public TMainWindowFixture
 {
