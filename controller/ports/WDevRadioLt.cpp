@@ -13,7 +13,7 @@ WDevRadioMode *makeMode(QWidget *parent, int level, int n)
 
 WDevRadioWin::Edition WDevRadioLt::edition()
 {
-    return {RecordSize, makeMode, {{1, {make<WDevRadioLtSm>}, false}, {2, {make<WDevRadioLtGm>}, false}}};
+    return {RecordSize, makeMode, {{1, {WDevRadioPage::make<WDevRadioLtSm>}, false}, {2, {WDevRadioPage::make<WDevRadioLtGm>}, false}}};
 }
 
 WDevRadioLt::WDevRadioLt(TK526 *main, quint8 *port, quint8 n, quint8 level)

@@ -18,11 +18,11 @@ WDevRadioMode *makeMode(QWidget *parent, int level, int n)
 WDevRadioWin::Edition WDevRadioNt::edition()
 {
     return {RecordSize, makeMode,
-            {{0, {make<WDevRadioNtAud>}, false},
-             {1, {make<WDevRadioNtSm>}, true},
-             {2, {make<WDevRadioNtGm>}, false},
-             {3, {make<WDevRadioNtDm>, make<WDevRadioNtDmTcp>}, false},
-             {4, {make<WDevRadioNtRep>}, false}}};
+            {{0, {WDevRadioPage::make<WDevRadioNtAud>}, false},
+             {1, {WDevRadioPage::make<WDevRadioNtSm>}, true},
+             {2, {WDevRadioPage::make<WDevRadioNtGm>}, false},
+             {3, {WDevRadioPage::make<WDevRadioNtDm>, WDevRadioPage::make<WDevRadioNtDmTcp>}, false},
+             {4, {WDevRadioPage::make<WDevRadioNtRep>}, false}}};
 }
 
 WDevRadioNt::WDevRadioNt(TK526 *main, quint8 *port, quint8 n, quint8 level)

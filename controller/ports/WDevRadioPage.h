@@ -25,6 +25,13 @@ public:
     // Puts the default values into the controls; the record is not touched.
     virtual void setDefault() = 0;
 
+    // The maker of a page class, for the windows' page tables.
+    template <class P>
+    static WDevRadioPage *make(QWidget *parent, int level, int n)
+    {
+        return new P(parent, level, n);
+    }
+
     int level() const { return lvl; }
     int port() const { return num; }
 

@@ -30,13 +30,6 @@ public:
         QList<PageSet> sets;      // modes without an entry have no pages
     };
 
-    // The maker of a page class for the page-set tables.
-    template <class P>
-    static WDevRadioPage *make(QWidget *parent, int level, int n)
-    {
-        return new P(parent, level, n);
-    }
-
     ~WDevRadioWin() override;
 
     WDevRadioPage *page(int i) const { return i >= 0 && i < MaxPages ? pages[i] : nullptr; }

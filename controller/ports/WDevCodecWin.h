@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+class QGridLayout;
+class QPushButton;
+class QTimer;
+class TDevThread;
+class TK526;
+
+// Frame of the decoder and encoder windows: a grid of rows at the top, a
+// line and the buttons at the bottom ("Контроль" shown at levels 6 and 10
+// only), the trial timer and the link state. Nothing is sent to the
+// controller: the trial slots only manage "Контроль" and the timer.
+class WDevCodecWin : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    enum : int { WindowWidth = 410, WindowHeight = 385, TrialMs = 1000 };
+
+    ~WDevCodecWin() override;
+
+    QPushButton *testButton() const { return bTest; }
+    QPushButton *defaultButton() const { return bDefault; }
+    QPushButton *saveButton() const { return bSave; }
+    QPushButton *quitButton() const { return bQuit; }
+    QTimer *trialTimer() const { return timer; }
+    // Levels that show the extra rows and "Контроль".
+    static bool extraShown(int level) { return level == 6 || level == 10; }
+
+signals:
+    void reqClose(QString name, bool saved);
+
+protected slots:
+    void Quit();
+    virtual void Save() = 0;
+    virtual void Default() = 0;
+    void Test(bool on);
+    void TestSet(int);
+    virtual void TestStt() {}
+    void Conn(bool up);
+
+protected:
+    // labelShare: the label column's share of the usable width.
+    WDevCodecWin(TDevThread *thr, const QString &icon, int level, double labelShare);
+
+    // A row of the grid (level-dependent rows are built hidden, outside it).
+    void addRow(const QString &label, QWidget *control, bool shown = true);
+    int comboWidth() const { return controlWidth - 2; }
+    int spinWidth() const { return comboWidth() / 2; }
+    // Level 0 closes at once and leaves the window to its creator.
+    void finishConstruction();
+    int level() const { return lvl; }
+
+    enum : int { RowHeight = 20 };
+
+private:
+    int lvl;
+    int controlWidth;
+    QWidget *form;
+    QGridLayout *grid;
+    int rows = 0;
+    QTimer *timer;
+    QPushButton *bTest;
+    QPushButton *bDefault;
+    QPushButton *bSave;
+    QPushButton *bQuit;
+};
