@@ -2,6 +2,8 @@
 
 #include <QMdiSubWindow>
 
+#include "app/TLevels.h"
+
 class QGridLayout;
 class QPushButton;
 class QTimer;
@@ -26,7 +28,7 @@ public:
     QPushButton *quitButton() const { return bQuit; }
     QTimer *trialTimer() const { return timer; }
     // Levels that show the extra rows and "Контроль".
-    static bool extraShown(int level) { return level == 6 || level == 10; }
+    static bool extraShown(int level) { return TLevels::unlocks(level, TLevelFeature::CoderExtras); }
 
 signals:
     void reqClose(QString name, bool saved);

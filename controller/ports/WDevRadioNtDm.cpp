@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QSpinBox>
 
+#include "app/TLevels.h"
+
 namespace {
 struct PortRow
 {
@@ -48,7 +50,7 @@ WDevRadioNtDm::WDevRadioNtDm(QWidget *parent, int level, int n) : WDevRadioPage(
     ptt->setFixedSize(share(0.35), RowHeight);
     addRow(form, tr("Режим управления") + QStringLiteral(" РТТ:"), ptt);
     addRow(form, tr("Порты сетевых служб радиостанции"), nullptr);
-    const bool extraShown = level == 7 || level == 10;
+    const bool extraShown = TLevels::unlocks(level, TLevelFeature::RadioExtras);
     for (int i = 0; i < Ports; ++i) {
         const PortRow &r = Rows[i];
         auto *b = new QSpinBox(form);

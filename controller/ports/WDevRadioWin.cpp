@@ -3,13 +3,14 @@
 #include <QTabWidget>
 #include <cstring>
 
+#include "app/TLevels.h"
 #include "controller/ports/WDevRadioMode.h"
 
 namespace {
 // Pages after the first of a set are tabs only at these levels.
 bool showsLaterPages(int level)
 {
-    return level == 7 || level == 10;
+    return TLevels::unlocks(level, TLevelFeature::RadioExtras);
 }
 }
 
