@@ -17,11 +17,9 @@ const int WideMargin = 75;     // three buttons
 }
 
 WDevCodecWin::WDevCodecWin(TDevThread *thr, const QString &icon, int level, double labelShare)
-    : QMdiSubWindow(nullptr), lvl(level)
+    : lvl(level)
 {
-    setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(icon));
-    setContentsMargins(0, 0, 0, 0);
     setMinimumSize(WindowWidth, WindowHeight);
     resize(WindowWidth, WindowHeight);
 
@@ -88,19 +86,6 @@ void WDevCodecWin::addRow(const QString &label, QWidget *control, bool shown)
     grid->addWidget(control, rows, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(rows, RowHeight);
     ++rows;
-}
-
-void WDevCodecWin::finishConstruction()
-{
-    if (lvl == 0)
-        close();
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void WDevCodecWin::Quit()
-{
-    emit reqClose(windowTitle(), false);
 }
 
 void WDevCodecWin::Test(bool on)

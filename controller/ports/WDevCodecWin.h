@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QMdiSubWindow>
-
 #include "app/TLevels.h"
+#include "controller/ports/WDevSettingsWin.h"
 
 class QGridLayout;
 class QPushButton;
@@ -14,7 +13,7 @@ class TK526;
 // line and the buttons at the bottom ("Контроль" shown at levels 6 and 10
 // only), the trial timer and the link state. Nothing is sent to the
 // controller: the trial slots only manage "Контроль" and the timer.
-class WDevCodecWin : public QMdiSubWindow
+class WDevCodecWin : public WDevSettingsWin
 {
     Q_OBJECT
 public:
@@ -30,13 +29,7 @@ public:
     // Levels that show the extra rows and "Контроль".
     static bool extraShown(int level) { return TLevels::unlocks(level, TLevelFeature::CoderExtras); }
 
-signals:
-    void reqClose(QString name, bool saved);
-
 protected slots:
-    void Quit();
-    virtual void Save() = 0;
-    virtual void Default() = 0;
     void Test(bool on);
     void TestSet(int);
     virtual void TestStt() {}
@@ -50,8 +43,6 @@ protected:
     void addRow(const QString &label, QWidget *control, bool shown = true);
     int comboWidth() const { return controlWidth - 2; }
     int spinWidth() const { return comboWidth() / 2; }
-    // Level 0 closes at once and leaves the window to its creator.
-    void finishConstruction();
     int level() const { return lvl; }
 
     enum : int { RowHeight = 20 };

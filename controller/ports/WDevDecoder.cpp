@@ -47,7 +47,7 @@ WDevDecoder::WDevDecoder(TK526 *, TDevThread *thr, quint8 *block, quint8 ch, int
     } else {
         setCfg();
     }
-    finishConstruction();
+    finishConstruction(level);
 }
 
 WDevDecoder::~WDevDecoder() = default;
@@ -90,7 +90,7 @@ void WDevDecoder::Save()
 {
     getCfg();
     std::memcpy(block, copy.get(), RecordSize);
-    emit reqClose(windowTitle(), true);
+    saved();
 }
 
 void WDevDecoder::Default()

@@ -73,7 +73,7 @@ WDevEncoder::WDevEncoder(TDevThread *thr, quint8 *block, quint8 port, int level,
     } else {
         setCfg(block);
     }
-    finishConstruction();
+    finishConstruction(level);
 }
 
 WDevEncoder::~WDevEncoder() = default;
@@ -126,7 +126,7 @@ void WDevEncoder::getCfg(quint8 *rec) const
 void WDevEncoder::Save()
 {
     getCfg(block);
-    emit reqClose(windowTitle(), true);
+    saved();
 }
 
 void WDevEncoder::Default()

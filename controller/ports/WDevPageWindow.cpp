@@ -14,11 +14,9 @@ const int ButtonMargin = 72;
 const int TabHeight = 345;
 }
 
-WDevPageWindow::WDevPageWindow(TK526 *, const QString &icon) : QMdiSubWindow(nullptr)
+WDevPageWindow::WDevPageWindow(TK526 *, const QString &icon)
 {
-    setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(icon));
-    setContentsMargins(0, 0, 0, 0);
     setMinimumSize(WindowWidth, WindowHeight);
     resize(WindowWidth, WindowHeight);
 
@@ -61,25 +59,7 @@ WDevPageWindow::WDevPageWindow(TK526 *, const QString &icon) : QMdiSubWindow(nul
     connect(bQuit, &QPushButton::clicked, this, &WDevPageWindow::Quit);
 }
 
-void WDevPageWindow::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}
-
-void WDevPageWindow::saved()
-{
-    emit reqClose(windowTitle(), true);
-}
-
 void WDevPageWindow::warnInvalid()
 {
     TDialogs::instance()->warning(this, windowTitle(), tr("Недопустимое значение параметров"));
-}
-
-void WDevPageWindow::finishConstruction(int level)
-{
-    if (level == 0)
-        close();
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMdiSubWindow>
+#include "controller/ports/WDevSettingsWin.h"
 
 class QPushButton;
 class QTabWidget;
@@ -8,7 +8,7 @@ class TK526;
 
 // Frame of the radio-port and recorder settings windows: a tab widget of
 // pages over a line and the buttons "Сброс", "Сохранить", "Закрыть".
-class WDevPageWindow : public QMdiSubWindow
+class WDevPageWindow : public WDevSettingsWin
 {
     Q_OBJECT
 public:
@@ -17,26 +17,13 @@ public:
     QPushButton *saveButton() const { return bSave; }
     QPushButton *quitButton() const { return bQuit; }
 
-signals:
-    void reqClose(QString name, bool saved);
-
-protected slots:
-    void Quit();
-    virtual void Save() = 0;
-    virtual void Default() = 0;
-
 protected:
     enum : int { WindowWidth = 410, WindowHeight = 385 };
 
     WDevPageWindow(TK526 *main, const QString &icon);
 
-    // Saved: copies written, the main window asked to close the window.
-    void saved();
     // Invalid page values: the warning box; nothing is written.
     void warnInvalid();
-    // Level 0 closes at once and leaves the window to its creator; any
-    // other level makes the window delete itself when closed.
-    void finishConstruction(int level);
 
 private:
     QTabWidget *tab;
