@@ -37,6 +37,14 @@
 #include "link/WDevTaskRead.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
+#include "controller/ports/WDevDecoder.h"
+#include "controller/ports/WDevLtEncoder.h"
+#include "controller/ports/WDevLtRecoder.h"
+#include "controller/ports/WDevNtEncoder.h"
+#include "controller/ports/WDevNtEncoderBack.h"
+#include "controller/ports/WDevNtRecoder.h"
+#include "controller/ports/WDevRadioLt.h"
+#include "controller/ports/WDevRadioNt.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -907,41 +915,28 @@ void TestDispatch::newControllerConfig()
     };
     if (nt) {
         add("WCodec", 570);
-        for (int n = 0; n < 2; ++n) {
-            add("WDevRadioNt", 42 + 264 * n);
+        for (int n = 0; n < 2; ++n)
             add("WInput", 610 + 18 * n);
-            add("WDevNtEncoder", 712 + 10 * n);
-            add("WDevNtEncoderBack", 732 + 10 * n);
-        }
         for (int i = 0; i < 6; ++i)
             add("WOutput", 646 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
-            add("WDevDecoder", 752 + 6 * i);
+        for (int i = 0; i < 8; ++i)
             add("WDevNetNt", 800 + 166 * i);
-        }
         add("WDevNetNtArp", 2128);
         add("WDevNetNtMux", 800);
         add("WMac", 2130);
         add("WPhy", 2154);
-        add("WDevNtRecoder", 706);
     } else {
         add("WCodec", 566);
-        for (int n = 0; n < 2; ++n) {
-            add("WDevRadioLt", 42 + 262 * n);
+        for (int n = 0; n < 2; ++n)
             add("WInput", 606 + 18 * n);
-            add("WDevLtEncoder", 712 + 10 * n);
-        }
         for (int i = 0; i < 6; ++i)
             add("WOutput", 642 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
-            add("WDevDecoder", 732 + 6 * i);
+        for (int i = 0; i < 8; ++i)
             add("WDevNetLt", 780 + 48 * i);
-        }
         add("WDevNetLtMux", 780);
         add("WMac", 1164);
         add("WPhy", 1188);
         add("WAmp", 702);
-        add("WDevLtRecoder", 706);
     }
     const QList<TStandInRecord> &recs = TStandInLog::records();
     QCOMPARE(TStandInLog::classes(), want);
@@ -950,13 +945,27 @@ void TestDispatch::newControllerConfig()
         QCOMPARE(r.level, 0);
         if (r.flag >= 0)
             QCOMPARE(r.flag, 0);
-        // The record is the last pointer argument but one for the recoder, else the last.
-        const bool recoder = r.cls.endsWith(QLatin1String("Recoder"));
-        const void *rec = recoder ? r.ptrs.at(r.ptrs.size() - 2) : r.ptrs.last();
-        QCOMPARE(rec, static_cast<const void *>(img + offsets.at(i)));
-        if (recoder)
-            QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + (nt ? 686 : 682)));
+        QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + offsets.at(i)));
     }
+    auto bytes = [img](int at, int n) { return QByteArray(reinterpret_cast<const char *>(img + at), n); };
+    // The radio-port windows wrote their heads; the mode blocks stay zero.
+    const QByteArray head = nt ? QByteArray::fromHex("0500010010000000") : QByteArray::fromHex("030001001000");
+    for (int n = 0; n < 2; ++n) {
+        const int at = nt ? 42 + 264 * n : 42 + 262 * n;
+        QCOMPARE(bytes(at, head.size()), head);
+        QCOMPARE(bytes(at + head.size(), 256), QByteArray(256, 0));
+    }
+    // Encoders of both ports (NT: receiver encoder runs all the time, then the back encoders).
+    for (int n = 0; n < 2; ++n) {
+        QCOMPARE(bytes(712 + 10 * n, 10), QByteArray::fromHex(nt ? "00000C000100003F003F" : "01000C000100003F003F"));
+        if (nt)
+            QCOMPARE(bytes(732 + 10 * n, 10), QByteArray::fromHex("01000C000100003F003F"));
+    }
+    for (int ch = 0; ch < 8; ++ch)
+        QCOMPARE(bytes((nt ? 752 : 732) + 6 * ch, 6), QByteArray::fromHex("000002000000"));
+    // The recorder: control words 0, output record 4 replaced by its own defaults.
+    QCOMPARE(bytes(706, 4), QByteArray(4, 0));
+    QCOMPARE(bytes(nt ? 686 : 682, 10), QByteArray::fromHex("80318032802E802F0933"));
     // The identity window wrote the default block: the maker's MAC prefix.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
     QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
@@ -1070,8 +1079,13 @@ void TestDispatch::levelZeroWindowsSurviveTheirClose()
 {
     // Built with level 0 a window closes itself inside its constructor and
     // is neither shown nor deleted: the caller deletes it.
-    quint8 block[256] = {};
+    quint8 block[512] = {};
     QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
+                           new WDevRadioNt(w, block, 0, 0), new WDevRadioLt(w, block, 1, 0),
+                           new WDevNtRecoder(w, block, block + 16, 0), new WDevLtRecoder(w, block, block + 16, 0),
+                           new WDevDecoder(w, w->link(), block, 0, 0), new WDevLtEncoder(w, w->link(), block, 0, 0),
+                           new WDevNtEncoder(w, w->link(), block, 0, 0),
+                           new WDevNtEncoderBack(w, w->link(), block, 1, 0),
                            new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0),
                            new WAudOut(w, reinterpret_cast<TAudOutCfg *>(block), 0),
                            new WAudInp(w, reinterpret_cast<TAudInpCfg *>(block), 0)};
