@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -37,10 +38,11 @@
 #include "link/WDevTaskRead.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
+#include "controller/network/WDevNetNt.h"
+#include "controller/network/WDevNetNtAddr.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WDevNetNt.h"
 #include "standins/WDevReportGeneral.h"
 #include "standins/WDevReportNet.h"
 #include "standins/WMac.h"
@@ -322,11 +324,16 @@ void TestDispatch::table()
 
 void TestDispatch::openByItem()
 {
-    const TDevFile img = controllerImage(true);
+    TDevFile img = controllerImage(true);
+    // Own addresses 10.1.2.2 and 10.1.2.3 in records 1 and 2 (words 0x0A01, 0x020n).
+    for (int ch : {1, 2}) {
+        quint8 *own = reinterpret_cast<quint8 *>(&img) + 800 + 166 * ch + 6;
+        const quint8 bytes[4] = {0x01, 0x0A, quint8(ch + 1), 0x02};
+        std::memcpy(own, bytes, 4);
+    }
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QTreeWidgetItem *item = findItem(w->devTree(), {"Сеть", "IP Канал 3"});
     QVERIFY(item);
-    TStandInLog::clear();
     w->openItem(item, 1);    // column 1: nothing
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
     w->openItem(item, 0);
@@ -335,25 +342,28 @@ void TestDispatch::openByItem()
     QVERIFY(win);
     QCOMPARE(win->windowTitle(), title);
     QVERIFY(win->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(TStandInLog::records().size(), 1);
-    const TStandInRecord r = TStandInLog::records().at(0);
-    QCOMPARE(r.cls, QStringLiteral("WDevNetNt"));
-    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 800 + 2 * 166));
-    QCOMPARE(r.index, 2);
-    QCOMPARE(r.level, 1);
+    // Built over record 2 at the user's level: one tab, record 2's own address.
+    QCOMPARE(win->tabs()->count(), 1);
+    auto *addr = qobject_cast<WDevNetNtAddr *>(win->page(0));
+    QVERIFY(addr);
+    QCOMPARE(addr->localAddr->text(), QStringLiteral("10.1.2.3"));
     // Again: the open window comes to the front, nothing new is built.
     w->openItem(findItem(w->devTree(), {"Сеть", "IP Канал 1"}), 0);
     w->openItem(item, 0);
-    QCOMPARE(TStandInLog::records().size(), 2);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(w->mdiArea()->activeSubWindow(), win);
     // A node opens nothing.
     w->openItem(findItem(w->devTree(), {"Сеть"}), 0);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
-    // Its Save closes it through the main window.
+    // Its Save writes record 2 and closes it through the main window.
     QPointer<WDevNetNt> guard(win);
+    addr->xcmpPort->setValue(4242);
     win->Save();
     QTRY_VERIFY(guard.isNull());
+    const quint8 *rec = reinterpret_cast<const quint8 *>(&w->devImage()) + 800 + 166 * 2;
+    QCOMPARE(int(rec[10] | rec[11] << 8), 4242);
+    QCOMPARE(int(rec[6]), 0x01);
+    QCOMPARE(int(rec[8]), 0x03);
 }
 
 void TestDispatch::openRegisterEditor()
@@ -838,7 +848,6 @@ void TestDispatch::newControllerConfig()
             add("WOutput", 646 + 10 * i);
         for (int i = 0; i < 8; ++i) {
             add("WDevDecoder", 752 + 6 * i);
-            add("WDevNetNt", 800 + 166 * i);
         }
         add("WDevNetNtArp", 2128);
         add("WDevNetNtMux", 800);
@@ -856,7 +865,6 @@ void TestDispatch::newControllerConfig()
             add("WOutput", 642 + 10 * i);
         for (int i = 0; i < 8; ++i) {
             add("WDevDecoder", 732 + 6 * i);
-            add("WDevNetLt", 780 + 48 * i);
         }
         add("WDevNetLtMux", 780);
         add("WMac", 1164);
