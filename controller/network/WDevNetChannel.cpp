@@ -12,9 +12,11 @@
 namespace {
 const int WindowWidth = 410;
 const int WindowHeight = 385;
-// The page area inside the window's first size: the tab bar and the button
-// row below take the rest.
-const int PageHeight = 300;
+// The page area: every page takes this size when it is built, wide enough
+// for the longest caption row at the program's font; the window grows to it
+// when it is shown.
+const int PageWidth = 540;
+const int PageHeight = 320;
 const int ConnectorBytes = 2;
 } // namespace
 
@@ -37,7 +39,7 @@ WDevNetChannel::WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int l
     tab->setDocumentMode(true);
     tab->setTabShape(QTabWidget::Triangular);
     // The pages take the tab widget's size when they are built.
-    tab->resize(WindowWidth, PageHeight);
+    tab->resize(PageWidth, PageHeight);
     v->addWidget(tab);
     TDialogParts::addLine(v);
     buttons[ButtonDefault] = TDialogParts::button(tr("Сброс"));

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "controller/network/WDevNetPage.h"
+#include "controller/network/WDevNetIpPage.h"
 
-// "IP" page of the channel window.
-class WDevNetLtIp : public WDevNetPage
+// "IP" page of the LT channel window: TTL at 22, ToS at 20.
+class WDevNetLtIp : public WDevNetIpPage
 {
     Q_OBJECT
 public:
     WDevNetLtIp(QWidget *parent, quint8 channel);
-
-    void setCfg(const quint8 *record) override;
-    bool getCfg(quint8 *record) override;
-    void setDefault() override;
 };

@@ -1,19 +1,11 @@
 #include "controller/network/WDevNetLtLcp.h"
 
-WDevNetLtLcp::WDevNetLtLcp(QWidget *parent, quint8 channel) : WDevNetPage(parent, channel)
-{
-    setObjectName(QStringLiteral("LCP"));
-}
+#include <QCoreApplication>
 
-void WDevNetLtLcp::setCfg(const quint8 *)
-{
-}
-
-bool WDevNetLtLcp::getCfg(quint8 *)
-{
-    return true;
-}
-
-void WDevNetLtLcp::setDefault()
+WDevNetLtLcp::WDevNetLtLcp(QWidget *parent, quint8 channel)
+    : WDevNetLcpPage(parent, channel, Edition{"WDevNetLtLcp", 24,
+                                           QT_TRANSLATE_NOOP("WDevNetLtLcp", "Число пакетов контроля соединения"),
+                                           QT_TRANSLATE_NOOP("WDevNetLtLcp", "Таймер установления соединения"), true,
+                                           QT_TRANSLATE_NOOP("WDevNetLtLcp", "Таймер повторной передачи"), false})
 {
 }

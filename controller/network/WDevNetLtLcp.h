@@ -1,15 +1,11 @@
 #pragma once
 
-#include "controller/network/WDevNetPage.h"
+#include "controller/network/WDevNetLcpPage.h"
 
-// "LCP" page of the channel window.
-class WDevNetLtLcp : public WDevNetPage
+// "LCP" page of the LT channel window: fields from 24; the flags word is rewritten whole.
+class WDevNetLtLcp : public WDevNetLcpPage
 {
     Q_OBJECT
 public:
     WDevNetLtLcp(QWidget *parent, quint8 channel);
-
-    void setCfg(const quint8 *record) override;
-    bool getCfg(quint8 *record) override;
-    void setDefault() override;
 };

@@ -1,19 +1,6 @@
 #include "controller/network/WDevNetNtIp.h"
 
-WDevNetNtIp::WDevNetNtIp(QWidget *parent, quint8 channel) : WDevNetPage(parent, channel)
-{
-    setObjectName(QStringLiteral("IP"));
-}
-
-void WDevNetNtIp::setCfg(const quint8 *)
-{
-}
-
-bool WDevNetNtIp::getCfg(quint8 *)
-{
-    return true;
-}
-
-void WDevNetNtIp::setDefault()
+WDevNetNtIp::WDevNetNtIp(QWidget *parent, quint8 channel)
+    : WDevNetIpPage(parent, channel, Layout{"WDevNetNtIp", 40, 42, 84, 138})
 {
 }

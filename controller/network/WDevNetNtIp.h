@@ -1,15 +1,12 @@
 #pragma once
 
-#include "controller/network/WDevNetPage.h"
+#include "controller/network/WDevNetIpPage.h"
 
-// "IP" page of the channel window.
-class WDevNetNtIp : public WDevNetPage
+// "IP" page of the NT channel window: MTU at 40, TTL at 42, the TCP block's ToS at 84, copied to the
+// LCP block's ToS at 138.
+class WDevNetNtIp : public WDevNetIpPage
 {
     Q_OBJECT
 public:
     WDevNetNtIp(QWidget *parent, quint8 channel);
-
-    void setCfg(const quint8 *record) override;
-    bool getCfg(quint8 *record) override;
-    void setDefault() override;
 };

@@ -1,19 +1,11 @@
 #include "controller/network/WDevNetNtLcp.h"
 
-WDevNetNtLcp::WDevNetNtLcp(QWidget *parent, quint8 channel) : WDevNetPage(parent, channel)
-{
-    setObjectName(QStringLiteral("LCP"));
-}
+#include <QCoreApplication>
 
-void WDevNetNtLcp::setCfg(const quint8 *)
-{
-}
-
-bool WDevNetNtLcp::getCfg(quint8 *)
-{
-    return true;
-}
-
-void WDevNetNtLcp::setDefault()
+WDevNetNtLcp::WDevNetNtLcp(QWidget *parent, quint8 channel)
+    : WDevNetLcpPage(parent, channel, Edition{"WDevNetNtLcp", 142,
+                                           QT_TRANSLATE_NOOP("WDevNetNtLcp", "Число пакетов контроля соединение"),
+                                           QT_TRANSLATE_NOOP("WDevNetNtLcp", "Таймер сброса соединения"), false,
+                                           QT_TRANSLATE_NOOP("WDevNetNtLcp", "Максимальное время повторной передачи"), true})
 {
 }

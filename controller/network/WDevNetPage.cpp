@@ -1,5 +1,6 @@
 #include "controller/network/WDevNetPage.h"
 
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -89,11 +90,23 @@ void WDevNetPage::setAddrForm(QLineEdit *edit)
 
 void WDevNetPage::setPortForm(QSpinBox *box)
 {
-    box->setRange(MinPort, MaxPort);
-    box->setSingleStep(1);
+    setCountForm(box, MinPort, MaxPort);
 }
 
 QString WDevNetPage::bold(const QString &text)
 {
     return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");
+}
+
+void WDevNetPage::setTickForm(QDoubleSpinBox *box, double minMs, double maxMs)
+{
+    box->setDecimals(2);
+    box->setRange(minMs, maxMs);
+    box->setSingleStep(TickMs);
+}
+
+void WDevNetPage::setCountForm(QSpinBox *box, int min, int max)
+{
+    box->setRange(min, max);
+    box->setSingleStep(1);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 class QVBoxLayout;
@@ -41,6 +42,14 @@ public:
     static void setAddrForm(QLineEdit *edit);
     // Port editor: 1025..65535.
     static void setPortForm(QSpinBox *box);
+    // Timers in ticks of 31.25 ms, shown in milliseconds with two decimals.
+    static constexpr double TickMs = 31.25;
+    static double tickToMs(quint16 ticks) { return ticks * TickMs; }
+    // The shown milliseconds as whole ticks, truncated.
+    static quint16 msToTick(double ms) { return quint16(ms / TickMs); }
+    static void setTickForm(QDoubleSpinBox *box, double minMs, double maxMs);
+    // A count editor: min..max, step 1.
+    static void setCountForm(QSpinBox *box, int min, int max);
     // The rich-text heading of a group.
     static QString bold(const QString &text);
 

@@ -324,10 +324,14 @@ void TestDispatch::table()
 
 void TestDispatch::openByItem()
 {
+    TScriptedDialogs dialogs;
     TDevFile img = controllerImage(true);
-    // Own addresses 10.1.2.2 and 10.1.2.3 in records 1 and 2 (words 0x0A01, 0x020n).
-    for (int ch : {1, 2}) {
-        quint8 *own = reinterpret_cast<quint8 *>(&img) + 800 + 166 * ch + 6;
+    // Valid records with own addresses 10.1.2.2 and 10.1.2.3 in channels 1
+    // and 2 (words 0x0A01, 0x020n).
+    for (quint8 ch : {1, 2}) {
+        quint8 *rec = reinterpret_cast<quint8 *>(&img) + 800 + 166 * ch;
+        delete new WDevNetNt(nullptr, rec, ch, 0);
+        quint8 *own = rec + 6;
         const quint8 bytes[4] = {0x01, 0x0A, quint8(ch + 1), 0x02};
         std::memcpy(own, bytes, 4);
     }
@@ -364,6 +368,7 @@ void TestDispatch::openByItem()
     QCOMPARE(int(rec[10] | rec[11] << 8), 4242);
     QCOMPARE(int(rec[6]), 0x01);
     QCOMPARE(int(rec[8]), 0x03);
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void TestDispatch::openRegisterEditor()
@@ -441,7 +446,7 @@ void TestDispatch::closeUnregisteredIgnored()
     auto *win = windowOf<WDevNetNt>(*w, QStringLiteral(" K-516NT - Сеть - IP Канал 3"));
     QVERIFY(win);
     win->setWindowTitle(QStringLiteral(" K-516NT - Сеть - Чужое"));
-    win->Save();
+    emit win->reqClose(win->windowTitle(), true);
     QCoreApplication::processEvents();
     QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Сеть - Чужое")));
     // After the link goes down a read task's title is no longer registered.
