@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -45,10 +46,11 @@
 #include "controller/ports/WDevNtRecoder.h"
 #include "controller/ports/WDevRadioLt.h"
 #include "controller/ports/WDevRadioNt.h"
+#include "controller/network/WDevNetNt.h"
+#include "controller/network/WDevNetNtAddr.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WDevNetNt.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "standins/WMac.h"
@@ -333,11 +335,20 @@ void TestDispatch::table()
 
 void TestDispatch::openByItem()
 {
-    const TDevFile img = controllerImage(true);
+    TScriptedDialogs dialogs;
+    TDevFile img = controllerImage(true);
+    // Valid records with own addresses 10.1.2.2 and 10.1.2.3 in channels 1
+    // and 2 (words 0x0A01, 0x020n).
+    for (quint8 ch : {1, 2}) {
+        quint8 *rec = reinterpret_cast<quint8 *>(&img) + 800 + 166 * ch;
+        delete new WDevNetNt(nullptr, rec, ch, 0);
+        quint8 *own = rec + 6;
+        const quint8 bytes[4] = {0x01, 0x0A, quint8(ch + 1), 0x02};
+        std::memcpy(own, bytes, 4);
+    }
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QTreeWidgetItem *item = findItem(w->devTree(), {"Сеть", "IP Канал 3"});
     QVERIFY(item);
-    TStandInLog::clear();
     w->openItem(item, 1);    // column 1: nothing
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
     w->openItem(item, 0);
@@ -346,25 +357,29 @@ void TestDispatch::openByItem()
     QVERIFY(win);
     QCOMPARE(win->windowTitle(), title);
     QVERIFY(win->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(TStandInLog::records().size(), 1);
-    const TStandInRecord r = TStandInLog::records().at(0);
-    QCOMPARE(r.cls, QStringLiteral("WDevNetNt"));
-    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 800 + 2 * 166));
-    QCOMPARE(r.index, 2);
-    QCOMPARE(r.level, 1);
+    // Built over record 2 at the user's level: one tab, record 2's own address.
+    QCOMPARE(win->tabs()->count(), 1);
+    auto *addr = qobject_cast<WDevNetNtAddr *>(win->page(0));
+    QVERIFY(addr);
+    QCOMPARE(addr->localAddr->text(), QStringLiteral("10.1.2.3"));
     // Again: the open window comes to the front, nothing new is built.
     w->openItem(findItem(w->devTree(), {"Сеть", "IP Канал 1"}), 0);
     w->openItem(item, 0);
-    QCOMPARE(TStandInLog::records().size(), 2);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(w->mdiArea()->activeSubWindow(), win);
     // A node opens nothing.
     w->openItem(findItem(w->devTree(), {"Сеть"}), 0);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
-    // Its Save closes it through the main window.
+    // Its Save writes record 2 and closes it through the main window.
     QPointer<WDevNetNt> guard(win);
+    addr->xcmpPort->setValue(4242);
     win->Save();
     QTRY_VERIFY(guard.isNull());
+    const quint8 *rec = reinterpret_cast<const quint8 *>(&w->devImage()) + 800 + 166 * 2;
+    QCOMPARE(int(rec[10] | rec[11] << 8), 4242);
+    QCOMPARE(int(rec[6]), 0x01);
+    QCOMPARE(int(rec[8]), 0x03);
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void TestDispatch::openRegisterEditor()
@@ -515,7 +530,7 @@ void TestDispatch::closeUnregisteredIgnored()
     auto *win = windowOf<WDevNetNt>(*w, QStringLiteral(" K-516NT - Сеть - IP Канал 3"));
     QVERIFY(win);
     win->setWindowTitle(QStringLiteral(" K-516NT - Сеть - Чужое"));
-    win->Save();
+    emit win->reqClose(win->windowTitle(), true);
     QCoreApplication::processEvents();
     QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Сеть - Чужое")));
     // After the link goes down a read task's title is no longer registered.
@@ -919,8 +934,6 @@ void TestDispatch::newControllerConfig()
             add("WInput", 610 + 18 * n);
         for (int i = 0; i < 6; ++i)
             add("WOutput", 646 + 10 * i);
-        for (int i = 0; i < 8; ++i)
-            add("WDevNetNt", 800 + 166 * i);
         add("WDevNetNtArp", 2128);
         add("WDevNetNtMux", 800);
         add("WMac", 2130);
@@ -931,8 +944,6 @@ void TestDispatch::newControllerConfig()
             add("WInput", 606 + 18 * n);
         for (int i = 0; i < 6; ++i)
             add("WOutput", 642 + 10 * i);
-        for (int i = 0; i < 8; ++i)
-            add("WDevNetLt", 780 + 48 * i);
         add("WDevNetLtMux", 780);
         add("WMac", 1164);
         add("WPhy", 1188);

@@ -37,7 +37,7 @@
 #include "app/WService.h"
 #include "link/TDevThread.h"
 #include "standins/TStandInLog.h"
-#include "standins/WDevNetNt.h"
+#include "controller/network/WDevNetNt.h"
 #include "standins/WMac.h"
 #include "standins/WTerm.h"
 #include "standins/WTraceNet.h"
