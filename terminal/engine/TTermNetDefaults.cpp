@@ -11,8 +11,8 @@ const char *const TTermNetDefaults::BuiltInCtrlIp = "192.168.1.10";
 quint32 TTermNetDefaults::ctrlIp()
 {
     // The store of the program itself, whatever the application object says.
-    const QSettings settings(QLatin1String(TSettingsKeys::Organization),
-                             QLatin1String(TSettingsKeys::Application));
+    const QSettings settings{QLatin1String(TSettingsKeys::Organization),
+                             QLatin1String(TSettingsKeys::Application)};
     const QString text =
         settings.value(QLatin1String(CtrlIpKey), QLatin1String(BuiltInCtrlIp)).toString();
     quint32 ip = 0;

@@ -140,6 +140,8 @@ private slots:
     void saveAsProposals();
     void saveAsExtension();
     void saveAsRefusesKindNotLoaded();
+    void saveAsProposal_data();
+    void saveAsProposal();
     void failedWriteKeepsOldFile();
     void saveIntoReadOnlyFolder();
     void recentList();
@@ -384,10 +386,10 @@ void TestConfigFiles::saveAsExtension()
     dialogs.fileNames = QStringList{path(QStringLiteral("abc"))};
     dialogs.answers = {0};
     w->saveAs();
-    QCOMPARE(readFile(path(QStringLiteral("abc"))), dev);
+    QCOMPARE(readFile(path(QStringLiteral("abc.kcd"))), dev);
     QVERIFY(!recent().isEmpty());
-    QCOMPARE(recent().first(), path(QStringLiteral("abc")));
-    QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc"));
+    QCOMPARE(recent().first(), path(QStringLiteral("abc.kcd")));
+    QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc.kcd"));
     QVERIFY(w->recentAction(0)->isVisible());
     QVERIFY(w->recentSeparator()->isVisible());
     // ".tcd" with both loaded writes the terminal without asking.
@@ -398,6 +400,48 @@ void TestConfigFiles::saveAsExtension()
     QCOMPARE(readFile(path(QStringLiteral("x.tcd"))), term);
 }
 
+void TestConfigFiles::saveAsProposal_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<QString>("typed");     // empty: the proposal accepted
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Terminal proposed") << false << "" << "Terminal.tcd";
+    QTest::newRow("K516LT-0 proposed") << true << "" << "K516LT-0.kcd";
+    QTest::newRow("x.bin kept") << true << "x.bin" << "x.bin";
+    QTest::newRow("dotted folder, bare name") << false << "d.d/name" << "d.d/name.tcd";
+}
+
+void TestConfigFiles::saveAsProposal()
+{
+    QFETCH(bool, controller);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    TScriptedDialogs dialogs;
+    const QByteArray bytes = controller ? controllerFile(false) : terminalFile();
+    if (controller)
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+    else
+        w->adoptTermImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("d.d"))));
+    // The dialog answers with the proposal (its start name) in the folder.
+    w->saveAs();
+    const QString proposal = dialogs.boxes.last().buttons.at(0);
+    QCOMPARE(proposal, controller ? QStringLiteral("K516LT-0") : QStringLiteral("Terminal"));
+    dialogs.fileNames = QStringList{path(typed.isEmpty() ? proposal : typed)};
+    w->saveAs();
+    QCOMPARE(dialogs.warnings(), QStringList());
+    QCOMPARE(readFile(path(written)), bytes);
+    QCOMPARE(controller ? w->devFileName() : w->termFileName(), path(written));
+    if (!controller) {
+        // Found again at the next start in that folder.
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QFileInfo(path(written)).absolutePath()));
+        TK526 next;
+        QDir::setCurrent(cwd);
+        QCOMPARE(next.termLoaded(), written == QLatin1String("Terminal.tcd"));
+    }
+}
+
 void TestConfigFiles::saveAsRefusesKindNotLoaded()
 {
     TScriptedDialogs dialogs;
@@ -406,7 +450,8 @@ void TestConfigFiles::saveAsRefusesKindNotLoaded()
     const QString file = path(QStringLiteral("x.kcd"));
     dialogs.fileNames = QStringList{file};
     w->saveAs();
-    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file + QStringLiteral(" не удалось записать.")});
+    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file
+                                             + QStringLiteral(" не записан: конфигурация контроллера К-516 не загружена.")});
     QVERIFY(!QFile::exists(file));
     QVERIFY(recent().isEmpty());
     QVERIFY(w->devFileName().isEmpty());
@@ -593,13 +638,19 @@ void TestConfigFiles::closing()
     QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
     QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
-    // Escape closes the terminal configuration, without telling the engines:
-    // they keep the settings they had.
+    // Escape answers "Отмена": the terminal configuration stays.
+    w->shut();
+    QCOMPARE(dialogs.boxes.last().escape, 2);
+    QVERIFY(w->termLoaded());
+    QVERIFY(w->termTree()->topLevelItemCount() > 0);
+    // "Терминала" closes it without telling the engines: they keep the
+    // settings they had.
     TEngineWatch watch(w);
     const int enables = w->termPanel()->enables.size();
     TTermNetCfg held[8];
     for (int ch = 0; ch < 8; ++ch)
         held[ch] = w->netEngine()->channel(ch).cfg;
+    dialogs.answers = {1};
     w->shut();
     QVERIFY(!w->termLoaded());
     QCOMPARE(w->termTree()->topLevelItemCount(), 0);
@@ -617,7 +668,7 @@ void TestConfigFiles::closing()
     QCOMPARE(w->devTree()->topLevelItemCount(), 1);
     dialogs.answers = {2};
     w->shut();
-    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes.size(), 5);
 }
 
 QTEST_MAIN(TestConfigFiles)

@@ -48,6 +48,7 @@
 #include "controller/ports/WDevRadioNt.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/network/WDevNetNtAddr.h"
+#include "app/WService.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -191,6 +192,8 @@ private slots:
     void openRegisterEditor();
     void openReportWindow();
     void openNothing();
+    void levelReachesLink_data();
+    void levelReachesLink();
     void dspImageLimit_data();
     void dspImageLimit();
     void readAndAboutActions();
@@ -443,6 +446,71 @@ void TestDispatch::openNothing()
     QTRY_COMPARE(probe.states().size(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(probe.states().size(), 2);
+}
+
+void TestDispatch::levelReachesLink_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("detailed");
+    // Level 1 is reached from 10 through "Пользовательский".
+    QTest::newRow("1 back through user") << "Dorf_Lupinka" << 1 << false << false;
+    QTest::newRow("9") << "Lintcor_Bawdeem" << 9 << true << false;
+    QTest::newRow("10") << "Dorf_Lupinka" << 10 << true << true;
+}
+
+void TestDispatch::levelReachesLink()
+{
+    QFETCH(QString, code);
+    QFETCH(int, level);
+    QFETCH(bool, runs);
+    QFETCH(bool, detailed);
+    // A controller with a DSP version the link does not support: the
+    // configuration write checks it except at levels 9 and 10.
+    TSimController ctl(TSimController::Personality::Nt);
+    ctl.setDspVersion(5, 0, 0);
+    TSimSpiFlash flash;
+    flash.attach(ctl);
+    TSimUsb::bus().plug(&ctl);
+    w->link()->setPause([](int) {});
+    const TDevFile img = controllerImage(true, 0x21);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([code](QDialog *d) {
+        auto *s = qobject_cast<WService *>(d);
+        s->code->setText(code);
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+    if (level == 1) {
+        QCOMPARE(w->level(), 10);
+        w->user();
+    }
+    QCOMPARE(w->level(), level);
+    TLinkProbe probe(w->link());
+    w->link()->reqLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
+    w->winOpen(TK526::winNumber(0, 4, 0));
+    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Задачи - Записать")));
+    QTRY_VERIFY_WITH_TIMEOUT(probe.events.contains(QStringLiteral("Stp3"))
+                                 || probe.events.contains(QStringLiteral("Err3")), 20000);
+    QCOMPARE(probe.events.contains(QStringLiteral("Stp3")), runs);
+    // A live register test command, then a link check as a marker.
+    const int answered = probe.states().size();
+    const quint16 word = 0x1234;
+    w->link()->testCodec(1, 0, &word, 2);
+    w->link()->reqConn();
+    QTRY_VERIFY_WITH_TIMEOUT(probe.states().size() > answered, 10000);
+    bool details = false;
+    for (const QString &line : probe.lines())
+        details = details || line.startsWith(QStringLiteral("Pkt.Id="));
+    QCOMPARE(details, detailed);
+    ctl.release();
+    TSimUsb::bus().unplug(&ctl);
+    w->link()->stop();
+    w->link()->wait();
 }
 
 void TestDispatch::dspImageLimit_data()
@@ -1066,10 +1134,15 @@ void TestDispatch::newTerminalConfig()
 void TestDispatch::createQuestion()
 {
     TScriptedDialogs dialogs;
-    // Escape (no scripted answer) creates a terminal configuration.
+    // Escape (no scripted answer) answers "Отмена": nothing is created.
     w->create();
     QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Создать новую конфигурацию ?"));
     QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    QCOMPARE(dialogs.boxes.at(0).escape, 2);
+    QVERIFY(!w->termLoaded());
+    // "Терминала" creates a terminal configuration.
+    dialogs.answers = {1};
+    w->create();
     QVERIFY(w->termLoaded());
     // A rejected model dialog leaves the controller configuration as it was.
     const TDevFile old = controllerImage(false, 0x55);
