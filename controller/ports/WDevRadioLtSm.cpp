@@ -41,6 +41,9 @@ WDevRadioLtSm::WDevRadioLtSm(QWidget *parent, int level, int n) : WDevRadioPage(
     auto add = [table, g](const QString &text, int row, int col, Qt::Alignment a) {
         auto *l = new QLabel(text, table);
         l->setAlignment(a);
+        // A text wider than its column takes a second line instead of being cut.
+        if (l->sizeHint().width() > g->columnMinimumWidth(col))
+            l->setWordWrap(true);
         g->addWidget(l, row, col, a);
     };
     add(QStringLiteral("N\n") + tr("конт."), 0, 0, Qt::AlignCenter);
