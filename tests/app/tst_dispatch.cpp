@@ -830,12 +830,9 @@ void TestDispatch::newControllerConfig()
         add("WCodec", 570);
         for (int n = 0; n < 2; ++n) {
             add("WDevRadioNt", 42 + 264 * n);
-            add("WInput", 610 + 18 * n);
             add("WDevNtEncoder", 712 + 10 * n);
             add("WDevNtEncoderBack", 732 + 10 * n);
         }
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 646 + 10 * i);
         for (int i = 0; i < 8; ++i) {
             add("WDevDecoder", 752 + 6 * i);
             add("WDevNetNt", 800 + 166 * i);
@@ -849,11 +846,8 @@ void TestDispatch::newControllerConfig()
         add("WCodec", 566);
         for (int n = 0; n < 2; ++n) {
             add("WDevRadioLt", 42 + 262 * n);
-            add("WInput", 606 + 18 * n);
             add("WDevLtEncoder", 712 + 10 * n);
         }
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 642 + 10 * i);
         for (int i = 0; i < 8; ++i) {
             add("WDevDecoder", 732 + 6 * i);
             add("WDevNetLt", 780 + 48 * i);
@@ -861,11 +855,35 @@ void TestDispatch::newControllerConfig()
         add("WDevNetLtMux", 780);
         add("WMac", 1164);
         add("WPhy", 1188);
-        add("WAmp", 702);
         add("WDevLtRecoder", 706);
     }
     const QList<TStandInRecord> &recs = TStandInLog::records();
     QCOMPARE(TStandInLog::classes(), want);
+    // The register editors' blocks, word by word (output block 4 is the
+    // recorder window's to rewrite afterwards).
+    QList<QPair<int, const char *>> regs;
+    if (nt) {
+        regs = {{610, "1604 12FF 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {628, "1304 11FF 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {646, "5B00 5C96 5800 5916 5D09"}, {656, "5400 5516 5100 5296 5609"},
+                {666, "3F00 4000 3C00 3D00 4106"}, {676, "4600 4700 4300 4400 4805"},
+                {696, "3800 3900 3500 3600 3A06"}};
+    } else {
+        regs = {{606, "167C 12F0 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {624, "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {642, "5C80 5B00 5900 5800 5D09"}, {652, "5500 5400 5280 5100 5609"},
+                {662, "4080 3F00 3D00 3C00 410D"}, {672, "4700 4600 4400 4300 4805"},
+                {692, "3900 3800 3600 3500 3A06"}, {702, "2A00 D600"}};
+    }
+    for (const auto &r : regs) {
+        const QList<QByteArray> words = QByteArray(r.second).split(' ');
+        for (int k = 0; k < words.size(); ++k) {
+            quint16 v;
+            std::memcpy(&v, img + r.first + 2 * k, 2);
+            QCOMPARE(QString::number(v, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
+                     QString::fromLatin1(words.at(k)));
+        }
+    }
     for (int i = 0; i < recs.size(); ++i) {
         const TStandInRecord &r = recs.at(i);
         QCOMPARE(r.level, 0);
