@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 namespace {
-const int DialSize = 56;
+const int DialSize = 44;
 const int TextW = 52;
 } // namespace
 

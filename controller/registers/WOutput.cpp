@@ -121,7 +121,6 @@ void WOutput::buildForm()
     static const char *const lineNames[4] = {"line1", "line2", "line3", "line4"};
     const QString titles[4] = {tr("Приемник 1"), tr("Микрофон 1"), tr("Приемник 2"), tr("Микрофон 2")};
 
-    auto *row = new QHBoxLayout;
     QBoxLayout *sel = nullptr;
     QGroupBox *selector = TRegControls::group("boxSelector", tr("Селектор сигналов"), false, &sel);
     auto *sources = new QHBoxLayout;
@@ -132,26 +131,27 @@ void WOutput::buildForm()
         dial[k] = TRegControls::addDial(
             v, {dialNames[k], 0, StepOff, 8, StepOff, true, 1.5, QStringLiteral("0"), tr("Откл."), tr("дБ")});
         line[k] = TRegControls::addText(v, lineNames[k], tr("Откл."), k == 2 ? Qt::AlignRight : Qt::AlignCenter);
-        v->addStretch();
         sources->addWidget(box[k]);
     }
-    row->addWidget(selector, 4);
+    frame.body->addWidget(selector);
+    // The output stage below: dial, end labels and spin box side by side.
     QBoxLayout *a = nullptr;
     boxAmp = TRegControls::group("boxAmp", tr("Усилитель"), true, &a);
-    a->addStretch();
+    auto *stage = new QHBoxLayout;
+    auto *dialCol = new QVBoxLayout;
     dialAmp = TRegControls::addDial(
-        a, {"dialAmp", 0, GainMax, 2, 0, false, 1, QStringLiteral("0"), QStringLiteral("9"), tr("дБ")});
+        dialCol, {"dialAmp", 0, GainMax, 2, 0, false, 1, QStringLiteral("0"), QStringLiteral("9"), tr("дБ")});
     spinAmp = new QSpinBox;
     spinAmp->setObjectName(QStringLiteral("spinAmp"));
     spinAmp->setRange(0, GainMax);
     spinAmp->setAlignment(Qt::AlignCenter);
-    a->addWidget(spinAmp, 0, Qt::AlignHCenter);
-    a->addStretch();
-    auto *ampCol = new QVBoxLayout;
-    ampCol->addSpacing(16);
-    ampCol->addWidget(boxAmp);
-    row->addLayout(ampCol, 1);
-    frame.body->addLayout(row);
+    stage->addStretch();
+    stage->addLayout(dialCol);
+    stage->addSpacing(12);
+    stage->addWidget(spinAmp, 0, Qt::AlignVCenter);
+    stage->addStretch();
+    a->addLayout(stage);
+    frame.body->addWidget(boxAmp);
     frame.body->addStretch();
 }
 
