@@ -1,6 +1,5 @@
 #include "controller/registers/TRegLiveTest.h"
 
-#include <QAbstractButton>
 #include <QDial>
 #include <QGroupBox>
 
@@ -45,9 +44,9 @@ quint32 TRegLiveTest::take()
     return m;
 }
 
-void TRegLiveTest::sendWords(TDevThread *link, const quint16 *words, int count, quint32 mask, quint8 ch,
-                             quint16 bytes)
+void TRegLiveTest::send(TDevThread *link, const quint16 *words, int count, quint8 ch, quint16 bytes)
 {
+    const quint32 mask = take();
     if (!link)
         return;
     for (int k = 0; k < count && k < 32; ++k) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QSignalMapper>
 #include <QTimer>
 
-class QAbstractButton;
 class QDial;
 class QGroupBox;
 class TDevThread;
@@ -39,15 +39,23 @@ public:
         }
     }
 
+    // The editor's Test(bool): armed or not; off also pops the button up.
+    template <class W> void test(bool on, W *editor, QAbstractButton *button)
+    {
+        arm(on, editor);
+        if (!on)
+            button->setChecked(false);
+    }
+
     // A change: (re)start the quiet time and mark the bit.
     void mark(int bit);
     // Timer stopped; the marked bits, cleared.
     quint32 take();
 
-    // Sends word k of `words` for each bit 2^k of `mask`, in ascending
-    // order, through TDevThread::testCodec(0, ch, word, bytes).
-    static void sendWords(TDevThread *link, const quint16 *words, int count, quint32 mask, quint8 ch,
-                          quint16 bytes);
+    // Timer stopped; word k of `words` for each marked bit 2^k, in
+    // ascending order, through TDevThread::testCodec(0, ch, word, bytes);
+    // the marks cleared.
+    void send(TDevThread *link, const quint16 *words, int count, quint8 ch, quint16 bytes);
 
     QTimer *timer;
     QSignalMapper *mapper;

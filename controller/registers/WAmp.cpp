@@ -142,9 +142,7 @@ void WAmp::Quit()
 
 void WAmp::Test(bool on)
 {
-    live->arm(on, this);
-    if (!on)
-        frame.bTest->setChecked(false);
+    live->test(on, this, frame.bTest);
 }
 
 void WAmp::TestSet(int bit)
@@ -154,10 +152,9 @@ void WAmp::TestSet(int bit)
 
 void WAmp::TestStt()
 {
-    const quint32 mask = live->take();
     store();
     // Only the high byte of each word: the amplifier's command byte.
-    TRegLiveTest::sendWords(thr, copy, Words, mask, 1, 1);
+    live->send(thr, copy, Words, 1, 1);
 }
 
 void WAmp::Conn(bool up)

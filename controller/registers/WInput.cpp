@@ -409,9 +409,7 @@ void WInput::Quit()
 
 void WInput::Test(bool on)
 {
-    live->arm(on, this);
-    if (!on)
-        frame.bTest->setChecked(false);
+    live->test(on, this, frame.bTest);
 }
 
 void WInput::TestSet(int bit)
@@ -421,9 +419,8 @@ void WInput::TestSet(int bit)
 
 void WInput::TestStt()
 {
-    const quint32 mask = live->take();
     store();
-    TRegLiveTest::sendWords(thr, copy, Words, mask, 0, 2);
+    live->send(thr, copy, Words, 0, 2);
 }
 
 void WInput::Conn(bool up)

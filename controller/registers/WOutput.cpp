@@ -195,9 +195,7 @@ void WOutput::Quit()
 
 void WOutput::Test(bool on)
 {
-    live->arm(on, this);
-    if (!on)
-        frame.bTest->setChecked(false);
+    live->test(on, this, frame.bTest);
 }
 
 void WOutput::TestSet(int bit)
@@ -207,9 +205,8 @@ void WOutput::TestSet(int bit)
 
 void WOutput::TestStt()
 {
-    const quint32 mask = live->take();
     store();
-    TRegLiveTest::sendWords(thr, copy, Words, mask, 0, 2);
+    live->send(thr, copy, Words, 0, 2);
 }
 
 void WOutput::Conn(bool up)
