@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <cstring>
 
+#include "app/TLevels.h"
 #include "controller/registers/TRegHex.h"
 #include "link/TDevThread.h"
 
@@ -37,7 +38,7 @@ WPhy::WPhy(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, int level, bool con
     connect(frame.bTest, &QPushButton::clicked, this, &WPhy::Test);
     tabs->setCurrentWidget(tab0);
     // Removed, the page's fields still load, save and test.
-    if (level != 4 && level != 10)
+    if (!TLevels::unlocks(level, TLevelFeature::NetPages))
         tabs->removeTab(tabs->indexOf(tab1));
     for (int i = 0; i < 4; ++i)
         modeAN->addButton(An[i], i);
