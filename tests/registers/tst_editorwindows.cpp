@@ -57,6 +57,11 @@ void TestEditorWindows::opensOverItsBlock_data()
     QTest::newRow("LT output of port 0") << false << 0x0E00 << " K-516LT - Радио - Радио 1 - Выход приемника" << 662 << 10 << QByteArray("8040003f003d003c0941");  // bit 2 of word 4 dropped
     QTest::newRow("LT headset") << false << 0x1000 << " K-516LT - Радио - Радио 1 - Выход гарнитуры" << 642 << 10 << QByteArray();
     QTest::newRow("NT input 0") << true << 0x0D00 << " K-516NT - Радио - Радио 1 - Вход приемника" << 610 << 18 << QByteArray();
+    QTest::newRow("NT MAC") << true << 0x0900 << " K-516NT - Сеть - MAC" << 2130 << 24 << QByteArray();
+    QTest::newRow("LT PHY") << false << 0x0A00 << " K-516LT - Сеть - Драйвер" << 1188 << 64 << QByteArray();
+    // Saved, word 1 of the codec list keeps its register and loses its value.
+    QTest::newRow("NT codec") << true << 0x0B00 << " K-516NT - Радио - Кодек" << 570 << 40
+                              << QByteArray("0000000100020065006620041e050006010b91030a07c0084009d00cc025162680284a2a002b002c");
     QTest::newRow("LT amplifier") << false << 0x0F00 << " K-516LT - Радио - Радио 1 - Усилитель НЧ" << 702 << 4 << QByteArray();
 }
 
@@ -68,6 +73,7 @@ void TestEditorWindows::opensOverItsBlock()
     QFETCH(int, offset);
     QFETCH(int, bytes);
     QFETCH(QByteArray, saved);
+    w->setLevel(10);   // MAC and codec items are offered at level 10 only
     w->newDevConfig(nt);
     quint8 *img = reinterpret_cast<quint8 *>(&w->devImage());
     // A changed block shows the editor works on this block: Save stores the
@@ -82,8 +88,9 @@ void TestEditorWindows::opensOverItsBlock()
     QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
     auto *reset = ed->findChild<QPushButton *>(QStringLiteral("bReset"));
     auto *save = ed->findChild<QPushButton *>(QStringLiteral("bSave"));
-    // The link is down: the test button stays disabled.
-    QTRY_VERIFY(!ed->findChild<QPushButton *>(QStringLiteral("bTest"))->isEnabled());
+    // The link is down: the test button stays disabled (the codec editor has none).
+    if (auto *test = ed->findChild<QPushButton *>(QStringLiteral("bTest")))
+        QTRY_VERIFY(!test->isEnabled());
     reset->click();
     QPointer<QMdiSubWindow> guard(sub);
     save->click();
