@@ -70,11 +70,8 @@ class TestCodecEditors : public QObject
     Q_OBJECT
 
 private slots:
-    void outputLevelZero_data();
-    void outputLevelZero();
-    void inputLevelZero_data();
-    void inputLevelZero();
-    void ampLevelZero();
+    void levelZero_data();
+    void levelZero();
     void levelZeroIsNotConnected();
 
     void outputFillStore_data();
@@ -104,8 +101,9 @@ private:
 
 // ---- Level 0 ----
 
-void TestCodecEditors::outputLevelZero_data()
+void TestCodecEditors::levelZero_data()
 {
+    QTest::addColumn<QString>("editor");
     QTest::addColumn<int>("edition");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("words");
@@ -114,55 +112,39 @@ void TestCodecEditors::outputLevelZero_data()
     const char *lt[6] = {"5C80 5B00 5900 5800 5D09", "5500 5400 5280 5100 5609", "4080 3F00 3D00 3C00 410D",
                          "4700 4600 4400 4300 4805", "3280 3180 2F80 2E80 330D", "3900 3800 3600 3500 3A06"};
     for (int i = 0; i < 6; ++i) {
-        QTest::addRow("NT %d", i) << 1 << i << nt[i];
-        QTest::addRow("LT %d", i) << 0 << i << lt[i];
+        QTest::addRow("output NT %d", i) << "out" << 1 << i << nt[i];
+        QTest::addRow("output LT %d", i) << "out" << 0 << i << lt[i];
     }
-    QTest::newRow("no header is LT") << -1 << 0 << lt[0];
-    QTest::newRow("NT index 6: zeros") << 1 << 6 << "0000 0000 0000 0000 0000";
-    QTest::newRow("LT index 200: zeros") << 0 << 200 << "0000 0000 0000 0000 0000";
+    QTest::newRow("output, no header is LT") << "out" << -1 << 0 << lt[0];
+    QTest::newRow("output NT 6: zeros") << "out" << 1 << 6 << "0000 0000 0000 0000 0000";
+    QTest::newRow("output LT 200: zeros") << "out" << 0 << 200 << "0000 0000 0000 0000 0000";
+    QTest::newRow("input NT 0") << "in" << 1 << 0 << "1604 12FF 1000 1E80 1FAB 6988 6A88 2344 1D40";
+    QTest::newRow("input NT 1") << "in" << 1 << 1 << "1304 11FF 0F00 1B80 1CAB 6788 6888 2244 1A40";
+    QTest::newRow("input LT 0") << "in" << 0 << 0 << "167C 12F0 1000 1E80 1FAB 6988 6A88 2344 1D40";
+    QTest::newRow("input LT 1") << "in" << 0 << 1 << "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40";
+    QTest::newRow("input, no header is LT") << "in" << -1 << 1 << "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40";
+    QTest::newRow("input LT 2: no registers") << "in" << 0 << 2 << "007C 00FF 0000 0080 00AB 0088 0088 0044 0040";
+    QTest::newRow("input NT 9: no registers") << "in" << 1 << 9 << "0004 00FF 0000 0080 00AB 0088 0088 0044 0040";
+    QTest::newRow("amplifier") << "amp" << 0 << 0 << "2A00 D600";
 }
 
-void TestCodecEditors::outputLevelZero()
+void TestCodecEditors::levelZero()
 {
+    QFETCH(QString, editor);
     QFETCH(int, edition);
     QFETCH(int, index);
     QFETCH(QString, words);
     THeader h(edition);
-    QByteArray block = filled(WOutput::Words);
-    delete new WOutput(&link, &h.hdr, reinterpret_cast<quint8 *>(block.data()), quint8(index), 0, false);
-    QCOMPARE(wordsOf(block), hexWords(words.toLatin1()));
-}
-
-void TestCodecEditors::inputLevelZero_data()
-{
-    QTest::addColumn<int>("edition");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("NT 0") << 1 << 0 << "1604 12FF 1000 1E80 1FAB 6988 6A88 2344 1D40";
-    QTest::newRow("NT 1") << 1 << 1 << "1304 11FF 0F00 1B80 1CAB 6788 6888 2244 1A40";
-    QTest::newRow("LT 0") << 0 << 0 << "167C 12F0 1000 1E80 1FAB 6988 6A88 2344 1D40";
-    QTest::newRow("LT 1") << 0 << 1 << "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40";
-    QTest::newRow("no header is LT") << -1 << 1 << "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40";
-    QTest::newRow("LT 2: no registers") << 0 << 2 << "007C 00FF 0000 0080 00AB 0088 0088 0044 0040";
-    QTest::newRow("NT 9: no registers") << 1 << 9 << "0004 00FF 0000 0080 00AB 0088 0088 0044 0040";
-}
-
-void TestCodecEditors::inputLevelZero()
-{
-    QFETCH(int, edition);
-    QFETCH(int, index);
-    QFETCH(QString, words);
-    THeader h(edition);
-    QByteArray block = filled(WInput::Words);
-    delete new WInput(&link, &h.hdr, reinterpret_cast<quint8 *>(block.data()), quint8(index), 0, false);
-    QCOMPARE(wordsOf(block), hexWords(words.toLatin1()));
-}
-
-void TestCodecEditors::ampLevelZero()
-{
-    QByteArray block = filled(WAmp::Words);
-    delete new WAmp(&link, reinterpret_cast<quint8 *>(block.data()), 0, false);
-    QCOMPARE(wordsOf(block), hexWords("2A00 D600"));
+    const Words want = hexWords(words.toLatin1());
+    QByteArray block = filled(want.size());
+    auto *b = reinterpret_cast<quint8 *>(block.data());
+    if (editor == QLatin1String("out"))
+        delete new WOutput(&link, &h.hdr, b, quint8(index), 0, false);
+    else if (editor == QLatin1String("in"))
+        delete new WInput(&link, &h.hdr, b, quint8(index), 0, false);
+    else
+        delete new WAmp(&link, b, 0, false);
+    QCOMPARE(wordsOf(block), want);
 }
 
 void TestCodecEditors::levelZeroIsNotConnected()
