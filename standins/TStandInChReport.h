@@ -4,7 +4,7 @@
 
 class TFifo;
 
-// Common part of the per-channel report stand-ins: like TStandInReport, but
+// Common part of the per-channel report stand-ins: like the report windows, but
 // the requests carry the channel or port number.
 class TStandInChReport : public TStandInWindow
 {

@@ -22,7 +22,7 @@
 #include "terminal/engine/TThreadNet.h"
 #include "standins/WDevNetNt.h"
 #include "standins/WTerm.h"
-#include "standins/WTrace.h"
+#include "controller/diagnostics/WTrace.h"
 
 namespace {
 

@@ -42,8 +42,8 @@
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "standins/WDevNetNt.h"
-#include "standins/WDevReportGeneral.h"
-#include "standins/WDevReportNet.h"
+#include "controller/reports/WDevReportGeneral.h"
+#include "controller/reports/WDevReportNet.h"
 #include "standins/WTerm.h"
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -395,8 +395,11 @@ void TestDispatch::openReportWindow()
     w->winOpen(0x1500);
     auto *rep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
     QVERIFY(rep);
-    QTRY_VERIFY(rep->rdyCalls >= 1);
-    QCOMPARE(rep->rdy, false);
+    // The link state arrives through setRdy: no controller, "Старт" disabled.
+    QPushButton *start = rep->runButton();
+    QVERIFY(start);
+    QTRY_VERIFY(!start->isEnabled());
+    QVERIFY(!start->isChecked());
 }
 
 void TestDispatch::openNothing()
@@ -657,13 +660,16 @@ void TestDispatch::closeReportsDisconnect()
     auto *netRep = windowOf<WDevReportNet>(*w, QStringLiteral(" K-516NT - Статистика - Сеть"));
     auto *genRep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
     QVERIFY(netRep && genRep);
-    QTRY_VERIFY(netRep->rdyCalls >= 1 && genRep->rdyCalls >= 1);
-    const int netBefore = netRep->rdyCalls, genBefore = genRep->rdyCalls;
+    QPushButton *netStart = netRep->runButton();
+    QPushButton *genStart = genRep->runButton();
+    QTRY_VERIFY(!netStart->isEnabled() && !genStart->isEnabled());
+    netRep->setRdy(true);
+    genRep->setRdy(true);
     emit netRep->reqClose(netRep->windowTitle(), false);
     emit genRep->reqClose(genRep->windowTitle(), false);
     emit w->link()->conn(false);    // both still exist until the event loop runs
-    QCOMPARE(netRep->rdyCalls, netBefore);
-    QCOMPARE(genRep->rdyCalls, genBefore + 1);
+    QVERIFY(netStart->isEnabled());
+    QVERIFY(!genStart->isEnabled());
     QTRY_VERIFY(w->mdiArea()->subWindowList().isEmpty());
 }
 
