@@ -49,12 +49,12 @@
 #include "controller/network/WDevNetNt.h"
 #include "controller/network/WDevNetNtAddr.h"
 #include "app/WService.h"
+#include "controller/registers/WMac.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
-#include "standins/WMac.h"
 #include "standins/WTerm.h"
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -390,7 +390,10 @@ void TestDispatch::openRegisterEditor()
     const TDevFile img = controllerImage(false);
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->setLevel(10);
-    TStandInLog::clear();
+    // Built over the LT MAC block: what it shows and saves is at 1164.
+    quint8 *block = reinterpret_cast<quint8 *>(&w->devImage()) + 1164;
+    block[0] = 0x0B;
+    block[1] = 0x0A;
     w->winOpen(0x900);
     const QString title = QStringLiteral(" K-516LT - Сеть - MAC");
     QMdiSubWindow *sub = w->findWindow(title);
@@ -399,18 +402,19 @@ void TestDispatch::openRegisterEditor()
     QVERIFY(mac);   // a plain widget wrapped in its own sub-window
     QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(mac->windowTitle(), title);
-    const TStandInRecord r = TStandInLog::records().at(0);
-    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(w->link()));
-    QCOMPARE(r.ptrs.at(1), static_cast<const void *>(&w->header()));
-    QCOMPARE(r.ptrs.at(2), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 1164));
-    QCOMPARE(r.level, 10);
-    QCOMPARE(r.flag, 0);
-    // The link is asked for its state, which reaches the new window.
-    QTRY_VERIFY(mac->connCalls >= 1);
-    QCOMPARE(mac->lastConn, false);
+    QCOMPARE(mac->field[0]->text(), QStringLiteral("0A0B"));
+    // The link is down: the state report leaves the test button disabled and up.
+    QVERIFY(!mac->frame.bTest->isEnabled());
+    mac->frame.bTest->setEnabled(true);
+    mac->frame.bTest->setChecked(true);
+    QTRY_VERIFY(!mac->frame.bTest->isEnabled());
+    QVERIFY(!mac->frame.bTest->isChecked());
+    mac->field[0]->setText(QStringLiteral("1234"));
     QPointer<QMdiSubWindow> guard(sub);
-    mac->Quit();
+    mac->Save();
     QTRY_VERIFY(guard.isNull());
+    QCOMPARE(block[0], quint8(0x34));
+    QCOMPARE(block[1], quint8(0x12));
 }
 
 void TestDispatch::openReportWindow()
@@ -997,28 +1001,47 @@ void TestDispatch::newControllerConfig()
         offsets << offset;
     };
     if (nt) {
-        add("WCodec", 570);
-        for (int n = 0; n < 2; ++n)
-            add("WInput", 610 + 18 * n);
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 646 + 10 * i);
         add("WDevNetNtArp", 2128);
         add("WDevNetNtMux", 800);
-        add("WMac", 2130);
-        add("WPhy", 2154);
     } else {
-        add("WCodec", 566);
-        for (int n = 0; n < 2; ++n)
-            add("WInput", 606 + 18 * n);
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 642 + 10 * i);
         add("WDevNetLtMux", 780);
-        add("WMac", 1164);
-        add("WPhy", 1188);
-        add("WAmp", 702);
     }
     const QList<TStandInRecord> &recs = TStandInLog::records();
     QCOMPARE(TStandInLog::classes(), want);
+    // The register editors' blocks, word by word (output block 4 is the
+    // recorder window's to rewrite afterwards).
+    const char *Codec = "0000 0180 0200 6500 6600 0420 051E 0600 0B01 0391 070A 08C0 0940 0CD0 25C0 2616 "
+                        "2880 2A4A 2B00 2C00";
+    const char *Mac = "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000";
+    const char *PhyNt = "000B 0000 000A 0004 0009 F801 0012 0020 0011 010B 00AE 0001 0001 0000 0001 0000 "
+                        "0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000";
+    const char *PhyLt = "C084 4000 C070 016E C080 0000 3086 4800 C09C 0004 C08C 03E8 C074 7CE0 3076 001F "
+                        "3082 00B0 C0B0 0500 30B2 0300 C0B4 0400 30F6 009F C0F8 8000 3092 FFFF C090 A800";
+    QList<QPair<int, const char *>> regs;
+    if (nt) {
+        regs = {{570, Codec}, {2130, Mac}, {2154, PhyNt},
+                {610, "1604 12FF 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {628, "1304 11FF 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {646, "5B00 5C96 5800 5916 5D09"}, {656, "5400 5516 5100 5296 5609"},
+                {666, "3F00 4000 3C00 3D00 4106"}, {676, "4600 4700 4300 4400 4805"},
+                {696, "3800 3900 3500 3600 3A06"}};
+    } else {
+        regs = {{566, Codec}, {1164, Mac}, {1188, PhyLt},
+                {606, "167C 12F0 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {624, "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {642, "5C80 5B00 5900 5800 5D09"}, {652, "5500 5400 5280 5100 5609"},
+                {662, "4080 3F00 3D00 3C00 410D"}, {672, "4700 4600 4400 4300 4805"},
+                {692, "3900 3800 3600 3500 3A06"}, {702, "2A00 D600"}};
+    }
+    for (const auto &r : regs) {
+        const QList<QByteArray> words = QByteArray(r.second).split(' ');
+        for (int k = 0; k < words.size(); ++k) {
+            quint16 v;
+            std::memcpy(&v, img + r.first + 2 * k, 2);
+            QCOMPARE(QString::number(v, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
+                     QString::fromLatin1(words.at(k)));
+        }
+    }
     for (int i = 0; i < recs.size(); ++i) {
         const TStandInRecord &r = recs.at(i);
         QCOMPARE(r.level, 0);

@@ -43,7 +43,7 @@
 #include "link/TDevThread.h"
 #include "standins/TStandInLog.h"
 #include "controller/network/WDevNetNt.h"
-#include "standins/WMac.h"
+#include "controller/registers/WMac.h"
 #include "standins/WTerm.h"
 #include "standins/WTraceNet.h"
 #include "standins/WTraceRad.h"
