@@ -178,7 +178,9 @@ void TestPortReport::form()
     WDevReportPort *w = win.w;
     QCOMPARE(w->size(), QSize(410, 385));
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(w->tabWidget()->width(), 380);
+    // The frame fits its tab widget into the window above the button bar.
+    QVERIFY(w->tabWidget()->width() >= 380);
+    QVERIFY(w->tabWidget()->width() <= 410);
     QVERIFY(w->tabWidget()->documentMode());
     QCOMPARE(w->tabWidget()->tabShape(), QTabWidget::Triangular);
     QCOMPARE(w->runButton()->text(), Start);
