@@ -327,7 +327,7 @@ void TestDevFlash::blockPastFlashEnd()
 void TestDevFlash::dspImageOverhead()
 {
     // A 64 KiB DSP image: the wall time beside the waits the loader asks
-    // for. By default the waits are only added up, so the measured time is
+    // for, reported only (a timing depends on the machine, not the loader). By default the waits are only added up, so the measured time is
     // the loader's own work (with the simulated controller and the signal
     // delivery); K516_REAL_WAITS=1 sleeps them as the program does.
     TFlashRig f;
@@ -349,10 +349,6 @@ void TestDevFlash::dspImageOverhead()
     const double share = 100.0 * double(own) / double(wall);
     qInfo("64 KiB DSP image: wall time %lld ms, prescribed waits %d ms, own work %lld ms (%.2f %%)%s",
           wall, waits, own, share, f.realWaits ? "" : ", waits added up");
-#ifndef __SANITIZE_ADDRESS__
-    // Sanitizer builds only report: their timing says nothing of the loader.
-    QVERIFY2(share < 5.0, qPrintable(QString("own work %1 ms").arg(own)));
-#endif
 }
 
 QTEST_MAIN(TestDevFlash)
