@@ -7,6 +7,7 @@
 
 #include "app/TDialogParts.h"
 #include "app/TDialogs.h"
+#include "app/TLevels.h"
 #include "controller/network/WDevNetPage.h"
 
 namespace {
@@ -56,7 +57,7 @@ WDevNetChannel::WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int l
     for (int i = 0; i < edition.pages.size() && i < MaxPages; ++i)
         pages[i] = edition.pages.at(i)(tab, ch);
 
-    const bool allPages = level == 4 || level == 10;
+    const bool allPages = TLevels::unlocks(level, TLevelFeature::NetPages);
     for (int i = 0; i < MaxPages && pages[i]; ++i) {
         if (i == 0 || allPages)
             tab->addTab(pages[i], pages[i]->objectName());

@@ -38,6 +38,7 @@
 #include "link/WDevTaskRead.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
+#include "controller/network/WDevNetLt.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/network/WDevNetNtAddr.h"
 #include "standins/TStandInLog.h"
@@ -857,11 +858,8 @@ void TestDispatch::newControllerConfig()
         }
         for (int i = 0; i < 6; ++i)
             add("WOutput", 646 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8; ++i)
             add("WDevDecoder", 752 + 6 * i);
-        }
-        add("WDevNetNtArp", 2128);
-        add("WDevNetNtMux", 800);
         add("WMac", 2130);
         add("WPhy", 2154);
         add("WDevNtRecoder", 706);
@@ -874,10 +872,8 @@ void TestDispatch::newControllerConfig()
         }
         for (int i = 0; i < 6; ++i)
             add("WOutput", 642 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8; ++i)
             add("WDevDecoder", 732 + 6 * i);
-        }
-        add("WDevNetLtMux", 780);
         add("WMac", 1164);
         add("WPhy", 1188);
         add("WAmp", 702);
@@ -897,6 +893,23 @@ void TestDispatch::newControllerConfig()
         if (recoder)
             QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + (nt ? 686 : 682)));
     }
+    // The network region: each channel's default record, the connectors
+    // 0, 2, ..., 2 written after the records and, NT, the ARP hold time 120.
+    const int netSize = nt ? WDevNetNt::RecordSize : WDevNetLt::RecordSize;
+    const int netAt = nt ? 800 : 780;
+    QByteArray net;
+    for (quint8 i = 0; i < 8; ++i) {
+        QByteArray rec(netSize, 0);
+        if (nt)
+            delete new WDevNetNt(nullptr, reinterpret_cast<quint8 *>(rec.data()), i, 0);
+        else
+            delete new WDevNetLt(nullptr, reinterpret_cast<quint8 *>(rec.data()), i, 0);
+        rec[nt ? WDevNetNt::ConnectorOffset : WDevNetLt::ConnectorOffset] = char(i == 0 ? 0 : 2);
+        net += rec;
+    }
+    if (nt)
+        net += QByteArray::fromHex("7800");
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(img) + netAt, net.size()).toHex(' '), net.toHex(' '));
     // The identity window wrote the default block: the maker's MAC prefix.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
     QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
