@@ -3,32 +3,22 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalMapper>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
 #include "controller/network/WDevNetPage.h"
 
 namespace {
-const int WindowWidth = 410;
-const int WindowHeight = 385;
 const int RowHeight = 20;
 } // namespace
 
 WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int recordSize, int connectorOffset)
-    : QMdiSubWindow(nullptr), first(firstRecord), recordSize(recordSize),
+    : WDevNetWindow(QStringLiteral("mux.png")), first(firstRecord), recordSize(recordSize),
       connectorOffset(connectorOffset)
 {
     Q_UNUSED(parent);
-    setCursor(Qt::ArrowCursor);
-    setWindowIcon(QIcon(QStringLiteral(":/images/mux.png")));
-    setContentsMargins(0, 0, 0, 0);
-    setMinimumSize(WindowWidth, WindowHeight);
-    resize(WindowWidth, WindowHeight);
-
-    auto *body = new QWidget;
-    auto *v = new QVBoxLayout(body);
+    QVBoxLayout *v = bodyLayout();
+    auto *body = v->parentWidget();
     auto *grid = new QGridLayout;
     v->addLayout(grid);
     grid->addWidget(new QLabel(WDevNetPage::bold(tr("IP каналы")), body), 0, 1, 1, Channels, Qt::AlignCenter);
@@ -54,26 +44,15 @@ WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int reco
     connect(accMapper, &QSignalMapper::mappedInt, this, &WDevNetMux::chkPortAcc);
     // The grid on top, the buttons at the bottom.
     v->addStretch();
-    TDialogParts::addLine(v);
-    buttons[ButtonDefault] = TDialogParts::button(tr("Сброс"));
-    buttons[ButtonSave] = TDialogParts::button(tr("Сохранить"));
-    buttons[ButtonQuit] = TDialogParts::button(tr("Закрыть"));
-    TDialogParts::addButtons(v, {buttons[ButtonDefault], buttons[ButtonSave], buttons[ButtonQuit]});
-    setWidget(body);
+    finishFrame();
     resize(sizeHint());
-    connect(buttons[ButtonDefault], &QPushButton::clicked, this, &WDevNetMux::Default);
-    connect(buttons[ButtonSave], &QPushButton::clicked, this, &WDevNetMux::Save);
-    connect(buttons[ButtonQuit], &QPushButton::clicked, this, &WDevNetMux::Quit);
 
     if (level == 0) {
         Default();
         store();
-        close();
-        return;
     }
-    // Only now: closed at level 0 the window stays for its caller to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    load();
+    if (!closeIfLevelZero(level))
+        load();
 }
 
 quint16 WDevNetMux::connector(int ch) const
@@ -111,11 +90,6 @@ void WDevNetMux::chkPortAcc(int ch)
 {
     if (acc[ch]->isChecked())
         rad[ch]->setChecked(false);
-}
-
-void WDevNetMux::Quit()
-{
-    emit reqClose(windowTitle(), false);
 }
 
 void WDevNetMux::Save()

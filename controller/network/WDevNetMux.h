@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QMdiSubWindow>
+#include "controller/network/WDevNetWindow.h"
 
 class QCheckBox;
-class QPushButton;
 class QSignalMapper;
 
 // Assignment of the eight IP channels to the radio connectors RADIO (word
@@ -11,25 +10,19 @@ class QSignalMapper;
 // record. The check boxes are the working state; Save and "Сброс" write
 // the image (the reset at once). Built with level 0 it writes the default
 // assignment and closes without being shown (its creator deletes it).
-class WDevNetMux : public QMdiSubWindow
+class WDevNetMux : public WDevNetWindow
 {
     Q_OBJECT
 public:
     enum : int { Channels = 8 };
     enum : quint16 { Radio = 0, Accessory = 1, None = 2 };
-    enum : int { ButtonDefault, ButtonSave, ButtonQuit };
 
     QCheckBox *radio(int ch) const { return rad[ch]; }
     QCheckBox *accessory(int ch) const { return acc[ch]; }
-    QPushButton *button(int i) const { return buttons[i]; }
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
+    void Save() override;
+    void Default() override;
 
 protected:
     WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int recordSize, int connectorOffset);
@@ -47,7 +40,6 @@ private:
     quint8 *first;
     int recordSize;
     int connectorOffset;
-    QPushButton *buttons[3];
     QCheckBox *rad[Channels];
     QCheckBox *acc[Channels];
     QSignalMapper *radMapper;
