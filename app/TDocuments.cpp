@@ -172,9 +172,12 @@ void TDocuments::saveAs()
     } else {
         return;
     }
-    const QString name = dialogs->saveFileName(&w, tr("Coхранить файл"), proposal, filter);
+    QString name = dialogs->saveFileName(&w, tr("Coхранить файл"), proposal, filter);
     if (name.isEmpty())
         return;
+    // A name without extension gets that of the kind saved, so that Open's
+    // filter and the start-up load find the file again.
+    const bool bare = QFileInfo(name).suffix().isEmpty();
     int target;   // 0 controller, 1 terminal, 2 nothing
     if (name.endsWith(QLatin1String(".kcd")))
         target = 0;
@@ -187,11 +190,15 @@ void TDocuments::saveAs()
         target = w.devLoaded() ? 0 : 1;
     if (target != 0 && target != 1)
         return;
-    // A kind that is not loaded is never written.
+    // A kind that is not loaded is never written, and the box says why.
     if ((target == 0 && !w.devLoaded()) || (target == 1 && !w.termLoaded())) {
-        dialogs->warning(&w, w.windowTitle(), tr("Файл ") + name + tr(" не удалось записать."));
+        dialogs->warning(&w, w.windowTitle(),
+                         tr("Файл ") + name + tr(" не записан: конфигурация ")
+                             + tr(target == 0 ? WriteWordDev : WriteWordTerm) + tr(" не загружена."));
         return;
     }
+    if (bare)
+        name += QLatin1String(target == 0 ? ".kcd" : ".tcd");
     QFile *&obj = fileOf(target == 0);
     delete obj;
     obj = new QFile(name);
@@ -215,8 +222,13 @@ void TDocuments::write(bool controller)
     const QString name = obj->fileName();
     quint8 *img = controller ? reinterpret_cast<quint8 *>(&w.devFile) : reinterpret_cast<quint8 *>(&w.termFile);
     const int size = controller ? int(TDevFile_Size) : int(TTermFile_Size);
-    // Written beside the old file and renamed over it only when complete.
+    // Written beside the old file and renamed over it only when complete;
+    // into the file directly only where the folder refuses new files but
+    // the file itself may be written.
     QSaveFile out(name);
+    const QFileInfo target(name);
+    out.setDirectWriteFallback(target.isFile() && target.isWritable()
+                               && !QFileInfo(target.absolutePath()).isWritable());
     if (!out.open(QIODevice::WriteOnly)) {
         dialogs->warning(&w, w.windowTitle(), tr("Файл ") + name + tr(" не удалось открыть."));
         return;

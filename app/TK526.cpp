@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QSignalMapper>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 #include <QToolBar>
 #include <cstring>
@@ -463,6 +465,14 @@ void TK526::log(QString s)
     logEdit->setTextCursor(cursor);
     logEdit->insertPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
                              + QStringLiteral("-> ") + s + QLatin1Char('\n'));
+    // Newest at the top: the oldest lines go from the bottom (the last
+    // block is the empty one after the final newline).
+    QTextDocument *doc = logEdit->document();
+    while (doc->blockCount() > LogLinesMax + 1) {
+        QTextCursor oldest(doc->lastBlock().previous());
+        oldest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        oldest.removeSelectedText();
+    }
 }
 
 void TK526::showStatus(const QString &text)

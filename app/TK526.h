@@ -64,6 +64,8 @@ public:
     };
     enum Dock { DockLog, DockDev, DockRad, DockTerm, DockCount };
     enum { RecentMax = 5 };
+    // Lines the log keeps, the newest.
+    enum { LogLinesMax = 10000 };
 
     // Window number: kind << 24 | id << 8 | index.
     static int winNumber(int kind, int id, int index) { return TWinNum::encode(kind, id, index); }

@@ -17,8 +17,10 @@
 void TNewConfig::create()
 {
     TDialogs *dialogs = TDialogs::instance();
-    const int answer = dialogs->question(&w, w.windowTitle(), TK526::tr("Создать новую конфигурацию ?"),
-                                         {TK526::tr("Контроллера"), TK526::tr("Терминала"), TK526::tr("Отмена")});
+    // Escape answers "Отмена": it must never replace the loaded configuration.
+    const int answer = dialogs->ask(&w, w.windowTitle(), TK526::tr("Создать новую конфигурацию ?"),
+                                    {TK526::tr("Контроллера"), TK526::tr("Терминала"), TK526::tr("Отмена")},
+                                    CancelButton);
     if (answer == 0) {
         auto *dialog = new WDevNew(&w);
         QPointer<WDevNew> guard(dialog);
@@ -79,9 +81,10 @@ void TNewConfig::newTermConfig()
 
 void TNewConfig::shut()
 {
-    const int answer = TDialogs::instance()->question(
+    // Escape answers "Отмена": it must never close a configuration.
+    const int answer = TDialogs::instance()->ask(
         &w, w.windowTitle(), TK526::tr("Удалить конфигурацию ?"),
-        {TK526::tr("Контроллера"), TK526::tr("Терминала"), TK526::tr("Отмена")});
+        {TK526::tr("Контроллера"), TK526::tr("Терминала"), TK526::tr("Отмена")}, CancelButton);
     if (answer == 0)
         closeDevConfig();
     else if (answer == 1)

@@ -16,6 +16,9 @@ public:
     void closeDevConfig();
     void closeTermConfig();
 
+    // The button of "Отмена" in both questions, also answered by Escape.
+    enum { CancelButton = 2 };
+
 private:
     void saveActionsFollow();
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,8 +18,8 @@ const int WindowH = 385;
 const int ButtonW = 75;
 const int ButtonH = 23;
 const int ButtonSpace = 72;
-const int TabsWidthLess = 30;
-const int TabsHeight = 345 - 12;
+const int BodyMargin = 3;
+const int BodySpacing = 2;
 } // namespace
 
 WDevReportWindow::WDevReportWindow(QWidget *parent, TFifo *fifo, int level, quint16 recordSize)
@@ -36,8 +37,8 @@ WDevReportWindow::WDevReportWindow(QWidget *parent, TFifo *fifo, int level, quin
 
     auto *body = new QWidget(this);
     auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(7, 5, 7, 5);
-    v->setSpacing(2);
+    v->setContentsMargins(BodyMargin, BodyMargin, BodyMargin, BodyMargin);
+    v->setSpacing(BodySpacing);
     v->setAlignment(Qt::AlignCenter);
     tabs = new QTabWidget(body);
 
@@ -64,10 +65,14 @@ WDevReportWindow::WDevReportWindow(QWidget *parent, TFifo *fifo, int level, quin
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setFixedSize(bar->sizeHint());
 
-    // Pages take the tab widget's size when they are built: fix it first.
+    // Pages take the tab widget's size when they are built: fix it first,
+    // filling the window above the bar.
     tabs->setTabShape(QTabWidget::Triangular);
     tabs->setDocumentMode(true);
-    tabs->setFixedSize(WindowW - TabsWidthLess, TabsHeight - bar->height());
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    tabs->setFixedSize(WindowW - 2 * frame - 2 * BodyMargin,
+                       WindowH - title - frame - 2 * BodyMargin - BodySpacing - bar->height());
     v->addWidget(tabs);
     v->addWidget(bar);
     setWidget(body);

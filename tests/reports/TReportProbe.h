@@ -77,6 +77,8 @@ inline WDevReportPage *page(const WDevReportWindow *w, const QString &caption)
 inline QList<QWidget *> panels(const QWidget *page)
 {
     QList<QWidget *> out;
+    if (!page)
+        return out;
     for (QWidget *c : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (qobject_cast<QGridLayout *>(c->layout()))
             out << c;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/TUiFont.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"
@@ -126,6 +127,7 @@ class TestReportWindows : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TUiFont::apply(); }   // the program's font
     void states_data();
     void states();
     void tabSets_data();
@@ -134,6 +136,7 @@ private slots:
     void droppedWhileStopped();
     void oversizedAndShortRecords();
     void pageSizeIsTheTabWidget();
+    void everyRowShows();
     void outlivesItsFifo();
     void texts_data();
     void texts();
@@ -365,6 +368,34 @@ void TestReportWindows::pageSizeIsTheTabWidget()
     QVERIFY(x.w->tabWidget()->documentMode());
     for (QPushButton *b : {x.w->runButton(), x.w->resetButton(), x.w->quitButton()})
         QCOMPARE(b->size(), QSize(75, 23));
+}
+
+void TestReportWindows::everyRowShows()
+{
+    // The tallest pages (TCP, RTP: thirteen rows) fit above the button bar.
+    Win x(Channel);
+    x.parent.resize(450, 450);
+    x.w->show();
+    x.parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&x.parent));
+    x.start();
+    x.put(chRecord(1));
+    QCOMPARE(x.w->tabWidget()->count(), 8);
+    for (int i = 0; i < x.w->tabWidget()->count(); ++i) {
+        x.w->tabWidget()->setCurrentIndex(i);
+        QWidget *p = x.w->tabWidget()->widget(i);
+        QWidget *stack = p->parentWidget();
+        int used = 0;
+        for (QWidget *panel : panels(p))
+            used += panel->height();
+        QVERIFY2(used <= stack->height(), qPrintable(QStringLiteral("%1: %2 of %3").arg(p->objectName()).arg(used).arg(stack->height())));
+    }
+    // The tabs end above the buttons, the buttons inside the window.
+    const int tabsBottom = x.w->tabWidget()->mapTo(x.w, QPoint(0, x.w->tabWidget()->height())).y();
+    const int barTop = x.w->runButton()->mapTo(x.w, QPoint(0, 0)).y();
+    QVERIFY(tabsBottom <= barTop);
+    QVERIFY(barTop + x.w->runButton()->height() <= x.w->height());
+    QCOMPARE(x.w->size(), QSize(410, 385));
 }
 
 void TestReportWindows::outlivesItsFifo()
