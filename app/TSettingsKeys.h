@@ -18,6 +18,9 @@ constexpr const char *ServiceCodes = "serviceCodes";
 constexpr const char *MacPrefix = "macPrefix";
 // Controller address of a new terminal channel (dotted IPv4).
 constexpr const char *DefaultControllerIp = "terminal/defaultControllerIp";
+// The /24 network of a new controller configuration's IP channels (dotted
+// IPv4; the host part is ignored).
+constexpr const char *DefaultChannelNetwork = "controller/defaultChannelNetwork";
 // Fixed text-message destination (dotted IPv4), and its older spelling,
 // still read when the new key is absent.
 constexpr const char *TmsFixedPeer = "terminal/tmsFixedPeer";

@@ -19,16 +19,16 @@
 #include "controller/ports/WDevLtEncoder.h"
 #include "controller/ports/WDevLtRecoder.h"
 #include "controller/network/WDevNetLt.h"
-#include "controller/registers/WCodec.h"
-#include "standins/WDevNetLtMux.h"
+#include "controller/network/WDevNetLtMux.h"
 #include "controller/network/WDevNetNt.h"
-#include "standins/WDevNetNtArp.h"
-#include "standins/WDevNetNtMux.h"
+#include "controller/network/WDevNetNtArp.h"
+#include "controller/network/WDevNetNtMux.h"
 #include "controller/ports/WDevNtEncoder.h"
 #include "controller/ports/WDevNtEncoderBack.h"
 #include "controller/ports/WDevNtRecoder.h"
 #include "controller/ports/WDevRadioLt.h"
 #include "controller/ports/WDevRadioNt.h"
+#include "controller/registers/WCodec.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"
@@ -111,7 +111,7 @@ const TWinRow winRows[] = {
     {Dev, 8, Nt, 0, [](const TWinArgs &a) -> QWidget * {
          return new WDevNetNtMux(&a.main, a.rec, a.level); }, nullptr},
     {Dev, 8, Lt, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WDevNetLtMux(&a.main, reinterpret_cast<quint16 *>(a.rec), a.level); }, nullptr},
+         return new WDevNetLtMux(&a.main, a.rec, a.level); }, nullptr},
     {Dev, 9, Both, 0, [](const TWinArgs &a) -> QWidget * {
          return new WMac(a.link, &a.main.header(), a.rec, a.level, a.connected); }, nullptr},
     {Dev, 10, Both, 0, [](const TWinArgs &a) -> QWidget * {
@@ -253,7 +253,7 @@ const TDefaultsRow defaultRows[] = {
     {0, 1, Nt, [](const TDefaultsArgs &a) -> QWidget * {
          return new WDevNetNtMux(&a.main, a.at(int(TDevRegion::NetChannels), 0), 0); }},
     {0, 1, Lt, [](const TDefaultsArgs &a) -> QWidget * {
-         return new WDevNetLtMux(&a.main, reinterpret_cast<quint16 *>(a.at(int(TDevRegion::NetChannels), 0)), 0); }},
+         return new WDevNetLtMux(&a.main, a.at(int(TDevRegion::NetChannels), 0), 0); }},
     {0, 1, Both, [](const TDefaultsArgs &a) -> QWidget * {
          return new WMac(a.link, a.hdr, a.at(int(TDevRegion::Mac), 0), 0, false); }},
     {0, 1, Both, [](const TDefaultsArgs &a) -> QWidget * {

@@ -2,9 +2,10 @@
 
 #include <QSettings>
 
+#include "app/TSettingsKeys.h"
 #include "terminal/engine/TNetIpv4.h"
 
-const char *const TDevNetDefaults::NetworkKey = "controller/defaultChannelNetwork";
+const char *const TDevNetDefaults::NetworkKey = TSettingsKeys::DefaultChannelNetwork;
 const char *const TDevNetDefaults::BuiltInNetwork = "192.168.1.0";
 
 static_assert(TDevNetDefaults::HostA != TDevNetDefaults::HostB, "distinct hosts");
@@ -17,7 +18,7 @@ static_assert(TDevNetDefaults::HostB + 7 < 255, "hosts inside the /24");
 quint32 TDevNetDefaults::network()
 {
     // The store of the program itself, whatever the application object says.
-    const QSettings settings(QStringLiteral("OOO ZAR VELT"), QStringLiteral("Zaviraru ZO-516R"));
+    const QSettings settings{QLatin1String(TSettingsKeys::Organization), QLatin1String(TSettingsKeys::Application)};
     const QString text = settings.value(QLatin1String(NetworkKey), QLatin1String(BuiltInNetwork)).toString();
     quint32 ip = 0;
     if (!TNetIpv4::parse(text.trimmed(), &ip))

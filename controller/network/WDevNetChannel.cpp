@@ -1,17 +1,14 @@
 #include "controller/network/WDevNetChannel.h"
 
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogParts.h"
 #include "app/TDialogs.h"
+#include "app/TLevels.h"
 #include "controller/network/WDevNetPage.h"
 
 namespace {
-const int WindowWidth = 410;
-const int WindowHeight = 385;
 // The page area: every page takes this size when it is built, wide enough
 // for the longest caption row at the program's font; the window grows to it
 // when it is shown.
@@ -21,42 +18,27 @@ const int ConnectorBytes = 2;
 } // namespace
 
 WDevNetChannel::WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int level, const Edition &edition)
-    : QMdiSubWindow(nullptr), channel(ch), record(record), level(level),
-      connectorOffset(edition.connectorOffset)
+    : WDevNetWindow(QStringLiteral("net_channel.png")), record(record), connectorOffset(edition.connectorOffset)
 {
-    setCursor(Qt::ArrowCursor);
+    Q_UNUSED(parent);
     copy.resize(edition.recordSize);
     std::memcpy(copy.data(), record, size_t(copy.size()));
-    setWindowIcon(QIcon(QStringLiteral(":/images/net_channel.png")));
-    setContentsMargins(0, 0, 0, 0);
-    setMinimumSize(WindowWidth, WindowHeight);
-    resize(WindowWidth, WindowHeight);
-
-    auto *body = new QWidget;
-    auto *v = new QVBoxLayout(body);
+    QVBoxLayout *v = bodyLayout();
     v->setContentsMargins(0, 0, 0, 0);
-    tab = new QTabWidget(body);
+    tab = new QTabWidget;
     tab->setDocumentMode(true);
     tab->setTabShape(QTabWidget::Triangular);
     // The pages take the tab widget's size when they are built.
     tab->resize(PageWidth, PageHeight);
     v->addWidget(tab);
-    TDialogParts::addLine(v);
-    buttons[ButtonDefault] = TDialogParts::button(tr("Сброс"));
-    buttons[ButtonSave] = TDialogParts::button(tr("Сохранить"));
-    buttons[ButtonQuit] = TDialogParts::button(tr("Закрыть"));
-    TDialogParts::addButtons(v, {buttons[ButtonDefault], buttons[ButtonSave], buttons[ButtonQuit]});
-    setWidget(body);
-    connect(buttons[ButtonDefault], &QPushButton::clicked, this, &WDevNetChannel::Default);
-    connect(buttons[ButtonQuit], &QPushButton::clicked, this, &WDevNetChannel::Quit);
-    connect(buttons[ButtonSave], &QPushButton::clicked, this, &WDevNetChannel::Save);
+    finishFrame();
 
     for (WDevNetPage *&p : pages)
         p = nullptr;
     for (int i = 0; i < edition.pages.size() && i < MaxPages; ++i)
         pages[i] = edition.pages.at(i)(tab, ch);
 
-    const bool allPages = level == 4 || level == 10;
+    const bool allPages = TLevels::unlocks(level, TLevelFeature::NetPages);
     for (int i = 0; i < MaxPages && pages[i]; ++i) {
         if (i == 0 || allPages)
             tab->addTab(pages[i], pages[i]->objectName());
@@ -69,11 +51,9 @@ WDevNetChannel::WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int l
             pages[i]->setDefault();
         storePages();   // the defaults are acceptable values
         std::memcpy(record, copy.constData(), size_t(copy.size()));
-        close();
-        return;
     }
-    // Only now: closed at level 0 the window stays for its caller to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
+    if (closeIfLevelZero(level))
+        return;
     for (int i = 0; i < MaxPages && pages[i]; ++i)
         pages[i]->setCfg(record);
 }
@@ -93,11 +73,6 @@ bool WDevNetChannel::storePages()
         if (!pages[i]->getCfg(copy.data()))
             return false;
     return true;
-}
-
-void WDevNetChannel::Quit()
-{
-    emit reqClose(windowTitle(), false);
 }
 
 void WDevNetChannel::Default()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QMdiSubWindow>
 #include <QVector>
 
-class QPushButton;
+#include "controller/network/WDevNetWindow.h"
+
 class QTabWidget;
 class WDevNetPage;
 
@@ -12,7 +12,7 @@ class WDevNetPage;
 // copy of one channel record; Save copies it back when every page accepts
 // its values. Built with level 0 it writes the default record and closes
 // without being shown (its creator deletes it).
-class WDevNetChannel : public QMdiSubWindow
+class WDevNetChannel : public WDevNetWindow
 {
     Q_OBJECT
 public:
@@ -34,16 +34,10 @@ public:
 
     WDevNetPage *page(int i) const { return i >= 0 && i < MaxPages ? pages[i] : nullptr; }
     QTabWidget *tabs() const { return tab; }
-    QPushButton *button(int i) const { return i >= 0 && i < 3 ? buttons[i] : nullptr; }
-    enum : int { ButtonDefault, ButtonSave, ButtonQuit };
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
+    void Save() override;
+    void Default() override;
 
 protected:
     WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int level, const Edition &edition);
@@ -51,12 +45,9 @@ protected:
 private:
     bool storePages();
 
-    quint8 channel;
     quint8 *record;
     QVector<quint8> copy;
-    int level;
     int connectorOffset;
     QTabWidget *tab;
-    QPushButton *buttons[3];
     WDevNetPage *pages[MaxPages];
 };

@@ -8,7 +8,8 @@ class WDevNetLt : public WDevNetChannel
 {
     Q_OBJECT
 public:
-    enum : int { RecordSize = 48, ConnectorOffset = 46 };
+    static constexpr int RecordSize = 48;
+    static constexpr int ConnectorOffset = 46;
 
     WDevNetLt(QWidget *parent, quint8 *record, quint8 ch, int level);
 };

@@ -8,7 +8,8 @@ class WDevNetNt : public WDevNetChannel
 {
     Q_OBJECT
 public:
-    enum : int { RecordSize = 166, ConnectorOffset = 0 };
+    static constexpr int RecordSize = 166;
+    static constexpr int ConnectorOffset = 0;
 
     WDevNetNt(QWidget *parent, quint8 *record, quint8 ch, int level);
 };

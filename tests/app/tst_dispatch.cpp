@@ -46,6 +46,7 @@
 #include "controller/ports/WDevNtRecoder.h"
 #include "controller/ports/WDevRadioLt.h"
 #include "controller/ports/WDevRadioNt.h"
+#include "controller/network/WDevNetLt.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/network/WDevNetNtAddr.h"
 #include "app/WService.h"
@@ -993,21 +994,8 @@ void TestDispatch::newControllerConfig()
     QCOMPARE(w->header().edition(), nt ? 1 : 0);
     QCOMPARE(w->devImage().payload[100], quint8(0));
     const quint8 *img = reinterpret_cast<const quint8 *>(&w->devImage());
-    // The construction order of the level-0 windows, with their records.
-    QStringList want;
-    QList<int> offsets;
-    auto add = [&](const char *cls, int offset) {
-        want << QString::fromLatin1(cls);
-        offsets << offset;
-    };
-    if (nt) {
-        add("WDevNetNtArp", 2128);
-        add("WDevNetNtMux", 800);
-    } else {
-        add("WDevNetLtMux", 780);
-    }
-    const QList<TStandInRecord> &recs = TStandInLog::records();
-    QCOMPARE(TStandInLog::classes(), want);
+    // Every level-0 window is a real one: no stand-in is built.
+    QCOMPARE(TStandInLog::classes(), QStringList());
     // The register editors' blocks, word by word (output block 4 is the
     // recorder window's to rewrite afterwards).
     const char *Codec = "0000 0180 0200 6500 6600 0420 051E 0600 0B01 0391 070A 08C0 0940 0CD0 25C0 2616 "
@@ -1042,13 +1030,6 @@ void TestDispatch::newControllerConfig()
                      QString::fromLatin1(words.at(k)));
         }
     }
-    for (int i = 0; i < recs.size(); ++i) {
-        const TStandInRecord &r = recs.at(i);
-        QCOMPARE(r.level, 0);
-        if (r.flag >= 0)
-            QCOMPARE(r.flag, 0);
-        QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + offsets.at(i)));
-    }
     auto bytes = [img](int at, int n) { return QByteArray(reinterpret_cast<const char *>(img + at), n); };
     // The radio-port windows wrote their heads; the mode blocks stay zero.
     const QByteArray head = nt ? QByteArray::fromHex("0500010010000000") : QByteArray::fromHex("030001001000");
@@ -1068,6 +1049,22 @@ void TestDispatch::newControllerConfig()
     // The recorder: control words 0, output record 4 replaced by its own defaults.
     QCOMPARE(bytes(706, 4), QByteArray(4, 0));
     QCOMPARE(bytes(nt ? 686 : 682, 10), QByteArray::fromHex("80318032802E802F0933"));
+    // The network region: each channel's default record, the connectors
+    // 0, 2, ..., 2 written after the records and, NT, the ARP hold time 120.
+    const int netSize = nt ? WDevNetNt::RecordSize : WDevNetLt::RecordSize;
+    QByteArray net;
+    for (quint8 i = 0; i < 8; ++i) {
+        QByteArray rec(netSize, 0);
+        if (nt)
+            delete new WDevNetNt(nullptr, reinterpret_cast<quint8 *>(rec.data()), i, 0);
+        else
+            delete new WDevNetLt(nullptr, reinterpret_cast<quint8 *>(rec.data()), i, 0);
+        rec[nt ? WDevNetNt::ConnectorOffset : WDevNetLt::ConnectorOffset] = char(i == 0 ? 0 : 2);
+        net += rec;
+    }
+    if (nt)
+        net += QByteArray::fromHex("7800");
+    QCOMPARE(bytes(nt ? 800 : 780, net.size()).toHex(' '), net.toHex(' '));
     // The identity window wrote the default block: the maker's MAC prefix.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
     QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
