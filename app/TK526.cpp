@@ -31,7 +31,7 @@
 #include "link/TDevThread.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
 #include "app/TWinTable.h"

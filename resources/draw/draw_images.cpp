@@ -404,6 +404,22 @@ void drawJournal(QPainter &p)
         p.drawLine(QPointF(12, y), QPointF(24, y));
 }
 
+// A push-to-talk key: a microphone, grey while released, red while pressed.
+void drawPtt(QPainter &p, const QColor &c)
+{
+    p.setPen(QPen(c.darker(160), 1.5));
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(11, 2, 10, 17), 5, 5);
+    p.setPen(QPen(c.darker(160), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7, 7, 18, 17), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(16, 24), QPointF(16, 29));
+    p.drawLine(QPointF(10, 29.5), QPointF(22, 29.5));
+}
+
+void drawPttOff(QPainter &p) { drawPtt(p, QColor(0x90, 0x90, 0x90)); }
+void drawPttOn(QPainter &p) { drawPtt(p, QColor(0xe0, 0x20, 0x20)); }
+
 struct Pictogram
 {
     const char *name;
@@ -423,6 +439,8 @@ const Pictogram pictograms[] = {
     {"message", drawMessage},
     {"contact_list", drawContacts},
     {"journal", drawJournal},
+    {"gm_ptt_off", drawPttOff},
+    {"gm_ptt_on", drawPttOn},
 };
 
 int drawPictograms(const QDir &out)

@@ -1,0 +1,6 @@
+#include "terminal/panels/TTermGm.h"
+
+TTermGm::TTermGm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level)
+    : TTermRad(name, xcmpOut, xcmpIn, level)
+{
+}
