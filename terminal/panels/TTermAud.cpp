@@ -10,8 +10,7 @@ TTermAud::TTermAud(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level
 
 TTermAud::~TTermAud()
 {
-    if (built)
-        clearFace();
+    tearDownFace();
 }
 
 void TTermAud::XcmpModel()
@@ -34,9 +33,7 @@ void TTermAud::buildPanel()
     initVolume(100, pal);
     addItem(IdVolume, &volume);
 
-    display.setSize(200, 70);
-    display.setLines(2, 16, colorScene);
-    addItem(IdDisplay, &display);
+    addDisplay(IdDisplay, 200, 70, 2, 16);
 }
 
 void TTermAud::placePanel()
@@ -53,15 +50,11 @@ void TTermAud::placePanel()
 void TTermAud::rebuildPanel()
 {
     // Every model reply builds the face again: the old one goes first.
-    if (built)
-        clearFace();
+    tearDownFace();
     hide();
     buildPanel();
     placePanel();
-    fitScene();
-    built = true;
-    show();
-    display.setActive(true);
+    showFace(true);
     xcmp.reqTxCtrl(0x80, 0xFF);
     xcmp.reqInd(1, 1);
     xcmp.reqDisp(1, 2);

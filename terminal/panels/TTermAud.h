@@ -13,8 +13,6 @@ public:
     TTermAud(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermAud() override;
 
-    bool faceBuilt() const { return built; }
-
 protected slots:
     void XcmpModel() override;
 
@@ -22,6 +20,4 @@ private:
     void buildPanel();
     void placePanel();
     void rebuildPanel();
-
-    bool built = false;
 };

@@ -77,6 +77,7 @@ TTermRad::TTermRad(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int lvl)
 TTermRad::~TTermRad()
 {
     // The face's widgets are members: no proxy may delete one.
+    tearDownFace();
     clearFace();
     detach();
 }
@@ -378,6 +379,120 @@ void TTermRad::fitScene()
     view.viewport()->resize(s);
     setMinimumSize(s);
     resize(s);
+}
+
+void TTermRad::setKeys(std::initializer_list<FaceKey> list)
+{
+    for (const FaceKey &k : list)
+        setKey(k.idx, k.checkable, QSize(k.w, k.h), QString::fromUtf8(k.text), QLatin1String(k.icon),
+               QString::fromUtf8(k.tip), k.pui);
+}
+
+void TTermRad::placeItems(std::initializer_list<FacePlace> list, Qt::Alignment align)
+{
+    for (const FacePlace &p : list)
+        if (QGraphicsProxyWidget *item = faceItem(p.id))
+            rootGrid->addItem(item, p.row, p.col, p.rowSpan, p.colSpan, align);
+}
+
+void TTermRad::setupLed(int i, double w, double h, const QColor &on)
+{
+    leds[i].setSize(w, h);
+    leds[i].setColors(on, Qt::lightGray, colorScene);
+}
+
+void TTermRad::setLedState(int i, const TXcmpIndRec &r)
+{
+    leds[i].SetState(r.state, r.bits, r.pattern, r.time, r.repeat);
+}
+
+QPalette TTermRad::scenePalette() const
+{
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colorScene));
+    return pal;
+}
+
+void TTermRad::addCommonItems(const QPalette &pal)
+{
+    addItem(IdModel, &model);
+    const QColor on[] = {Qt::red, Qt::yellow, Qt::green};
+    for (int i = 0; i < 3; ++i) {
+        setupLed(6 + i, 12, 20, on[i]);
+        addItem(quint16(IdModel + 1 + i), &leds[6 + i]);
+    }
+    initVolume(100, pal);
+    addItem(IdVolume, &volume);
+}
+
+void TTermRad::addDisplay(quint16 id, double w, double h, quint16 lines, quint16 columns)
+{
+    display.setSize(w, h);
+    display.setLines(lines, columns, colorScene);
+    addItem(id, &display);
+}
+
+void TTermRad::showFace(bool displayOn)
+{
+    fitScene();
+    faceBuilt = true;
+    show();
+    if (displayOn)
+        display.setActive(true);
+}
+
+QByteArray TTermRad::modelString()
+{
+    return QByteArray(reinterpret_cast<const char *>(xcmp.model()));
+}
+
+void TTermRad::bindPtt()
+{
+    connect(&mapToggle, &QSignalMapper::mappedInt, this, &TTermRad::puiToggled, Qt::UniqueConnection);
+    pttTimer.setInterval(PttReleaseMs);
+    connect(&pttTimer, &QTimer::timeout, this, &TTermRad::pttRelease, Qt::UniqueConnection);
+}
+
+void TTermRad::tearDownFace()
+{
+    if (!faceBuilt)
+        return;
+    display.setActive(false);
+    collapse();
+    clearLayout();
+    disconnect(&mapToggle, &QSignalMapper::mappedInt, this, &TTermRad::puiToggled);
+    disconnect(&pttTimer, &QTimer::timeout, this, &TTermRad::pttRelease);
+    pttTimer.stop();
+    clearKeys();
+    faceBuilt = false;
+}
+
+void TTermRad::setPttKey(bool on)
+{
+    if (up && rdy)
+        keys[PttKey].setChecked(on);
+}
+
+void TTermRad::puiToggled(int pui)
+{
+    if (pui != PttPui)
+        return;
+    QPushButton &k = keys[PttKey];
+    if (k.isChecked()) {
+        k.setIcon(QIcon(QStringLiteral(":/images/gm_ptt_on.png")));
+        pttTimer.start();
+        puiPressed(PttPui);
+    } else {
+        puiReleased(PttPui);
+        pttTimer.stop();
+        k.setIcon(QIcon(QStringLiteral(":/images/gm_ptt_off.png")));
+    }
+    emit PttChange();
+}
+
+void TTermRad::pttRelease()
+{
+    keys[PttKey].setChecked(false);
 }
 
 QList<quint16> TTermRad::faceIds() const

@@ -14,12 +14,15 @@
 #include <QSignalMapper>
 #include <QSize>
 #include <QTimer>
+#include <initializer_list>
 
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TTms.h"
 #include "terminal/engine/TXcmp.h"
 #include "terminal/panels/TTermDisplay.h"
 #include "terminal/panels/TTermLed.h"
+
+#include "terminal/engine/TXcmpIndRec.h"
 
 class QGraphicsGridLayout;
 class QGraphicsProxyWidget;
@@ -75,6 +78,7 @@ public:
     // The face items placed, by id.
     QList<quint16> faceIds() const;
     QGraphicsProxyWidget *faceItem(quint16 id) const;
+    bool hasFace() const { return faceBuilt; }
     const QGraphicsScene &faceScene() const { return scene; }
 
 signals:
@@ -99,8 +103,58 @@ private slots:
     void tstPuiToggled(bool on);
     void tstPuiTimeout();
 
+protected slots:
+    // The PTT key (key 0, PUI 1) of the series panels.
+    void puiToggled(int pui);
+    void pttRelease();
+
 protected:
+    // One key of a face: index, kind, size, text, icon, tool tip, PUI.
+    struct FaceKey
+    {
+        quint8 idx;
+        bool checkable;
+        int w, h;
+        const char *text;
+        const char *icon;
+        const char *tip;
+        int pui;
+    };
+    // One face item in the root grid: id, row, column, spans.
+    struct FacePlace
+    {
+        quint16 id;
+        int row, col, rowSpan, colSpan;
+    };
+    enum : int { PttKey = 0, PttPui = 1 };
+
     void closeEvent(QCloseEvent *e) override;
+
+    void setKeys(std::initializer_list<FaceKey> list);
+    void placeItems(std::initializer_list<FacePlace> list, Qt::Alignment align = Qt::AlignCenter);
+    // A panel LED: size and on colour; off light grey on the scene colour.
+    void setupLed(int i, double w, double h, const QColor &on);
+    // The indicator record's blink state to LED i.
+    void setLedState(int i, const TXcmpIndRec &r);
+    // The scene-coloured palette of labels and dial.
+    QPalette scenePalette() const;
+    // Items of every series face: model label (101), the upper LEDs red,
+    // yellow, green (102..104) and the dial (100, 0..100) on the palette.
+    void addCommonItems(const QPalette &pal);
+    // The display as item id: size, lines, columns, on the scene colour.
+    void addDisplay(quint16 id, double w, double h, quint16 lines, quint16 columns);
+    // After placing: the face fills the panel, shown; the display on when asked.
+    void showFace(bool displayOn);
+    // The PTT key's timer and toggle connection of a face; undone by tearDownFace.
+    void bindPtt();
+    bool pttChecked() const { return keys[PttKey].isChecked(); }
+    void setPttKey(bool on);
+    // On a model reply: the built face goes before the next one is built.
+    void tearDownFace();
+    // Character i of the model string, 0 past its end.
+    static char modelAt(const QByteArray &m, int i) { return i < m.size() ? m.at(i) : '\0'; }
+    QByteArray modelString();
+    bool faceBuilt = false;
 
     // Face helpers of the series panels.
     void setModelText(const QString &s);

@@ -97,7 +97,7 @@ void TestTermLoop::transitPanelOverLoopback()
     ctrl.send(prefixed(hex("800e0007") + QByteArray("M25RHF9AN5AE")));
     const QByteArray requests = hex("0004041580ff") + hex("000804020101020000ff") + hex("00050401010202");
     QTRY_COMPARE_WITH_TIMEOUT(ctrl.received().toHex(), requests.toHex(), NetWaitMs);
-    QVERIFY(panel->faceBuilt());
+    QVERIFY(panel->hasFace());
 
     // Closed by its close button: the channel stops, the panel goes.
     panel->close();
