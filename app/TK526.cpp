@@ -71,8 +71,8 @@
 #include "terminal/engine/WTermNetCfg.h"
 #include "terminal/engine/WTermNetReport.h"
 #include "standins/WTrace.h"
-#include "standins/WTraceNet.h"
-#include "standins/WTraceRad.h"
+#include "terminal/panels/WTraceNet.h"
+#include "terminal/panels/WTraceRad.h"
 
 namespace {
 
