@@ -64,6 +64,7 @@ const Icon icons[] = {
     {"decoder", Box, 0xff3a5a8a, "D", ""},
     {"decoder_ch", Box, 0xff5a7aaa, "D", "+"},
     {"recorder_ctrl", Round, 0xffa03a3a, "Rg", ""},
+    {"recoder", Box, 0xffa03a3a, "Rc", ""},
     {"report", Doc, 0xffdde8f4, "#", ""},
     {"monitor", Box, 0xff2a2a2a, "~", ""},
     {"channel", Round, 0xff2a8a6a, "~", ""},
