@@ -13,7 +13,7 @@
 #include "app/TK526.h"
 #include "app/TSettingsKeys.h"
 #include "link/TCrc16.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 
 namespace {
 // Kind words of the reader (Latin K and T) and of the writer (Cyrillic К and Т).

@@ -33,7 +33,7 @@
 #include "link/TDevThread.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 
 namespace {
 

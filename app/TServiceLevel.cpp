@@ -9,7 +9,7 @@
 #include "app/TLevels.h"
 #include "app/WService.h"
 #include "link/TDevThread.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 
 void TServiceLevel::setLevel(int level)
 {

@@ -41,8 +41,8 @@
 #include "terminal/engine/WTermNetCfg.h"
 #include "terminal/engine/WTermNetReport.h"
 #include "controller/diagnostics/WTrace.h"
-#include "standins/WTraceNet.h"
-#include "standins/WTraceRad.h"
+#include "terminal/panels/WTraceNet.h"
+#include "terminal/panels/WTraceRad.h"
 
 namespace {
 

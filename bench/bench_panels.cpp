@@ -1,5 +1,6 @@
-// Radio panel drawing: one display text line (two sequences and an icon) and
-// one blink step of the 72 LEDs of eight panels, repaint included. Run with
+// Radio panel drawing: one display text line (two sequences and an icon),
+// one blink step of the 72 LEDs of eight panels, repaint included, and one
+// line of the IP-channel trace view. Run with
 // QT_QPA_PLATFORM=offscreen (set here when unset); figures are per call.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "terminal/panels/TTermDisplay.h"
 #include "terminal/panels/TTermLed.h"
+#include "terminal/panels/WTraceNet.h"
 
 static void initResources() { Q_INIT_RESOURCE(k516); }
 
@@ -56,6 +58,25 @@ void BM_LedBlinkStep(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LedBlinkStep)->Unit(benchmark::kMicrosecond);
+
+// One traced 172-byte RTP record formatted and put at the top of a view that
+// already holds 10,000 lines; eight traced audio channels give ~800 lines/s.
+void BM_TraceLine(benchmark::State &state)
+{
+    WTraceNet view(nullptr, nullptr);
+    view.channelBox(0)->setChecked(true);
+    view.displayBox().setChecked(true);
+    QByteArray rec(7 + 172, '\x55');
+    rec[0] = 12;
+    rec[5] = 0;
+    rec[7] = char(0x80);
+    for (int i = 0; i < 10000; ++i)
+        view.setTrc(0, rec);
+    for (auto _ : state)
+        view.setTrc(0, rec);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TraceLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -405,6 +405,67 @@ void drawJournal(QPainter &p)
         p.drawLine(QPointF(12, y), QPointF(24, y));
 }
 
+// A push-to-talk key: a microphone, grey while released, red while pressed.
+void drawPtt(QPainter &p, const QColor &c)
+{
+    p.setPen(QPen(c.darker(160), 1.5));
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(11, 2, 10, 17), 5, 5);
+    p.setPen(QPen(c.darker(160), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7, 7, 18, 17), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(16, 24), QPointF(16, 29));
+    p.drawLine(QPointF(10, 29.5), QPointF(22, 29.5));
+}
+
+void drawPttOff(QPainter &p) { drawPtt(p, QColor(0x90, 0x90, 0x90)); }
+void drawPttOn(QPainter &p) { drawPtt(p, QColor(0xe0, 0x20, 0x20)); }
+
+// Navigation keys of the radio panels: an arrow or mark on a key face,
+// DM keys dark grey, GM keys dark blue.
+enum Nav { NavUp, NavDown, NavLeft, NavRight, NavEnter, NavBack };
+
+void drawNav(QPainter &p, Nav n, const QColor &c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPolygonF arrow;
+    switch (n) {
+    case NavUp: arrow << QPointF(16, 5) << QPointF(27, 20) << QPointF(5, 20); break;
+    case NavDown: arrow << QPointF(16, 27) << QPointF(27, 12) << QPointF(5, 12); break;
+    case NavLeft: arrow << QPointF(5, 16) << QPointF(20, 5) << QPointF(20, 27); break;
+    case NavRight: arrow << QPointF(27, 16) << QPointF(12, 5) << QPointF(12, 27); break;
+    case NavEnter:
+        p.drawEllipse(QRectF(7, 7, 18, 18));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(12, 12, 8, 8));
+        return;
+    case NavBack: {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(c, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(8, 8, 18, 16), 90 * 16, -230 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(14, 3), QPointF(14, 17)}));
+        return;
+    }
+    }
+    p.drawPolygon(arrow);
+}
+
+const QColor DmKey(0x40, 0x40, 0x40);
+const QColor GmKey(0x20, 0x40, 0x80);
+void drawDmUp(QPainter &p) { drawNav(p, NavUp, DmKey); }
+void drawDmDown(QPainter &p) { drawNav(p, NavDown, DmKey); }
+void drawDmEnter(QPainter &p) { drawNav(p, NavEnter, DmKey); }
+void drawDmBack(QPainter &p) { drawNav(p, NavBack, DmKey); }
+void drawGmUp(QPainter &p) { drawNav(p, NavUp, GmKey); }
+void drawGmDown(QPainter &p) { drawNav(p, NavDown, GmKey); }
+void drawGmLeft(QPainter &p) { drawNav(p, NavLeft, GmKey); }
+void drawGmRight(QPainter &p) { drawNav(p, NavRight, GmKey); }
+void drawGmEnter(QPainter &p) { drawNav(p, NavEnter, GmKey); }
+void drawGmBack(QPainter &p) { drawNav(p, NavBack, GmKey); }
+
 struct Pictogram
 {
     const char *name;
@@ -424,6 +485,18 @@ const Pictogram pictograms[] = {
     {"message", drawMessage},
     {"contact_list", drawContacts},
     {"journal", drawJournal},
+    {"gm_ptt_off", drawPttOff},
+    {"gm_ptt_on", drawPttOn},
+    {"dm_up", drawDmUp},
+    {"dm_down", drawDmDown},
+    {"dm_enter", drawDmEnter},
+    {"dm_back", drawDmBack},
+    {"gm_up", drawGmUp},
+    {"gm_down", drawGmDown},
+    {"gm_left", drawGmLeft},
+    {"gm_right", drawGmRight},
+    {"gm_enter", drawGmEnter},
+    {"gm_back", drawGmBack},
 };
 
 int drawPictograms(const QDir &out)

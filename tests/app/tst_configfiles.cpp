@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QScopedPointer>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -18,7 +19,8 @@
 #include "app/TK526.h"
 #include "link/TCrc16.h"
 #include "standins/TStandInLog.h"
-#include "standins/WTerm.h"
+#include "terminal/engine/TTermNetCfgText.h"
+#include "terminal/panels/WTerm.h"
 #include "terminal/engine/TThreadNet.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
@@ -605,17 +607,18 @@ void TestConfigFiles::startup()
     if (content == 0)
         QVERIFY(logHas(*w, QStringLiteral("Файл ") + file + QStringLiteral(" не удалось открыть.")));
     if (good) {
-        // Loaded once and handed to the network engine twice: the dock heard
-        // the engine confirm every channel's settings twice.
-        QCOMPARE(w->termPanel()->configs.size(), 16);
+        // Loaded once and handed to the network engine: the dock heard the
+        // engine confirm every channel's settings (its buttons carry the names).
         const TTermFile loaded = [] {
             TTermFile t;
             const QByteArray b = terminalFile();
             std::memcpy(&t, b.constData(), sizeof t);
             return t;
         }();
-        for (int ch = 0; ch < 8; ++ch)
+        for (int ch = 0; ch < 8; ++ch) {
             QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &loaded.net[ch], sizeof(TTermNetCfg)), 0);
+            QCOMPARE(w->termPanel()->channelButton(ch)->text(), TTermNetCfgText::name(loaded.net[ch]));
+        }
         QCOMPARE(w->action(TK526::ActTermPanel)->statusTip(), QStringLiteral("Скрыть панель терминала управления"));
         QCOMPARE(w->action(TK526::ActDevPanel)->statusTip(), QStringLiteral("Показать панель контроллера"));
     }
@@ -646,7 +649,7 @@ void TestConfigFiles::closing()
     // "Терминала" closes it without telling the engines: they keep the
     // settings they had.
     TEngineWatch watch(w);
-    const int enables = w->termPanel()->enables.size();
+    QSignalSpy termCh(w, &TK526::setTermCh);
     TTermNetCfg held[8];
     for (int ch = 0; ch < 8; ++ch)
         held[ch] = w->netEngine()->channel(ch).cfg;
@@ -658,7 +661,7 @@ void TestConfigFiles::closing()
     for (int ch = 0; ch < 8; ++ch)
         QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &held[ch], sizeof(TTermNetCfg)), 0);
     QCOMPARE(std::memcmp(&held[2], term.constData() + 16 + 2 * 116, sizeof(TTermNetCfg)), 0);
-    QCOMPARE(w->termPanel()->enables.size(), enables);
+    QVERIFY(termCh.isEmpty());
     QVERIFY(!w->action(TK526::ActSave)->isEnabled());
     QVERIFY(!w->action(TK526::ActSaveAs)->isEnabled());
     // Closing an empty document only resets its tree.

@@ -21,7 +21,7 @@
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "controller/network/WDevNetNt.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 #include "controller/diagnostics/WTrace.h"
 
 namespace {
@@ -285,7 +285,7 @@ void TestDevTrees::radioTree()
     QFETCH(int, level);
     w->setLevel(level);
     TEngineWatch watch(w);
-    w->termPanel()->enables.clear();
+    QSignalSpy termCh(w, &TK526::setTermCh);
     const TTermFile t = terminalImage();
     w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     QCOMPARE(dump(*w, w->termTree()), radioGolden(level));
@@ -304,11 +304,11 @@ void TestDevTrees::radioTree()
         QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &t.net[ch], sizeof(TTermNetCfg)), 0);
         QCOMPARE(TEngineWatch::outputLimit(w->audEngine(), quint8(ch)), ch + 2);
     }
-    const auto &en = w->termPanel()->enables;
-    QCOMPARE(en.size(), 8);
+    QCOMPARE(termCh.size(), 8);
     for (int ch = 0; ch < 8; ++ch) {
-        QCOMPARE(en.at(ch).num, ch);
-        QCOMPARE(en.at(ch).en, ch == 2);
+        QCOMPARE(termCh.at(ch).at(0).value<quint8>(), quint8(ch));
+        QCOMPARE(termCh.at(ch).at(1).toBool(), ch == 2);
+        QCOMPARE(w->termPanel()->channelButton(ch)->isEnabled(), ch == 2);
     }
 }
 
@@ -477,7 +477,7 @@ void TestDevTrees::levelOneToFive()
     QCOMPARE(dump(*w, w->devTree()), ntGolden(5, {}));
     QCOMPARE(dump(*w, w->termTree()), radioGolden(5));
     QCOMPARE(watch.count(QStringLiteral("setCfg")), 8);   // settings passed again
-    QCOMPARE(w->termPanel()->modes, QList<int>{5});
+    QCOMPARE(w->termPanel()->level(), 5);
     QVERIFY(!w->action(TK526::ActUser)->isChecked());
 }
 
@@ -525,13 +525,14 @@ void TestDevTrees::userMode()
     user->trigger();               // at level 1: stays checked, nothing else
     QVERIFY(user->isChecked());
     QCOMPARE(w->level(), 1);
-    QVERIFY(w->termPanel()->modes.isEmpty());
+    QCOMPARE(w->termPanel()->level(), 1);
     w->setLevel(7);
+    QCOMPARE(w->termPanel()->level(), 7);
     QVERIFY(!user->isChecked());
     user->trigger();
     QCOMPARE(w->level(), 1);
     QVERIFY(user->isChecked());
-    QCOMPARE(w->termPanel()->modes, (QList<int>{7, 1}));
+    QCOMPARE(w->termPanel()->level(), 1);
 }
 
 void TestDevTrees::sameLevelDoesNothing()
@@ -543,7 +544,7 @@ void TestDevTrees::sameLevelDoesNothing()
     w->setLevel(1);
     QVERIFY(w->logView()->toPlainText().isEmpty());
     QCOMPARE(w->devTree()->topLevelItem(1), first);
-    QVERIFY(w->termPanel()->modes.isEmpty());
+    QCOMPARE(w->termPanel()->level(), 1);
 }
 
 QTEST_MAIN(TestDevTrees)

@@ -56,7 +56,7 @@
 #include "terminal/engine/TThreadNet.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
-#include "standins/WTerm.h"
+#include "terminal/panels/WTerm.h"
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/engine/TVocJBuf.h"
 #include "terminal/engine/TTermNetDefaults.h"
@@ -638,12 +638,12 @@ void TestDispatch::closeHandlersTerminal()
     QCOMPARE(app->nameEdit()->text(), QStringLiteral("Радио 4"));
     app->nameEdit()->setText(QStringLiteral("Пульт 4"));
     TEngineWatch watch(w);
-    term->enables.clear();
+    QSignalSpy termCh(w, &TK526::setTermCh);
     QPointer<WTermNetCfg> g1(cfg);
     cfg->Quit();            // not saved: nothing passed on
     QTRY_VERIFY(g1.isNull());
     QVERIFY(watch.calls.isEmpty());
-    QVERIFY(term->enables.isEmpty());
+    QVERIFY(termCh.isEmpty());
     QCOMPARE(TTermNetCfgText::name(net->channel(3).cfg), QStringLiteral("Радио 4"));
 
     w->winOpen(0x1000703);
@@ -657,9 +657,11 @@ void TestDispatch::closeHandlersTerminal()
     QCOMPARE(watch.names(), QStringList{QStringLiteral("setCfg3")});
     QCOMPARE(watch.calls.at(0).name, QStringLiteral("Пульт 4"));
     QCOMPARE(std::memcmp(&net->channel(3).cfg, &w->termImage().net[3], sizeof(TTermNetCfg)), 0);
-    QCOMPARE(term->enables.size(), 1);
-    QCOMPARE(term->enables.at(0).num, 3);
-    QCOMPARE(term->enables.at(0).en, true);
+    QCOMPARE(termCh.size(), 1);
+    QCOMPARE(termCh.at(0).at(0).value<quint8>(), quint8(3));
+    QCOMPARE(termCh.at(0).at(1).toBool(), true);
+    QVERIFY(term->channelButton(3)->isEnabled());
+    QCOMPARE(term->channelButton(3)->text(), QStringLiteral("Пульт 4"));
 
     watch.calls.clear();
     w->winOpen(0x1000D00);

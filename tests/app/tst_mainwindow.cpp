@@ -44,9 +44,10 @@
 #include "standins/TStandInLog.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/registers/WMac.h"
-#include "standins/WTerm.h"
-#include "standins/WTraceNet.h"
-#include "standins/WTraceRad.h"
+#include "terminal/panels/TTermRad.h"
+#include "terminal/panels/WTerm.h"
+#include "terminal/panels/WTraceNet.h"
+#include "terminal/panels/WTraceRad.h"
 #include "terminal/engine/WTermNetReport.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TNetReport.h"
@@ -230,10 +231,22 @@ void TestMainWindow::windowFrame()
     QVERIFY(w->netEngine() && w->audEngine());
     QCOMPARE(w->netEngine()->parent(), w);
     QCOMPARE(w->audEngine()->parent(), w);
-    QCOMPARE(TStandInLog::classes().value(0), QStringLiteral("WTerm"));
-    const TStandInRecord dock = TStandInLog::records().at(0);
-    QCOMPARE(dock.ptrs, (QList<const void *>{w->mdiArea(), w->netEngine(), w->audEngine(), &w->termFifos()}));
-    QCOMPARE(dock.level, 1);
+    WTerm *dock = w->termPanel();
+    QVERIFY(dock);
+    QCOMPARE(dock->mainWindow(), w);
+    QCOMPARE(dock->level(), 1);
+    QCOMPARE(dock->windowTitle(), QStringLiteral(" Терминал"));
+    // Its signals reach these engines and it hears them.
+    QVERIFY(QObject::disconnect(dock, &WTerm::netRun, w->netEngine(), &TThreadNet::setRun));
+    QVERIFY(QObject::disconnect(dock, &WTerm::audLvl, w->audEngine(), &TThreadAud::setOutLvl));
+    QVERIFY(QObject::disconnect(w->audEngine(), &TThreadAud::inpVox, dock, nullptr));
+    // It reads the main window's terminal bank and puts panels into its MDI area.
+    const quint8 velt[44] = {0xBF, 0xFF, 2, 0};
+    w->termFifos()[TTermFifoBank::rx(1)]->Put(velt, sizeof velt);
+    QVERIFY(QMetaObject::invokeMethod(dock, "rxpXcmp", Q_ARG(int, 1)));
+    QVERIFY(dock->panel(1));
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(w->mdiArea()->subWindowList().at(0), static_cast<QMdiSubWindow *>(dock->panel(1)));
 }
 
 void TestMainWindow::engines()
@@ -267,7 +280,8 @@ void TestMainWindow::engines()
     QCOMPARE(watch.calls.at(0).num, 5);
     QVERIFY(watch.calls.at(0).en);
     QCOMPARE(watch.calls.at(0).name, QStringLiteral("Проба"));
-    QCOMPARE(w->termPanel()->configs, QList<int>{5});   // the dock hears the engine
+    QCOMPARE(w->termPanel()->channelButton(5)->text(), QStringLiteral("Проба"));   // the dock hears the engine
+    QVERIFY(w->termPanel()->channelButton(5)->isEnabled());
     TAudOutCfg out;
     std::memset(&out, 0, sizeof out);
     out.frames = 7;

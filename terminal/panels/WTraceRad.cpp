@@ -1,0 +1,12 @@
+#include "terminal/panels/WTraceRad.h"
+
+#include "terminal/engine/TThreadNet.h"
+
+WTraceRad::WTraceRad(TK526 *parent, TThreadNet *net)
+    : WTraceView(parent, net, tr("Радиостанции"), tr("Радио"))
+{
+    if (net) {
+        connect(this, &WTraceRad::runTrc, net, &TThreadNet::runTrcRad);
+        connect(net, &TThreadNet::xcmpTrc, this, &WTraceRad::setTrc);
+    }
+}

@@ -1,0 +1,368 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QTemporaryDir>
+#include <memory>
+#include <unistd.h>
+
+#include "link/TTermFifoBank.h"
+#include "support/TFixedNetClock.h"
+#include "support/TLoopbackRtpPeer.h"
+#include "support/TLoopbackXcmpPeer.h"
+#include "support/TNetTestSetup.h"
+#include "support/TScriptedDialogs.h"
+#include "terminal/engine/TThreadNet.h"
+#include "terminal/engine/TXcmp.h"
+#include "terminal/panels/WTraceNet.h"
+#include "terminal/panels/WTraceRad.h"
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// A trace record: time, direction, the reserved byte, then the packet.
+QByteArray record(int h, int m, int s, int ms, int dir, const QByteArray &bytes)
+{
+    QByteArray r;
+    r.append(char(h)).append(char(m)).append(char(s)).append(char(ms >> 8)).append(char(ms & 0xFF));
+    r.append(char(dir)).append(char(0x5A));
+    return r + bytes;
+}
+
+// The view's lines, newest first.
+QStringList lines(WTraceView &v)
+{
+    return v.textLog().toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    const QByteArray all = f.readAll();
+    if (all.isEmpty())
+        return {};
+    QStringList out = QString::fromUtf8(all).split(QLatin1Char('\n'));
+    if (!all.endsWith('\n'))
+        out.append(QStringLiteral("<no line end>"));
+    else
+        out.removeLast();
+    return out;
+}
+
+QList<QPair<int, bool>> runs(const QSignalSpy &spy)
+{
+    QList<QPair<int, bool>> out;
+    for (const QList<QVariant> &a : spy)
+        out.append({a.at(0).toInt(), a.at(1).toBool()});
+    return out;
+}
+
+QString runText(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const auto &r : runs(spy))
+        out << QStringLiteral("%1%2").arg(r.first).arg(r.second ? '+' : '-');
+    return out.join(QLatin1Char(' '));
+}
+
+QString allOff() { return QStringLiteral("0- 1- 2- 3- 4- 5- 6- 7-"); }
+
+} // namespace
+
+class TestTermTrace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineForm_data();
+    void lineForm();
+    void dropped();
+    void layout();
+    void runAndChannels();
+    void file();
+    void fileFailures();
+    void displayAndReset();
+    void closing();
+    void throughEngine();
+};
+
+void TestTermTrace::lineForm_data()
+{
+    QTest::addColumn<QByteArray>("rec");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("9:05:03.007 sent") << record(9, 5, 3, 7, 1, hex("000e07"))
+                                      << "09:05:03:007; Txp=>0x00, 0x0E, 0x07, ";
+    QTest::newRow("12:30:45.120 sent") << record(12, 30, 45, 120, 1, hex("000e07"))
+                                       << "12:30:45:120; Txp=>0x00, 0x0E, 0x07, ";
+    QTest::newRow("no bytes") << record(0, 0, 5, 45, 0, QByteArray()) << "00:00:05:045; Rxp=>";
+    QTest::newRow("direction 2") << record(23, 59, 59, 999, 2, hex("01")) << "23:59:59:999; Err=>0x01, ";
+    QTest::newRow("bytes") << record(1, 2, 3, 4, 0, hex("0aff00")) << "01:02:03:004; Rxp=>0x0A, 0xFF, 0x00, ";
+}
+
+// The same record gives the same line in both views.
+void TestTermTrace::lineForm()
+{
+    QFETCH(QByteArray, rec);
+    QFETCH(QString, line);
+    QCOMPARE(WTraceView::format(rec), line);
+    WTraceNet net(nullptr, nullptr);
+    WTraceRad rad(nullptr, nullptr);
+    for (WTraceView *v : {static_cast<WTraceView *>(&net), static_cast<WTraceView *>(&rad)}) {
+        v->channelBox(3)->setChecked(true);
+        v->displayBox().setChecked(true);
+        v->setTrc(3, rec);
+        QCOMPARE(lines(*v), QStringList{line});
+    }
+}
+
+void TestTermTrace::dropped()
+{
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(QStringLiteral("t.log"));
+    dialogs.fileNames = QStringList{path};
+    WTraceRad v(nullptr, nullptr);
+    v.channelBox(0)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.saveBox().setChecked(true);
+    v.startButton().setChecked(true);
+    v.textLog().clear();
+    v.setTrc(0, record(1, 2, 3, 4, 0, QByteArray()).left(6));   // shorter than the head
+    v.setTrc(8, record(1, 2, 3, 4, 0, hex("00")));
+    v.setTrc(1, record(1, 2, 3, 4, 0, hex("00")));              // unchecked
+    QVERIFY(v.textLog().toPlainText().isEmpty());
+    v.startButton().setChecked(false);
+    QCOMPARE(fileLines(path), QStringList());
+    QVERIFY(v.textLog().toPlainText().contains(QStringLiteral("закрыт.")));
+}
+
+void TestTermTrace::layout()
+{
+    WTraceNet net(nullptr, nullptr);
+    WTraceRad rad(nullptr, nullptr);
+    QCOMPARE(net.objectName(), QStringLiteral("TraceNetClass"));
+    QCOMPARE(rad.objectName(), QStringLiteral("TraceNetClass"));
+    QCOMPARE(net.minimumSize(), QSize(400, 350));
+    QCOMPARE(net.size(), QSize(400, 424));
+    for (const char *name : {"horizontalLayout_10", "horizontalLayout", "verticalLayout"})
+        QVERIFY2(net.findChild<QLayout *>(QLatin1String(name)), name);
+    QVERIFY(net.findChild<QTextEdit *>(QStringLiteral("textLog")));
+    QCOMPARE(net.channelBox(0)->text(), QStringLiteral("Канал 1"));
+    QCOMPARE(rad.channelBox(7)->text(), QStringLiteral("Радио 8"));
+    QStringList labels;
+    for (QLabel *l : net.findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY(labels.contains(QStringLiteral("IP каналы")));
+    QVERIFY(labels.contains(QStringLiteral("Опции")));
+    labels.clear();
+    for (QLabel *l : rad.findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY(labels.contains(QStringLiteral("Радиостанции")));
+    QCOMPARE(net.startButton().text(), QStringLiteral("Старт"));
+    QCOMPARE(net.startButton().text().at(0).unicode(), ushort(0x0421));   // Cyrillic at creation
+    QCOMPARE(net.startButton().size(), QSize(70, 23));
+    QCOMPARE(net.resetButton().text(), QStringLiteral("Сброс"));
+    QCOMPARE(net.closeButton().text(), QStringLiteral("Закрыть"));
+    QVERIFY(net.startButton().isCheckable());
+    QVERIFY(net.textLog().isReadOnly());
+}
+
+void TestTermTrace::runAndChannels()
+{
+    TScriptedDialogs dialogs;
+    WTraceNet v(nullptr, nullptr);
+    QSignalSpy run(&v, &WTraceView::runTrc);
+    v.startButton().setChecked(true);              // nothing checked
+    QVERIFY(run.isEmpty());
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(v.startButton().text(), QStringLiteral("\x43") + QStringLiteral("топ"));
+    QVERIFY(!v.saveBox().isEnabled());
+    v.channelBox(2)->setChecked(true);
+    v.channelBox(5)->setChecked(true);
+    v.channelBox(2)->setChecked(false);
+    QCOMPARE(runText(run), QStringLiteral("2+ 5+ 2-"));
+    run.clear();
+    v.startButton().setChecked(false);
+    QCOMPARE(runText(run), allOff());
+    QCOMPARE(v.startButton().text(), QStringLiteral("\x43") + QStringLiteral("тарт"));
+    QVERIFY(v.saveBox().isEnabled());
+    run.clear();
+    v.channelBox(1)->setChecked(true);              // stopped: nothing
+    QVERIFY(run.isEmpty());
+    v.startButton().setChecked(true);
+    QCOMPARE(runText(run), QStringLiteral("1+ 5+"));
+}
+
+void TestTermTrace::file()
+{
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(QStringLiteral("trace.log"));
+    dialogs.fileNames = QStringList{path, path};
+    WTraceRad v(nullptr, nullptr);
+    v.setWindowTitle(QStringLiteral(" Радиостанции - Трассировка радио"));
+    v.channelBox(4)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.saveBox().setChecked(true);
+    v.startButton().setChecked(true);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.boxes.at(0).title, QStringLiteral("Сохранить файл"));
+    QCOMPARE(dialogs.boxes.at(0).buttons,
+             (QStringList{QString(), QStringLiteral("файл трассировки (*.log);;Все файлы (*.*)")}));
+    QVERIFY(v.fileOpen());
+    QCOMPARE(lines(v), QStringList{QStringLiteral("Файл трассировки ") + path + QStringLiteral(" открыт.")});
+    v.setTrc(4, record(1, 0, 0, 1, 0, hex("01")));
+    v.setTrc(4, record(1, 0, 0, 2, 1, hex("0203")));
+    v.startButton().setChecked(false);
+    QVERIFY(!v.fileOpen());
+    QCOMPARE(fileLines(path), (QStringList{"01:00:00:001; Rxp=>0x01, ", "01:00:00:002; Txp=>0x02, 0x03, "}));
+    QVERIFY(v.textLog().toPlainText().contains(QStringLiteral("Файл трассировки ") + path + QStringLiteral(" закрыт.")));
+
+    // A second start asks again and truncates.
+    v.startButton().setChecked(true);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    v.setTrc(4, record(2, 0, 0, 3, 0, hex("ff")));
+    v.startButton().setChecked(false);
+    QCOMPARE(fileLines(path), QStringList{"02:00:00:003; Rxp=>0xFF, "});
+
+    // Cancelled: no file, no "открыт." line.
+    v.textLog().clear();
+    v.startButton().setChecked(true);
+    QVERIFY(!v.fileOpen());
+    QVERIFY(v.textLog().toPlainText().isEmpty());
+    v.startButton().setChecked(false);
+}
+
+void TestTermTrace::fileFailures()
+{
+    // A read-only directory (root may write there anyway: then a folder
+    // that does not exist).
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(geteuid() == 0 ? QStringLiteral("missing/no.log") : QStringLiteral("no.log"));
+    dialogs.fileNames = QStringList{path};
+    WTraceNet v(nullptr, nullptr);
+    v.setWindowTitle(QStringLiteral(" Трассировка IP каналов"));
+    v.channelBox(0)->setChecked(true);
+    v.saveBox().setChecked(true);
+    QSignalSpy run(&v, &WTraceView::runTrc);
+    v.startButton().setChecked(true);
+    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + path + QStringLiteral(" не удалось открыть.")});
+    QCOMPARE(dialogs.boxes.last().title, QStringLiteral(" Трассировка IP каналов"));
+    QVERIFY(!v.fileOpen());
+    QCOMPARE(runText(run), QStringLiteral("0+"));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+void TestTermTrace::displayAndReset()
+{
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(QStringLiteral("only.log"));
+    dialogs.fileNames = QStringList{path};
+    WTraceNet v(nullptr, nullptr);
+    v.channelBox(6)->setChecked(true);
+    v.saveBox().setChecked(true);
+    v.startButton().setChecked(true);
+    v.textLog().clear();
+    v.setTrc(6, record(3, 0, 0, 0, 0, hex("11")));   // display off: only in the file
+    QVERIFY(v.textLog().toPlainText().isEmpty());
+    v.displayBox().setChecked(true);
+    v.setTrc(6, record(3, 0, 0, 1, 0, hex("22")));
+    v.setTrc(6, record(3, 0, 0, 2, 0, hex("33")));
+    QCOMPARE(lines(v).size(), 2);
+    QVERIFY(lines(v).at(0).endsWith(QStringLiteral("0x33, ")));
+    v.resetButton().click();
+    QVERIFY(v.textLog().toPlainText().isEmpty());
+    v.setTrc(6, record(3, 0, 0, 3, 0, hex("44")));
+    v.setTrc(6, record(3, 0, 0, 4, 0, hex("55")));
+    QCOMPARE(lines(v).size(), 2);
+    QVERIFY(lines(v).at(0).endsWith(QStringLiteral("0x55, ")));
+    v.startButton().setChecked(false);
+    QCOMPARE(fileLines(path).size(), 5);
+}
+
+// Quit asks the main window to close; deleting a running view stops every
+// channel and completes the file.
+void TestTermTrace::closing()
+{
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(QStringLiteral("c.log"));
+    dialogs.fileNames = QStringList{path};
+    auto v = std::make_unique<WTraceRad>(nullptr, nullptr);
+    v->setWindowTitle(QStringLiteral("Т"));
+    QSignalSpy close(v.get(), &WTraceView::reqClose);
+    QSignalSpy run(v.get(), &WTraceView::runTrc);
+    v->channelBox(1)->setChecked(true);
+    v->saveBox().setChecked(true);
+    v->startButton().setChecked(true);
+    v->setTrc(1, record(4, 0, 0, 0, 1, hex("aa")));
+    v->closeButton().click();
+    QCOMPARE(close.size(), 1);
+    QCOMPARE(close.at(0).at(0).toString(), QStringLiteral("Т"));
+    QVERIFY(!close.at(0).at(1).toBool());
+    run.clear();
+    v.reset();
+    QCOMPARE(runText(run), allOff());
+    QCOMPARE(fileLines(path), QStringList{"04:00:00:000; Txp=>0xAA, "});
+}
+
+void TestTermTrace::throughEngine()
+{
+    TNetTestSetup setup;
+    TFixedNetClock clock(QDateTime(QDate(2024, 5, 6), QTime(9, 5, 3, 7)));
+    TTermFifoBank bank;
+    TThreadNet net(nullptr, &bank);
+    TLoopbackXcmpPeer ctrl;
+    TLoopbackRtpPeer ports(1);
+    WTraceRad rad(nullptr, &net);
+    WTraceNet ipv(nullptr, &net);
+    for (WTraceView *v : {static_cast<WTraceView *>(&rad), static_cast<WTraceView *>(&ipv)}) {
+        v->channelBox(0)->setChecked(true);
+        v->displayBox().setChecked(true);
+        v->startButton().setChecked(true);
+    }
+    TTermNetCfg cfg = TNetTestSetup::cfg(ctrl.port());
+    for (quint16 &t : cfg.rtcpTimer)
+        t = 100;
+    net.setCfg(0, cfg);
+    net.setRun(0, true);
+    QTRY_VERIFY_WITH_TIMEOUT(ctrl.current() != nullptr, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(net.channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState, 10000);
+
+    TXcmp x;
+    x.init(bank.fifo(TTermFifoBank::tx(0)), bank.fifo(TTermFifoBank::rx(0)));
+    x.reqStatus(7);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines(rad).isEmpty(), 10000);
+    QCOMPARE(lines(rad).at(0), QStringLiteral("09:05:03:007; Txp=>0x00, 0x03, 0x00, 0x0E, 0x07, "));
+    ctrl.send(hex("0003800e00"));
+    QTRY_COMPARE_WITH_TIMEOUT(lines(rad).size(), 2, 10000);
+    QCOMPARE(lines(rad).at(0), QStringLiteral("09:05:03:007; Rxp=>0x80, 0x0E, 0x00, "));
+
+    // An RTP datagram from the controller's AUDIO port.
+    TNetRtpTarget far;
+    far.entry[TNetRtpTarget::Audio] = {8, 0, ports.port(0), 0x33330000};
+    QSignalSpy src(&net, &TThreadNet::rtpSrc);
+    net.rtpDst(0, far);
+    if (src.isEmpty())
+        QVERIFY(src.wait(10000));
+    const quint16 own = src.at(0).at(1).value<TNetRtpTarget>().entry[TNetRtpTarget::Audio].port;
+    ipv.textLog().clear();
+    QVERIFY(ports.send(0, own, hex("80080001000000000033330000") + QByteArray(160, '\x55')));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines(ipv).isEmpty() && lines(ipv).last().contains(QStringLiteral("Rxp=>")), 10000);
+    bool seen = false;
+    for (const QString &l : lines(ipv))
+        seen = seen || l.startsWith(QStringLiteral("09:05:03:007; Rxp=>0x80, "));
+    QVERIFY(seen);
+    net.setRun(0, false);
+}
+
+QTEST_MAIN(TestTermTrace)
+#include "tst_termtrace.moc"
