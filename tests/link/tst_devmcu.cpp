@@ -174,6 +174,14 @@ void TestDevMcu::example20000()
     QCOMPARE(ev.mid(0, 6), (QStringList{"lines 30C0 0080", "lines 30C0 00C0", "sync", "get", "version", "id"}));
     QCOMPARE(ev.last(), QStringLiteral("release"));
     QCOMPARE(r.pauses, (QList<int>{50, 100}));
+    // The release goes out with the header the last reply left: Id 0, Op 7
+    // (the tunnel's), its data the words 0x0000 and 0xFFFF.
+    const TSimCommand release = r.rig.ctl.commands().last();
+    QCOMPARE(int(release.Id), 0);
+    QCOMPARE(int(release.Op), 7);
+    QCOMPARE(int(release.WdS), 4);
+    QCOMPARE(release.data, QByteArray::fromHex("0000FFFF"));
+    QVERIFY(!r.mcu.synced());      // out of its bootloader
 
     QCOMPARE(r.mcu.flash(Base, 20000), img);
     QCOMPARE(r.mcu.flash(Base + 20000, 16), QByteArray(16, char(0xFF)));
@@ -395,7 +403,9 @@ void TestDevMcu::transportFailures_data()
     };
     QTest::newRow("reset 0") << writeError(6, 0) << QStringList{Started, "Ошибка MCU[RST=0]=>-5"} << false;
     QTest::newRow("reset 1") << writeError(6, 1) << QStringList{Started, "Ошибка MCU[RST=1]=>-5"} << false;
-    QTest::newRow("release") << writeError(6, 2)
+    // 1000 bytes: sync, Get, Get Version, Get ID, one erase (2), eight
+    // writes and eight reads (3 each): the release is tunnel exchange 55.
+    QTest::newRow("release") << writeError(7, 54)
                              << QStringList{Started, written(1000), CheckStarted, retries(0), NoErrors,
                                             "Ошибка Stop Bootload-5"}
                              << false;
@@ -498,7 +508,7 @@ void TestDevMcu::noDevice()
     r.rig.probe.events.clear();
     QVERIFY(r.load(image(100)));
     QCOMPARE(r.outcome(), QStringList{"Err2"});
-    QCOMPARE(r.rig.probe.lines(), QStringList());
+    QCOMPARE(r.rig.probe.lines(), QStringList{QString::fromUtf8("Ошибка, контроллер VELT K-516A не подключен")});
 }
 
 void TestDevMcu::beyondFlash()
@@ -531,9 +541,10 @@ void TestDevMcu::load256KiB()
     qInfo("MCU load of 256 KiB: %lld ms (waits skipped), %d USB exchanges, %.1f per KiB; "
           "minimum with one exchange per 128-byte write and read: 16 per KiB",
           ms, all, all / 256.0);
-    // Three exchanges per 128-byte write and per read, two per erase, and a
-    // 124 + 4 split at the end of each of the six sectors written.
-    QCOMPARE(tunnel, 4 + 6 * 2 + (2048 + 6) * 3 + 2048 * 3);
+    // Three exchanges per 128-byte write and per read, two per erase, a
+    // 124 + 4 split at the end of each of the six sectors written, and the
+    // release.
+    QCOMPARE(tunnel, 4 + 6 * 2 + (2048 + 6) * 3 + 2048 * 3 + 1);
 }
 
 QTEST_MAIN(TestDevMcu)

@@ -11,6 +11,7 @@ Q_DECLARE_METATYPE(TSimFault)
 
 namespace {
 const QString Lost = QString::fromUtf8("Контроллер VELT K-516A отключен от шины USB");
+const QString Connected = QString::fromUtf8("Контроллер VELT K-516A подключен к шине USB");
 const int Generous = 10000;
 const QTime Stamp(13, 45, 7, 250);
 const quint32 StampSeconds = 13 * 3600 + 45 * 60 + 7;
@@ -218,11 +219,15 @@ void TestDevTrace::linkLoss_data()
 
     const TSimFault io = TSimFault::make(TSimFault::ReadError, 10, 1, -5);
     const TSimFault gone = TSimFault::make(TSimFault::ReadError, 10, 1, -19);
-    QTest::newRow("read I/O error") << io << 1 << QStringList{Lost};
-    QTest::newRow("read I/O error, service 10") << io << 10 << QStringList{"Ошибка трассировки =-5", Lost};
-    QTest::newRow("read, no device, service 10") << gone << 10 << QStringList{"Ошибка трассировки =-19", Lost};
+    // Still on the bus: connected again by the link's own check, the trace
+    // polling stays stopped.
+    QTest::newRow("read I/O error") << io << 1 << QStringList{Lost, Connected};
+    QTest::newRow("read I/O error, service 10") << io << 10
+                                                << QStringList{"Ошибка трассировки =-5", Lost, Connected};
+    QTest::newRow("read, no device, service 10") << gone << 10
+                                                 << QStringList{"Ошибка трассировки =-19", Lost, Connected};
     QTest::newRow("poll write fails") << TSimFault::make(TSimFault::WriteError, 10, 1, -5) << 10
-                                      << QStringList{"Ошибка передачи команды: 0 ошибка=-5", Lost};
+                                      << QStringList{"Ошибка передачи команды: 0 ошибка=-5", Lost, Connected};
     TSimFault unplug = TSimFault::make(TSimFault::UnplugAfterWrite, 10, 1);
     QTest::newRow("unplugged") << unplug << 10 << QStringList{"Ошибка трассировки =-19", Lost};
 }
@@ -241,7 +246,7 @@ void TestDevTrace::linkLoss()
     r.rig.link.traceChs(0x01);
     QVERIFY(r.rig.probe.waitIdle());
     QCOMPARE(r.rig.probe.lines(), lines);
-    QCOMPARE(r.rig.probe.states(), QList<bool>{false});
+    QCOMPARE(r.rig.probe.states(), lines.last() == Lost ? QList<bool>{false} : (QList<bool>{false, true}));
     QVERIFY(r.trace.polls() <= 2);
 }
 
