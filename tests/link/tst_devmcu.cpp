@@ -2,6 +2,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+#include "link/TMem.h"
+#include "link/WDevTaskMcu.h"
+
 #include "support/TLinkRig.h"
 #include "support/TSimMcuBootloader.h"
 
@@ -142,6 +149,7 @@ private slots:
     void noDevice();
     void beyondFlash();
     void load256KiB();
+    void windowFollowsItsOwnLoad();
 };
 
 void TestDevMcu::example20000()
@@ -219,6 +227,11 @@ void TestDevMcu::stepRetries_data()
                                  << QStringList{noData, retry(1)};
     QTest::newRow("get NACK") << QList<McuFault>{fault(McuFault::Nak, 0x00, B::Command)}
                               << QStringList{cmdNack.arg("0"), retry(1)};
+    // The erase's ACK comes after the 5000 ms read: the retry drains it
+    // first (header and ACK), so the replies stay in step.
+    QTest::newRow("erase ACK after the time-out") << QList<McuFault>{fault(McuFault::Slow, 0x44, B::Payload)}
+        << QStringList{QStringLiteral("Ошибка Boot Pkt Res=>0xFFFFFFFFFFFFFF92"), retry(1),
+                       QString::fromUtf8("Сброшен запоздалый ответ контроллера: 9 байт")};
     QStringList four;
     for (int k = 1; k <= 4; ++k)
         four << cmdNack.arg("2") << retry(k);
@@ -545,6 +558,28 @@ void TestDevMcu::load256KiB()
     // 124 + 4 split at the end of each of the six sectors written, and the
     // release.
     QCOMPARE(tunnel, 4 + 6 * 2 + (2048 + 6) * 3 + 2048 * 3 + 1);
+}
+
+void TestDevMcu::windowFollowsItsOwnLoad()
+{
+    // A cancelled MCU window's load runs on and succeeds; the next window,
+    // opened before it ends, follows only its own load, which fails.
+    McuRig r;
+    const QByteArray img = image(1000);
+    r.mcu.addFault(fault(McuFault::Nak, 0x7F, TSimMcuBootloader::Command, 1, 5));
+    auto first = std::make_unique<WDevTaskMcu>(nullptr, &r.rig.link, img.constData(), img.size());
+    first->findChild<QPushButton *>(QStringLiteral("button"))->click();
+    first.reset();
+    WDevTaskMcu second(nullptr, &r.rig.link, img.constData(), img.size());
+    auto *status = second.findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(r.rig.probe.waitIdle(60000));
+    QTRY_COMPARE(second.findChild<QPushButton *>(QStringLiteral("button"))->text(), QString::fromUtf8("Закрыть"));
+
+    QCOMPARE(status->text(), QString::fromUtf8("Ошибка. Загрузка MCU ПО прервана."));
+    QCOMPARE(r.outcome(), (QStringList{"Stt2:1025", "Chk2", "Stp2", "Stt2:1025", "Err2"}));
+    // The first load ended with the release, the second one never got there.
+    QCOMPARE(r.mcu.events("release").size(), 1);
+    QCOMPARE(r.mcu.flash(Base, 1000), img);
 }
 
 QTEST_MAIN(TestDevMcu)

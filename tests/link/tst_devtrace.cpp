@@ -78,6 +78,7 @@ private slots:
     void maskZeroStops();
     void oneChain();
     void timeoutPollsAgain();
+    void lateReplyDrained();
     void linkLoss_data();
     void linkLoss();
 };
@@ -209,6 +210,29 @@ void TestDevTrace::timeoutPollsAgain()
     QVERIFY(r.rig.probe.waitIdle());
     QCOMPARE(r.rig.probe.states(), QList<bool>());
     QCOMPARE(r.rig.probe.lines(), QStringList());
+}
+
+void TestDevTrace::lateReplyDrained()
+{
+    // The first poll's reply comes after its 100 ms read: were it left on
+    // the endpoint, every later command would read its predecessor's reply.
+    TraceRig r;
+    r.trace.setIdleEmpty(true);
+    r.trace.queueRecord(2, QByteArray::fromHex("A1A2A3A4"));
+    r.rig.ctl.addFault(TSimFault::make(TSimFault::LateReply, 10, 1));
+    r.rig.link.traceChs(0x04);
+    QTRY_VERIFY_WITH_TIMEOUT(r.trace.polls() >= 1, Generous);
+    r.rig.link.reqReportNet();
+    r.rig.link.traceChs(0);
+    QVERIFY(r.rig.probe.waitIdle());     // polling has stopped
+
+    QCOMPARE(r.trace.selects(), (QList<quint8>{0x04, 0}));
+    QByteArray net(2048, '\0');
+    quint16 len = quint16(net.size());
+    QVERIFY(r.rig.bank[TDevFifoBank::Net]->Get(net.data(), &len));
+    // Header, channel word and four bytes dropped, once; the link stays up.
+    QCOMPARE(r.rig.probe.lines(), QStringList{QString::fromUtf8("Сброшен запоздалый ответ контроллера: 14 байт")});
+    QCOMPARE(r.rig.probe.states(), QList<bool>());
 }
 
 void TestDevTrace::linkLoss_data()
