@@ -109,6 +109,7 @@ private slots:
     void badInput_data();
     void badInput();
     void failedReadKeepsLastImage();
+    void readPostedDuringWrite();
 };
 
 void TestDevConfig::readChunks_data()
@@ -379,6 +380,41 @@ void TestDevConfig::badInput()
         QVERIFY(f.idle());
         QCOMPARE(f.rig.probe.states().last(), true);
     }
+}
+
+void TestDevConfig::readPostedDuringWrite()
+{
+    // A read posted while a write runs starts only after the write has
+    // ended, and reads what the write stored.
+    TFlashRig f(P::Nt, 512, 1);
+    const TDevFile img = makeImage(true);
+    QVERIFY(f.connect());
+    TSimFault gate = TSimFault::make(TSimFault::Gate, 0, 1);
+    gate.skip = 3;      // inside the write: after RDSR, WREN, PE
+    f.rig.ctl.addFault(gate);
+    f.rig.link.reqWrite(reinterpret_cast<const quint8 *>(&img), int(sizeof img));
+    QVERIFY(f.rig.ctl.waitGated(10000));
+    f.rig.link.reqRead();
+    const int before = f.rig.ctl.commands().size();
+    f.rig.ctl.release();
+    QVERIFY(f.idle());
+
+    QStringList order;
+    for (const QString &e : f.rig.probe.events)
+        if (e.startsWith("Stt3") || e == "Stp3" || e.startsWith("readStt") || e == "readStp")
+            order << e;
+    QCOMPARE(order, (QStringList{"Stt3:1025", "Stp3", "readStt:1025", "readStp"}));
+    // The read's identification follows the write's last flash step.
+    const QList<TSimCommand> cmds = f.rig.ctl.commands();
+    int firstIdent = -1;
+    for (int i = before; i < cmds.size() && firstIdent < 0; ++i)
+        if (cmds[i].Id == 0 && cmds[i].Op == 0)
+            firstIdent = i;
+    QVERIFY(firstIdent > before);
+    for (int i = before; i < firstIdent; ++i)
+        QCOMPARE(int(cmds[i].Op), 1);
+    QCOMPARE(f.rig.probe.lastImage.mid(int(TDevFile_PayloadOffset), 64),
+             QByteArray(reinterpret_cast<const char *>(img.payload), 64));
 }
 
 void TestDevConfig::failedReadKeepsLastImage()
