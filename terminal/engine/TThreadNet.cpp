@@ -187,8 +187,8 @@ void TThreadNet::bindSockets(TNetChannel &c)
     QHostAddress local;
     const bool automatic = c.cfg.flags & TTermNetCfg_AutoLocal;
     if (automatic) {
-        const QList<quint32> list = TNetLocalHost::ipv4();
-        local = list.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(list.first());
+        const quint32 ip = TNetLocalHost::automatic();
+        local = ip ? QHostAddress(ip) : QHostAddress(QHostAddress::AnyIPv4);
     } else {
         local = QHostAddress(c.cfg.localIp);
     }
