@@ -60,6 +60,10 @@ TThreadNet::TThreadNet(TK526 *main, TTermFifoBank *bank, QObject *owner)
         c.xcmpTx = bank->fifo(TTermFifoBank::tx(n));
         c.xcmpRx = bank->fifo(TTermFifoBank::rx(n));
         c.xcmpSocket = new QTcpSocket(this);
+        c.stopTimer = new QTimer(this);
+        c.stopTimer->setObjectName(QStringLiteral("stopTimer%1").arg(n));
+        c.stopTimer->setSingleShot(true);
+        c.stopTimer->setInterval(StopTimeoutMs);
         for (int s = 0; s < TNetChannel::Services; ++s) {
             c.svc[s].index = quint8(s);
             c.svcRx[s] = bank->fifo(s == 0 ? TTermFifoBank::rxAudio(n) : TTermFifoBank::rx(n, s));
@@ -93,6 +97,7 @@ void TThreadNet::route(int n)
     QTcpSocket *x = c.xcmpSocket;
     connect(x, &QTcpSocket::connected, this, [this, n] { xcmpConnect(n); });
     connect(x, &QTcpSocket::disconnected, this, [this, n] { xcmpDisconnect(n); });
+    connect(c.stopTimer, &QTimer::timeout, this, [this, n] { stopOverdue(n); });
     connect(x, &QTcpSocket::errorOccurred, this, [this, n] { xcmpError(n); });
     connect(x, &QTcpSocket::readyRead, this, [this, n] { xcmpRx(n); });
     connect(c.xcmpTx, &TFifo::Data, this, [this, n] { xcmpTxp(n); });
@@ -159,6 +164,7 @@ void TThreadNet::stop(TNetChannel &c)
 {
     if (c.xcmpSocket->state() == QAbstractSocket::ConnectedState) {
         c.stopping = true;
+        c.stopTimer->start();
         c.xcmpSocket->disconnectFromHost(); // xcmpDisconnect clears running
     } else {
         c.xcmpSocket->abort();
@@ -263,9 +269,29 @@ void TThreadNet::xcmpConnect(int num)
     emit setSts(c.number, NetSts_On);
 }
 
+void TThreadNet::stopOverdue(int num)
+{
+    // A peer that never takes the close would keep the socket closing and
+    // the channel on until TCP gives up: "off" and a new "on" did nothing.
+    TNetChannel &c = ch[num];
+    if (!c.stopping || c.xcmpSocket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    emit mes(tr("Соединение XCMP не закрыто за ") + QString::number(StopTimeoutMs) + tr(" мс, разорвано: ")
+             + endpoints(c.xcmpSocket));
+    c.xcmpSocket->abort();      // reports the close through xcmpDisconnect when it was still open
+    if (c.stopping) {
+        c.flags &= quint8(~TNetChannel::Running);
+        c.stopping = false;
+        c.xcmp.reset();
+        disconnectServices(c);
+        emit setSts(c.number, NetSts_Off);
+    }
+}
+
 void TThreadNet::xcmpDisconnect(int num)
 {
     TNetChannel &c = ch[num];
+    c.stopTimer->stop();
     emit mes(tr("Закрыто соединение службы ") + QStringLiteral("XCMP ") + endpoints(c.xcmpSocket));
     disconnectServices(c);
     if (!c.retryPending) {
