@@ -3,12 +3,12 @@
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
-#include <QtEndian>
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TNetClock.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -28,15 +28,6 @@ const quint16 PtAlaw = 8;
 const quint16 PtMulaw = 0;
 const quint16 PtLinear = 96;
 
-void put16(quint8 *p, quint16 v)
-{
-    qToLittleEndian(v, p);
-}
-
-quint16 get16(const quint8 *p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
 } // namespace
 
 TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
@@ -253,9 +244,7 @@ void TThreadAud::frameDone()
         return;
     quint8 rec[TxRecordBytes];
     const quint32 ts = timeStamp();
-    put16(rec, pt);
-    put16(rec + 2, quint16(ts >> 16));
-    put16(rec + 4, quint16(ts));
+    TNetRtpPacket::putAudioHead(rec, pt, ts);
     std::memcpy(rec + RecordHeader, enc.Packet(), len);
     bank->fifo(TTermFifoBank::TxAudio)->Put(rec, quint16(RecordHeader + len));
 }
@@ -284,8 +273,10 @@ void TThreadAud::rxp(int num)
             break;
         if (!(runMask & (1u << num)) || len < RecordHeader)
             continue;
-        const quint16 pt = get16(rec);
-        estimateJitter(c, (quint32(get16(rec + 2)) << 16) | get16(rec + 4));
+        quint16 pt;
+        quint32 stamp;
+        TNetRtpPacket::audioHead(rec, &pt, &stamp);
+        estimateJitter(c, stamp);
         const quint8 *pkt = rec + RecordHeader;
         const quint16 n = quint16(len - RecordHeader);
         quint16 samples = 0;
