@@ -21,7 +21,6 @@ const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
 const int InpBufferBytes = 320;
-const int InpRestartLimit = 3;        // restarts of a failing input per readInp
 const int RxRecordBytes = 6 + 512;
 const int TxRecordBytes = 6 + 512;
 const quint16 PtAlaw = 8;
@@ -191,6 +190,11 @@ void TThreadAud::restartInp()
         connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
 }
 
+bool TThreadAud::inputFailed() const
+{
+    return inp && (inp->error() != QAudio::NoError || inp->state() == QAudio::StoppedState);
+}
+
 qint64 TThreadAud::inpReady() const
 {
     if (!inpDev)
@@ -200,15 +204,18 @@ qint64 TThreadAud::inpReady() const
 
 void TThreadAud::readInp()
 {
-    int restarts = 0;
+    bool restarted = false;
     for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
         const qint64 want = qMin<qint64>(ready, missing);
         const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
         if (got <= 0) {
-            // An input that claims bytes it cannot deliver: restart it a few
-            // times, then wait for its next signal.
-            if (!inp || ++restarts > InpRestartLimit)
+            // Qt's PulseAudio input reports bytesReady() from its previous
+            // read, so a claim it cannot deliver is mostly stale: wait for
+            // its next readyRead. Only a stopped or failed input is
+            // restarted, once (each restart is a server round trip).
+            if (restarted || !inputFailed())
                 return;
+            restarted = true;
             restartInp();
             continue;
         }

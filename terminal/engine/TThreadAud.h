@@ -87,6 +87,8 @@ private:
     void openInp(bool open);
     quint32 timeStamp() const;
     void restartInp();
+    // The input stopped or reports an error (not merely a stale bytesReady).
+    bool inputFailed() const;
     qint64 inpReady() const;
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
