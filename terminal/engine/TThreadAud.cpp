@@ -87,6 +87,7 @@ bool TThreadAud::hasOutput(quint8 num) const
 
 void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     openOut(num, false);
@@ -124,6 +125,7 @@ void TThreadAud::openOut(quint8 num, bool open)
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
 {
+    assertOwnThread();
     openInp(false);
     inpCfg = cfg;
     vox.SetCfg(&inpCfg.voxFlags);
@@ -204,6 +206,7 @@ qint64 TThreadAud::inpReady() const
 
 void TThreadAud::readInp()
 {
+    assertOwnThread();
     bool restarted = false;
     for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
         const qint64 want = qMin<qint64>(ready, missing);
@@ -271,6 +274,7 @@ void TThreadAud::estimateJitter(Channel &c, quint32 stamp)
 
 void TThreadAud::rxp(int num)
 {
+    assertOwnThread();
     Channel &c = ch[num];
     TFifo *fifo = bank->fifo(TTermFifoBank::rxAudio(num));
     quint8 rec[RxRecordBytes];
@@ -301,6 +305,7 @@ void TThreadAud::rxp(int num)
 
 void TThreadAud::setRun(uchar num, bool en)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     runMask = en ? quint16(runMask | (1u << num)) : quint16(runMask & ~(1u << num));
@@ -308,6 +313,7 @@ void TThreadAud::setRun(uchar num, bool en)
 
 void TThreadAud::setPtt(uchar num, bool en)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     pttMask = en ? quint16(pttMask | (1u << num)) : quint16(pttMask & ~(1u << num));
@@ -316,12 +322,14 @@ void TThreadAud::setPtt(uchar num, bool en)
 
 void TThreadAud::setOutLvl(uchar num, double v)
 {
+    assertOwnThread();
     if (num < Channels)
         ch[num].jbuf->SetLevel(v);
 }
 
 void TThreadAud::reqRep(uchar num)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     ch[num].rep.delay = ch[num].jbuf->Delay();
@@ -330,6 +338,7 @@ void TThreadAud::reqRep(uchar num)
 
 void TThreadAud::rstRep(uchar num)
 {
+    assertOwnThread();
     if (num < Channels)
         ch[num].rep = TAudReport{};
 }

@@ -69,6 +69,9 @@ private slots:
     void stateInp(QAudio::State state);
 
 private:
+    // The engine runs in the GUI thread and is never started: its FIFOs are
+    // connected directly, so a slot in another thread would race silently.
+    void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
     struct Channel
     {
         quint8 num = 0;

@@ -121,6 +121,7 @@ void TThreadNet::route(int n)
 
 void TThreadNet::setCfg(uchar num, TTermNetCfg cfg)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     ch[num].cfg = cfg;
@@ -129,6 +130,7 @@ void TThreadNet::setCfg(uchar num, TTermNetCfg cfg)
 
 void TThreadNet::getCfg(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     const TNetChannel &c = ch[num];
@@ -137,6 +139,7 @@ void TThreadNet::getCfg(uchar num)
 
 void TThreadNet::setRun(uchar num, bool en)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     TNetChannel &c = ch[num];
@@ -234,6 +237,7 @@ void TThreadNet::retryXcmp(int num, quint32 generation)
 
 void TThreadNet::audRun(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&audMask, num, en);
 }
 
@@ -389,6 +393,7 @@ void TThreadNet::rtpError(int num)
 
 void TThreadNet::rstRep(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     for (quint32 &k : ch[num].counters)
@@ -397,6 +402,7 @@ void TThreadNet::rstRep(uchar num)
 
 void TThreadNet::reqRep(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     const TNetChannel &c = ch[num];
@@ -414,11 +420,13 @@ void TThreadNet::reqRep(uchar num)
 
 void TThreadNet::runTrcNet(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&trcNetMask, num, en);
 }
 
 void TThreadNet::runTrcRad(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&trcRadMask, num, en);
 }
 
@@ -472,6 +480,7 @@ QString TThreadNet::serviceText(const TNetChannel &c, const QAbstractSocket *s) 
 
 void TThreadNet::rtpDst(uchar num, TNetRtpTarget dst)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     TNetChannel &c = ch[num];

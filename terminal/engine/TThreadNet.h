@@ -84,6 +84,9 @@ private slots:
     void audTxp();
 
 private:
+    // The engine runs in the GUI thread and is never started: its FIFOs are
+    // connected directly, so a slot in another thread would race silently.
+    void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
     class XcmpSink;
 
     static bool validChannel(uchar num) { return num < Channels; }
