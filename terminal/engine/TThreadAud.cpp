@@ -95,6 +95,37 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
     openOut(num, true);
 }
 
+void TThreadAud::refreshDevices()
+{
+    assertOwnThread();
+    devices[0] = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    devices[1] = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    listed = true;
+}
+
+bool TThreadAud::findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+{
+    // Listing the devices is a server round trip (25..43 ms with PulseAudio):
+    // one list, made again only when a name is not in it.
+    bool fresh = false;
+    if (!listed) {
+        refreshDevices();
+        fresh = true;
+    }
+    for (;;) {
+        for (const QAudioDeviceInfo &d : devices[mode == QAudio::AudioInput ? 1 : 0]) {
+            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
+                *out = d;
+                return true;
+            }
+        }
+        if (fresh)
+            return false;
+        refreshDevices();
+        fresh = true;
+    }
+}
+
 void TThreadAud::openOut(quint8 num, bool open)
 {
     Channel &c = ch[num];
@@ -107,10 +138,8 @@ void TThreadAud::openOut(quint8 num, bool open)
         }
         return;
     }
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
-    for (const QAudioDeviceInfo &d : devices) {
-        if (!TAudDevName::matches(d.deviceName(), c.cfg.nameLen, c.cfg.name))
-            continue;
+    QAudioDeviceInfo d;
+    if (findDevice(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
         c.prevTransit = 0;
         c.mean = 0;
         c.deviation = 0;
@@ -148,10 +177,8 @@ void TThreadAud::openInp(bool open)
         enc.SetRun(false);
         return;
     }
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    for (const QAudioDeviceInfo &d : devices) {
-        if (!TAudDevName::matches(d.deviceName(), inpCfg.nameLen, inpCfg.name))
-            continue;
+    QAudioDeviceInfo d;
+    if (findDevice(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
         fill = 0;
         missing = FrameBytes;
         inp = new QAudioInput(d, format, this);
