@@ -18,17 +18,23 @@ public:
     int question(QWidget *parent, const QString &title, const QString &text,
                  const QStringList &buttons) override
     {
+        return ask(parent, title, text, buttons, 1);
+    }
+
+    int ask(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+            int escape) override
+    {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
         QList<QAbstractButton *> made;
         for (const QString &b : buttons)
             made.append(box.addButton(b, QMessageBox::ActionRole));
         if (!made.isEmpty())
             box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
-        if (made.size() > 1)
-            box.setEscapeButton(made.at(1));
+        if (escape >= 0 && escape < made.size())
+            box.setEscapeButton(made.at(escape));
         box.exec();
         const int i = made.indexOf(box.clickedButton());
-        return i < 0 ? 1 : i;
+        return i < 0 ? escape : i;
     }
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -52,6 +58,13 @@ TDialogs *installed = nullptr;
 } // namespace
 
 TDialogs::~TDialogs() = default;
+
+int TDialogs::ask(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+                  int escape)
+{
+    Q_UNUSED(escape)
+    return question(parent, title, text, buttons);
+}
 
 TDialogs *TDialogs::instance()
 {

@@ -21,6 +21,10 @@ public:
     // answers with button 1. Returns the index of the button chosen.
     virtual int question(QWidget *parent, const QString &title, const QString &text,
                          const QStringList &buttons) = 0;
+    // The same with Escape (and the title-bar close) answering button
+    // escape; implementations that do not tell them apart ask question().
+    virtual int ask(QWidget *parent, const QString &title, const QString &text,
+                    const QStringList &buttons, int escape);
 
     // File dialogs; an empty string when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,

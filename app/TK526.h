@@ -3,9 +3,11 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QScopedPointer>
 #include <QStringList>
 
 #include "app/TTermFile.h"
+#include "app/TWinNum.h"
 #include "link/TDevFifoBank.h"
 #include "link/TDevFile.h"
 #include "link/TDevFileHdr.h"
@@ -22,20 +24,33 @@ class QSignalMapper;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TCrc16;
 class TDevThread;
+class TDevTrees;
+class TDispatch;
+class TDocuments;
+class TNewConfig;
+class TServiceLevel;
 class TThreadAud;
 class TThreadNet;
 class TUsbEventSource;
 class TUsbNotifier;
+class TWinRegistry;
 class WTerm;
 
 // The main window: configurator of K-516 controllers and dispatcher
 // terminal. Owns both configuration documents, the FIFO banks, the USB link
-// and the terminal engines; every other window opens in its MDI area.
+// and the terminal engines; every other window opens in its MDI area. The
+// frame lives here; the trees, levels, documents, dispatch and new
+// configurations each live in their own class, reached through the members
+// below.
 class TK526 : public QMainWindow
 {
     Q_OBJECT
+    friend class TDevTrees;
+    friend class TDispatch;
+    friend class TDocuments;
+    friend class TNewConfig;
+    friend class TServiceLevel;
 public:
     TK526();
     ~TK526() override;
@@ -49,9 +64,11 @@ public:
     };
     enum Dock { DockLog, DockDev, DockRad, DockTerm, DockCount };
     enum { RecentMax = 5 };
+    // Lines the log keeps, the newest.
+    enum { LogLinesMax = 10000 };
 
     // Window number: kind << 24 | id << 8 | index.
-    static int winNumber(int kind, int id, int index) { return kind << 24 | id << 8 | index; }
+    static int winNumber(int kind, int id, int index) { return TWinNum::encode(kind, id, index); }
 
     QAction *action(int a) const { return actions[a]; }
     QAction *recentAction(int i) const { return recentActs[i]; }
@@ -75,7 +92,9 @@ public:
     TDevFileHdr &header() { return hdr; }
     int level() const { return mode; }
     bool linkUp() const { return connected; }
-    const QMap<QString, int> &windowMap() const { return winMap; }
+    const QMap<QString, int> &windowMap() const;
+    // The title map and the tree items registering it.
+    TWinRegistry &windows() { return *registry; }
     QString devFileName() const;
     QString termFileName() const;
 
@@ -139,6 +158,8 @@ public:
     void closeTaskWindow(quint16 id, bool sts);
     // The MDI sub-window holding a window of the given title, or null.
     QMdiSubWindow *findWindow(const QString &title) const;
+    // A status bar message for the usual time.
+    void showStatus(const QString &text);
 
 public slots:
     void winOpen(int num);
@@ -178,20 +199,13 @@ private:
     void buildToolBars();
     void buildDocks();
     void deviceChanged();
-    QWidget *openControllerWindow(bool nt, quint16 id, quint8 index);
-    void closeControllerWindow(QWidget *window, quint16 id, bool sts);
-    bool readFirmware(const QString &filter, QByteArray *image);
-    // The reader; terminalOnly refuses a controller image (start-up load).
-    bool readConfig(const QString &path, bool terminalOnly);
-    void writeImage(bool controller);
-    void statusMessage(const QString &text);
-    void clearItem(QTreeWidgetItem *item, QStringList &path);
-    // The parts both controller trees share.
-    void addNetChannels(QTreeWidgetItem *netNode, QStringList &path);
-    // Decoder channels of the radio node and the recorder after them.
-    void addDecoders(QTreeWidgetItem *radio, QStringList &path, const QString &title);
-    void addReportTree(QStringList &path);
-    void addMonitorTree(QStringList &path);
+
+    QScopedPointer<TWinRegistry> registry;
+    QScopedPointer<TDevTrees> trees;
+    QScopedPointer<TDocuments> docs;
+    QScopedPointer<TDispatch> dispatch;
+    QScopedPointer<TNewConfig> newConfig;
+    QScopedPointer<TServiceLevel> levels;
 
     QDockWidget *logDock = nullptr;
     QDockWidget *devDock = nullptr;
@@ -206,10 +220,7 @@ private:
     QAction *actions[ActionCount] = {};
     QAction *recentSep = nullptr;
     QAction *recentActs[RecentMax] = {};
-    QFile *devFileObj = nullptr;
-    QFile *termFileObj = nullptr;
     int mode = 1;
-    TCrc16 *crc = nullptr;
     TDevFileHdr hdr;
     TDevFile devFile;
     TDevFile readFile;
@@ -218,7 +229,6 @@ private:
     TThreadNet *net = nullptr;
     TThreadAud *aud = nullptr;
     bool connected = false;
-    QMap<QString, int> winMap;
     QSignalMapper *winMapper = nullptr;
     QSignalMapper *panelMapper = nullptr;
     QSignalMapper *visMapper = nullptr;

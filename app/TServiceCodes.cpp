@@ -1,32 +1,37 @@
 #include "app/TServiceCodes.h"
+#include "app/TSettingsKeys.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QStringList>
 
-const char *const TServiceCodes::SettingsKey = "serviceCodes";
+const char *const TServiceCodes::SettingsKey = TSettingsKeys::ServiceCodes;
 
 namespace {
+
+// One salt for the whole table: a code check costs one digest.
+const char *const DeliveredSalt = "c3d1a2e85b56b16877f99780660f04ce";
 
 struct Delivered
 {
     int level;
-    const char *salt;
     const char *hash;
 };
 
 const Delivered deliveredTable[] = {
-    {1, "2a751586c053daeb719341cb00cdef21", "98090a1a7df91b207f70469136602ef4ba9a7db044d5bfa694bfed3049b7170b"},
-    {2, "9ffa7301a5ec6db3726f64d1e29569b6", "7c1e6fe3cf360f400c5277b69b618a74c007ce5888521ad7843445bd603db0d7"},
-    {3, "618fed3349a7b2b53ae87d271cf5e970", "e48195cbe8cb1ed3b939ec8e7a456f19d73376930c852b47dc8132290ba83130"},
-    {4, "05cf8ad495a07f80b1a7a7936cc7032c", "dd03ac6ac1dac743ec5704f3dd3f3dc8c50b6395588ce345fe63e27a17cf6209"},
-    {5, "201e2851db7ceaa6e162dfac8905fa4e", "bac345f41453459526b5a4aabf32dd9ac9635432824f3e3486b4f50912a83963"},
-    {6, "42cd249c1fc535bb77955e447e85b7fe", "c288023af244b08547cf15a6395b877424932de5b68d18864c180eff022e4d6f"},
-    {7, "d50f55711985e02d7c1c3a50a06b79a5", "0567c6a3a4de5efb6a4a336b55723f81f8ee8b8c1f5a796a8770478e3c4c1d04"},
-    {8, "2612a849fb741c03d165819eeff78c78", "3be579d38f403ebc8d48f3ba27f9a330e2716fd55fd1373210646ad488ef8814"},
-    {9, "17bd309e824a94d76fb94189812ea2f1", "8603fb262553d386a331a9f8aec2bd58d8947f62a16822bb357abdd0690c804a"},
-    {10, "9fd193fbdadac6394e41404d191da453", "7899ef545ad8e8aa897c1de162e973fe89d73aa6cf8afaba26c901592a21940c"},
+    {1, "fbc02b417f35f62b692a1499fe46501fb5f66394ca71e6dbd0f61e1642a84b52"},
+    {2, "9f08d21e7ab8464035349a25225dec1082bd4301d9890a813ab0e5b8280b7b96"},
+    {3, "73563fb439fa647080ecaa3a56f4d98ac718d21d9108a2f1701b377a6e0b91fb"},
+    {4, "7886fda778edd5a16d2b85160273a3c353f042ad871d442a7b7e3beb6092e67e"},
+    {5, "e0a0900cc9f148c70db23c4ef9541b0535c32066a4489f156fc476a2b5526c2f"},
+    {6, "f387efd0bb9c4e4393741cf2108c887385959d192c7ad047b91e5b83d8285773"},
+    {7, "71d0423533f2e1143e8872dfa05824f06a981898cd7fc0bf9628e7cc520682d2"},
+    {8, "5f9aba001a0f12bdb34fca1c8053cf95766863b17c258c16cd80aced9f8eecb0"},
+    {9, "cac0b66eb3b22f30629c063036273c7661b98bd79170833588610b8de4bb9a5f"},
+    {10, "95f3c4549b3f593450159bad8960907ff18c9db2e0a4fd772bb23d7fc5259cd8"},
 };
 
 QByteArray digest(const QString &code, const QByteArray &salt)
@@ -52,13 +57,22 @@ QList<TServiceCodes::Entry> TServiceCodes::delivered()
 {
     QList<Entry> out;
     for (const Delivered &d : deliveredTable)
-        out.append({d.level, QByteArray::fromHex(d.salt), QByteArray::fromHex(d.hash)});
+        out.append({d.level, QByteArray::fromHex(DeliveredSalt), QByteArray::fromHex(d.hash)});
     return out;
+}
+
+QSettings *TServiceCodes::systemSettings()
+{
+    return new QSettings(QSettings::SystemScope, QCoreApplication::organizationName(),
+                         QCoreApplication::applicationName());
 }
 
 QList<TServiceCodes::Entry> TServiceCodes::load()
 {
-    QSettings settings;
+    // An access right: only the administrator's system-wide file may
+    // replace the delivered table, never the operator's own settings.
+    QScopedPointer<QSettings> system(systemSettings());
+    QSettings &settings = *system;
     if (!settings.contains(QLatin1String(SettingsKey)))
         return delivered();
     QList<Entry> out;
@@ -82,7 +96,8 @@ void TServiceCodes::store(const QList<Entry> &table)
     for (const Entry &e : table)
         rows.append(QString::number(e.level) + QLatin1Char(':') + QString::fromLatin1(e.salt.toHex())
                     + QLatin1Char(':') + QString::fromLatin1(e.hash.toHex()));
-    QSettings().setValue(QLatin1String(SettingsKey), rows);
+    QScopedPointer<QSettings> system(systemSettings());
+    system->setValue(QLatin1String(SettingsKey), rows);
 }
 
 TServiceCodes::Entry TServiceCodes::make(int level, const QString &code, const QByteArray &salt)
@@ -94,8 +109,17 @@ int TServiceCodes::levelOf(const QList<Entry> &table, const QString &code)
 {
     if (code.isEmpty())
         return 0;
-    for (const Entry &e : table)
-        if (sameDigest(digest(code, e.salt), e.hash))
-            return e.level;
-    return 0;
+    // One digest per distinct salt (one for a table with one salt); every
+    // entry compared in constant time, without stopping at a match.
+    int level = 0;
+    QByteArray salt, mine;
+    for (const Entry &e : table) {
+        if (mine.isEmpty() || e.salt != salt) {
+            salt = e.salt;
+            mine = digest(code, salt);
+        }
+        if (sameDigest(mine, e.hash) && level == 0)
+            level = e.level;
+    }
+    return level;
 }

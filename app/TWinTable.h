@@ -15,6 +15,10 @@ struct TWinPart
 class TWinTable
 {
 public:
+    // Edition bits of table rows.
+    enum { EditionLt = 1, EditionNt = 2, EditionBoth = 3 };
+    static int editionBit(bool nt) { return nt ? EditionNt : EditionLt; }
+
     // The part of controller window id with index of the NT (nt) or LT
     // edition; false when the number opens no window (unknown id, id of the
     // other edition, index out of range).

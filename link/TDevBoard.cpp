@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cstring>
 
+#include "app/TSettingsKeys.h"
+
 const char *const TDevBoard_DefaultMacPrefix = "02:4B:35:16";
 
 static QByteArray parsePrefix(const QString &text)
@@ -24,7 +26,7 @@ static QByteArray parsePrefix(const QString &text)
 
 QByteArray devMacPrefix()
 {
-    const QString stored = QSettings().value(QStringLiteral("macPrefix")).toString();
+    const QString stored = QSettings().value(QLatin1String(TSettingsKeys::MacPrefix)).toString();
     const QByteArray p = parsePrefix(stored);
     return p.size() == 4 ? p : parsePrefix(QLatin1String(TDevBoard_DefaultMacPrefix));
 }

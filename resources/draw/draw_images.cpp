@@ -64,6 +64,7 @@ const Icon icons[] = {
     {"decoder", Box, 0xff3a5a8a, "D", ""},
     {"decoder_ch", Box, 0xff5a7aaa, "D", "+"},
     {"recorder_ctrl", Round, 0xffa03a3a, "Rg", ""},
+    {"recoder", Box, 0xffa03a3a, "Rc", ""},
     {"report", Doc, 0xffdde8f4, "#", ""},
     {"monitor", Box, 0xff2a2a2a, "~", ""},
     {"channel", Round, 0xff2a8a6a, "~", ""},
@@ -250,6 +251,200 @@ QImage drawLogo()
     return img;
 }
 
+// ---- Radio display pictograms and panel keys (32 x 32, transparent) ----
+
+QImage blankIcon()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+void drawScan(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x20, 0x40, 0x90), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 5, 22, 22), 30 * 16, 300 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x40, 0x90));
+    p.drawPolygon(QPolygonF({QPointF(22, 2), QPointF(30, 10), QPointF(21, 13)}));
+}
+
+void drawMonitor(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawPolygon(QPolygonF({QPointF(4, 12), QPointF(10, 12), QPointF(18, 5), QPointF(18, 27),
+                             QPointF(10, 20), QPointF(4, 20)}));
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(14, 9, 10, 14), -60 * 16, 120 * 16);
+    p.drawArc(QRectF(14, 4, 16, 24), -60 * 16, 120 * 16);
+}
+
+void drawDirect(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5, 16), QPointF(27, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawPolygon(QPolygonF({QPointF(2, 16), QPointF(9, 10), QPointF(9, 22)}));
+    p.drawPolygon(QPolygonF({QPointF(30, 16), QPointF(23, 10), QPointF(23, 22)}));
+}
+
+void drawEmergency(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x80, 0x00, 0x00), 1.5));
+    p.setBrush(QColor(0xe0, 0x20, 0x20));
+    p.drawPolygon(QPolygonF({QPointF(16, 3), QPointF(30, 28), QPointF(2, 28)}));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 11), QPointF(16, 19));
+    p.drawPoint(QPointF(16, 24));
+}
+
+void drawList(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 6 + i * 8;
+        p.drawEllipse(QRectF(3, y, 5, 5));
+        p.drawRect(QRectF(11, y + 1, 18, 3));
+    }
+}
+
+void drawLock(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(9, 3, 14, 16), 0, 180 * 16);
+    p.drawLine(QPointF(9, 11), QPointF(9, 15));
+    p.drawLine(QPointF(23, 11), QPointF(23, 15));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc0, 0x90, 0x20));
+    p.drawRoundedRect(QRectF(5, 14, 22, 15), 2, 2);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawEllipse(QRectF(14, 18, 4, 4));
+    p.drawRect(QRectF(15, 21, 2, 5));
+}
+
+void drawBluetooth(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0x6e, 0xc8));
+    p.drawRoundedRect(QRectF(5, 1, 22, 30), 10, 10);
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath rune(QPointF(10, 10));
+    rune.lineTo(22, 21);
+    rune.lineTo(16, 27);
+    rune.lineTo(16, 5);
+    rune.lineTo(22, 11);
+    rune.lineTo(10, 22);
+    p.drawPath(rune);
+}
+
+void drawNotification(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x80, 0x60, 0x00), 1.5));
+    p.setBrush(QColor(0xf0, 0xc0, 0x20));
+    QPainterPath bell(QPointF(6, 24));
+    bell.cubicTo(9, 20, 8, 6, 16, 5);
+    bell.cubicTo(24, 6, 23, 20, 26, 24);
+    bell.closeSubpath();
+    p.drawPath(bell);
+    p.drawEllipse(QRectF(13, 24, 6, 5));
+}
+
+void drawUtil(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x50, 0x50, 0x60));
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(16, 16);
+        p.rotate(i * 45);
+        p.drawRect(QRectF(-3, -14, 6, 6));
+        p.restore();
+    }
+    p.drawEllipse(QRectF(5, 5, 22, 22));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(12, 12, 8, 8));
+}
+
+void drawMessage(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x20, 0x40, 0x90), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3, 7, 26, 18));
+    p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(16, 18), QPointF(29, 7)}));
+}
+
+void drawContacts(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x40, 0x30, 0x20), 1.5));
+    p.setBrush(QColor(0xd8, 0xb0, 0x70));
+    p.drawRoundedRect(QRectF(6, 2, 22, 28), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x30, 0x20));
+    p.drawEllipse(QRectF(13, 8, 8, 8));
+    p.drawChord(QRectF(10, 16, 14, 14), 0, 180 * 16);
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(3, 7 + i * 7, 5, 2.5));
+}
+
+void drawJournal(QPainter &p)
+{
+    p.setPen(QPen(QColor(0x20, 0x30, 0x50), 1.5));
+    p.setBrush(QColor(0x40, 0x70, 0xb0));
+    p.drawRect(QRectF(5, 3, 22, 26));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 18, 26));
+    p.setPen(QPen(QColor(0x80, 0x90, 0xa0), 1.5));
+    for (int y = 9; y <= 23; y += 5)
+        p.drawLine(QPointF(12, y), QPointF(24, y));
+}
+
+struct Pictogram
+{
+    const char *name;
+    void (*draw)(QPainter &);
+};
+
+const Pictogram pictograms[] = {
+    {"indScan", drawScan},
+    {"indMonitor", drawMonitor},
+    {"indDirect", drawDirect},
+    {"indEmergency", drawEmergency},
+    {"indList", drawList},
+    {"indLock", drawLock},
+    {"bluetooth", drawBluetooth},
+    {"notification", drawNotification},
+    {"util", drawUtil},
+    {"message", drawMessage},
+    {"contact_list", drawContacts},
+    {"journal", drawJournal},
+};
+
+int drawPictograms(const QDir &out)
+{
+    int failed = 0;
+    for (const Pictogram &pg : pictograms) {
+        QImage img = blankIcon();
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            pg.draw(p);
+        }
+        const QString path = out.filePath(QString::fromLatin1(pg.name) + QStringLiteral(".png"));
+        if (!img.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failed;
+        }
+    }
+    return failed;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -272,6 +467,7 @@ int main(int argc, char *argv[])
             ++failed;
         }
     }
+    failed += drawPictograms(out);
     if (!drawChip(32).save(out.filePath(QStringLiteral("chip.ico")), "ICO"))
         ++failed;
     if (!drawLogo().save(out.filePath(QStringLiteral("velt.jpg")), "JPG", 95))

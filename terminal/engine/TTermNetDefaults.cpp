@@ -2,15 +2,17 @@
 
 #include <QSettings>
 
+#include "app/TSettingsKeys.h"
 #include "terminal/engine/TNetIpv4.h"
 
-const char *const TTermNetDefaults::CtrlIpKey = "terminal/defaultControllerIp";
+const char *const TTermNetDefaults::CtrlIpKey = TSettingsKeys::DefaultControllerIp;
 const char *const TTermNetDefaults::BuiltInCtrlIp = "192.168.1.10";
 
 quint32 TTermNetDefaults::ctrlIp()
 {
     // The store of the program itself, whatever the application object says.
-    const QSettings settings(QStringLiteral("OOO ZAR VELT"), QStringLiteral("Zaviraru ZO-516R"));
+    const QSettings settings{QLatin1String(TSettingsKeys::Organization),
+                             QLatin1String(TSettingsKeys::Application)};
     const QString text =
         settings.value(QLatin1String(CtrlIpKey), QLatin1String(BuiltInCtrlIp)).toString();
     quint32 ip = 0;

@@ -3,13 +3,14 @@
 #include <QSettings>
 #include <cstring>
 
+#include "app/TSettingsKeys.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
 #include "link/TFifo.h"
 #include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TPduView.h"
 
-const char *const TTms::FixedPeerKey = "Terminal/TmsFixedPeer";
+const char *const TTms::FixedPeerKey = TSettingsKeys::TmsFixedPeer;
 const char *const TTms::FixedPeerDefault = "10.0.0.1";
 
 namespace {
@@ -79,7 +80,11 @@ void TTms::run(bool en)
 quint32 TTms::fixedPeer()
 {
     bool ok = false;
-    const quint32 set = parseIpv4(QSettings().value(FixedPeerKey).toString(), &ok);
+    const QSettings settings;
+    const QVariant value = settings.contains(QLatin1String(FixedPeerKey))
+                               ? settings.value(QLatin1String(FixedPeerKey))
+                               : settings.value(QLatin1String(TSettingsKeys::TmsFixedPeerOld));
+    const quint32 set = parseIpv4(value.toString(), &ok);
     return ok ? set : parseIpv4(FixedPeerDefault, &ok);
 }
 

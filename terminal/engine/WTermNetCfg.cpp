@@ -7,6 +7,7 @@
 
 #include "app/TDialogParts.h"
 #include "app/TDialogs.h"
+#include "app/TLevels.h"
 #include "terminal/engine/WTermNetCfgApp.h"
 #include "terminal/engine/WTermNetCfgOpt.h"
 
@@ -46,7 +47,7 @@ WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
     pages[0] = new WTermNetCfgApp(tab, level, ch);
     pages[1] = new WTermNetCfgOpt(tab, level, ch);
 
-    const bool allPages = level == 4 || level == 10;
+    const bool allPages = TLevels::unlocks(level, TLevelFeature::NetPages);
     for (int i = 0; i < MaxPages && pages[i]; ++i) {
         if (i == 0 || allPages)
             tab->addTab(pages[i], pages[i]->objectName());

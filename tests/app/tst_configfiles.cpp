@@ -92,6 +92,27 @@ bool logHas(TK526 &w, const QString &text)
     return false;
 }
 
+// Runs the scope with an ordinary user's rights when the test runs as the
+// superuser (the saved user id keeps the way back).
+class TUnprivileged
+{
+public:
+    TUnprivileged() : root(geteuid() == 0)
+    {
+        if (root && setresuid(Nobody, Nobody, 0) != 0)
+            qFatal("cannot take an ordinary user's rights");
+    }
+    ~TUnprivileged()
+    {
+        if (root && setresuid(0, 0, 0) != 0)
+            qFatal("cannot return to the superuser");
+    }
+
+private:
+    static const uid_t Nobody = 65534;
+    bool root;
+};
+
 QStringList recent()
 {
     return QSettings().value(QStringLiteral("recentFileList")).toStringList();
@@ -119,7 +140,10 @@ private slots:
     void saveAsProposals();
     void saveAsExtension();
     void saveAsRefusesKindNotLoaded();
+    void saveAsProposal_data();
+    void saveAsProposal();
     void failedWriteKeepsOldFile();
+    void saveIntoReadOnlyFolder();
     void recentList();
     void startup_data();
     void startup();
@@ -362,9 +386,10 @@ void TestConfigFiles::saveAsExtension()
     dialogs.fileNames = QStringList{path(QStringLiteral("abc"))};
     dialogs.answers = {0};
     w->saveAs();
-    QCOMPARE(readFile(path(QStringLiteral("abc"))), dev);
-    QCOMPARE(recent().first(), path(QStringLiteral("abc")));
-    QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc"));
+    QCOMPARE(readFile(path(QStringLiteral("abc.kcd"))), dev);
+    QVERIFY(!recent().isEmpty());
+    QCOMPARE(recent().first(), path(QStringLiteral("abc.kcd")));
+    QCOMPARE(w->recentAction(0)->text(), QStringLiteral("&1 abc.kcd"));
     QVERIFY(w->recentAction(0)->isVisible());
     QVERIFY(w->recentSeparator()->isVisible());
     // ".tcd" with both loaded writes the terminal without asking.
@@ -375,6 +400,48 @@ void TestConfigFiles::saveAsExtension()
     QCOMPARE(readFile(path(QStringLiteral("x.tcd"))), term);
 }
 
+void TestConfigFiles::saveAsProposal_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<QString>("typed");     // empty: the proposal accepted
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Terminal proposed") << false << "" << "Terminal.tcd";
+    QTest::newRow("K516LT-0 proposed") << true << "" << "K516LT-0.kcd";
+    QTest::newRow("x.bin kept") << true << "x.bin" << "x.bin";
+    QTest::newRow("dotted folder, bare name") << false << "d.d/name" << "d.d/name.tcd";
+}
+
+void TestConfigFiles::saveAsProposal()
+{
+    QFETCH(bool, controller);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    TScriptedDialogs dialogs;
+    const QByteArray bytes = controller ? controllerFile(false) : terminalFile();
+    if (controller)
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+    else
+        w->adoptTermImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("d.d"))));
+    // The dialog answers with the proposal (its start name) in the folder.
+    w->saveAs();
+    const QString proposal = dialogs.boxes.last().buttons.at(0);
+    QCOMPARE(proposal, controller ? QStringLiteral("K516LT-0") : QStringLiteral("Terminal"));
+    dialogs.fileNames = QStringList{path(typed.isEmpty() ? proposal : typed)};
+    w->saveAs();
+    QCOMPARE(dialogs.warnings(), QStringList());
+    QCOMPARE(readFile(path(written)), bytes);
+    QCOMPARE(controller ? w->devFileName() : w->termFileName(), path(written));
+    if (!controller) {
+        // Found again at the next start in that folder.
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QFileInfo(path(written)).absolutePath()));
+        TK526 next;
+        QDir::setCurrent(cwd);
+        QCOMPARE(next.termLoaded(), written == QLatin1String("Terminal.tcd"));
+    }
+}
+
 void TestConfigFiles::saveAsRefusesKindNotLoaded()
 {
     TScriptedDialogs dialogs;
@@ -383,7 +450,8 @@ void TestConfigFiles::saveAsRefusesKindNotLoaded()
     const QString file = path(QStringLiteral("x.kcd"));
     dialogs.fileNames = QStringList{file};
     w->saveAs();
-    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file + QStringLiteral(" не удалось записать.")});
+    QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file
+                                             + QStringLiteral(" не записан: конфигурация контроллера К-516 не загружена.")});
     QVERIFY(!QFile::exists(file));
     QVERIFY(recent().isEmpty());
     QVERIFY(w->devFileName().isEmpty());
@@ -406,22 +474,6 @@ void TestConfigFiles::failedWriteKeepsOldFile()
     QVERIFY(recent().isEmpty());
     QCOMPARE(w->devFileName(), old);
 
-    // A read-only folder (only where permissions apply to the test).
-    if (geteuid() != 0) {
-        const QString ro = path(QStringLiteral("ro"));
-        QVERIFY(QDir().mkpath(ro));
-        const QString file = ro + QStringLiteral("/c.kcd");
-        QVERIFY(writeFile(file, good));
-        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
-        dialogs.boxes.clear();
-        dialogs.answers = {0};
-        QVERIFY(w->readConfigFile(file));
-        w->devImage().payload[5] ^= 0xFF;
-        w->save();
-        QCOMPARE(dialogs.warnings().size(), 1);
-        QCOMPARE(readFile(file), good);
-        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
     // A name that is a folder: written beside it, the rename fails.
     const QString folder = path(QStringLiteral("folder.kcd"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
@@ -432,6 +484,42 @@ void TestConfigFiles::failedWriteKeepsOldFile()
     QVERIFY(dialogs.warnings().at(0).startsWith(QStringLiteral("Файл ") + folder + QStringLiteral(" не удалось ")));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(recent().isEmpty());
+}
+
+void TestConfigFiles::saveIntoReadOnlyFolder()
+{
+    TScriptedDialogs dialogs;
+    // A folder the user may not write holding a file the user may write.
+    const QFile::Permissions readGroupOther = QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions exeGroupOther = QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | readGroupOther | exeGroupOther));
+    const QString ro = path(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(ro));
+    const QString file = ro + QStringLiteral("/c.kcd");
+    const QByteArray good = controllerFile(true);
+    QVERIFY(writeFile(file, good));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | readGroupOther
+                                            | QFile::WriteGroup | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner | readGroupOther | exeGroupOther));
+    QVERIFY(w->readConfigFile(file));
+    w->devImage().payload[5] ^= 0xFF;
+    {
+        // Permissions do not bind the superuser: save as an ordinary user then.
+        TUnprivileged user;
+        QVERIFY(!QFileInfo(ro).isWritable());
+        w->save();
+    }
+    QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(dialogs.warnings(), QStringList());
+    const QByteArray saved = readFile(file);
+    QCOMPARE(saved, QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size));
+    QVERIFY(saved != good);
+    // Nothing else was left in the folder.
+    QCOMPARE(QDir(ro).entryList(QDir::Files), QStringList{QStringLiteral("c.kcd")});
+    // What was written is a sound file again.
+    TK526 other;
+    QVERIFY(other.readConfigFile(file));
 }
 
 void TestConfigFiles::recentList()
@@ -550,13 +638,19 @@ void TestConfigFiles::closing()
     QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
     QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
-    // Escape closes the terminal configuration, without telling the engines:
-    // they keep the settings they had.
+    // Escape answers "Отмена": the terminal configuration stays.
+    w->shut();
+    QCOMPARE(dialogs.boxes.last().escape, 2);
+    QVERIFY(w->termLoaded());
+    QVERIFY(w->termTree()->topLevelItemCount() > 0);
+    // "Терминала" closes it without telling the engines: they keep the
+    // settings they had.
     TEngineWatch watch(w);
     const int enables = w->termPanel()->enables.size();
     TTermNetCfg held[8];
     for (int ch = 0; ch < 8; ++ch)
         held[ch] = w->netEngine()->channel(ch).cfg;
+    dialogs.answers = {1};
     w->shut();
     QVERIFY(!w->termLoaded());
     QCOMPARE(w->termTree()->topLevelItemCount(), 0);
@@ -574,7 +668,7 @@ void TestConfigFiles::closing()
     QCOMPARE(w->devTree()->topLevelItemCount(), 1);
     dialogs.answers = {2};
     w->shut();
-    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes.size(), 5);
 }
 
 QTEST_MAIN(TestConfigFiles)

@@ -20,9 +20,9 @@
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WDevNetNt.h"
+#include "controller/network/WDevNetNt.h"
 #include "standins/WTerm.h"
-#include "standins/WTrace.h"
+#include "controller/diagnostics/WTrace.h"
 
 namespace {
 

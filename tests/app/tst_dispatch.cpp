@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -37,13 +38,23 @@
 #include "link/WDevTaskRead.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
+#include "controller/ports/WDevDecoder.h"
+#include "controller/ports/WDevLtEncoder.h"
+#include "controller/ports/WDevLtRecoder.h"
+#include "controller/ports/WDevNtEncoder.h"
+#include "controller/ports/WDevNtEncoderBack.h"
+#include "controller/ports/WDevNtRecoder.h"
+#include "controller/ports/WDevRadioLt.h"
+#include "controller/ports/WDevRadioNt.h"
+#include "controller/network/WDevNetNt.h"
+#include "controller/network/WDevNetNtAddr.h"
+#include "app/WService.h"
+#include "controller/registers/WMac.h"
 #include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
-#include "standins/WDevNetNt.h"
-#include "standins/WDevReportGeneral.h"
-#include "standins/WDevReportNet.h"
-#include "standins/WMac.h"
+#include "controller/reports/WDevReportGeneral.h"
+#include "controller/reports/WDevReportNet.h"
 #include "standins/WTerm.h"
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -55,6 +66,7 @@
 #include "terminal/engine/WTermNetReport.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
+#include "tests/support/TLinkProbe.h"
 #include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/support/TScriptedDialogs.h"
@@ -180,6 +192,10 @@ private slots:
     void openRegisterEditor();
     void openReportWindow();
     void openNothing();
+    void levelReachesLink_data();
+    void levelReachesLink();
+    void dspImageLimit_data();
+    void dspImageLimit();
     void readAndAboutActions();
     void closeUnregisteredIgnored();
     void closeHandlersTerminal();
@@ -322,11 +338,20 @@ void TestDispatch::table()
 
 void TestDispatch::openByItem()
 {
-    const TDevFile img = controllerImage(true);
+    TScriptedDialogs dialogs;
+    TDevFile img = controllerImage(true);
+    // Valid records with own addresses 10.1.2.2 and 10.1.2.3 in channels 1
+    // and 2 (words 0x0A01, 0x020n).
+    for (quint8 ch : {1, 2}) {
+        quint8 *rec = reinterpret_cast<quint8 *>(&img) + 800 + 166 * ch;
+        delete new WDevNetNt(nullptr, rec, ch, 0);
+        quint8 *own = rec + 6;
+        const quint8 bytes[4] = {0x01, 0x0A, quint8(ch + 1), 0x02};
+        std::memcpy(own, bytes, 4);
+    }
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QTreeWidgetItem *item = findItem(w->devTree(), {"Сеть", "IP Канал 3"});
     QVERIFY(item);
-    TStandInLog::clear();
     w->openItem(item, 1);    // column 1: nothing
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
     w->openItem(item, 0);
@@ -335,25 +360,29 @@ void TestDispatch::openByItem()
     QVERIFY(win);
     QCOMPARE(win->windowTitle(), title);
     QVERIFY(win->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(TStandInLog::records().size(), 1);
-    const TStandInRecord r = TStandInLog::records().at(0);
-    QCOMPARE(r.cls, QStringLiteral("WDevNetNt"));
-    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 800 + 2 * 166));
-    QCOMPARE(r.index, 2);
-    QCOMPARE(r.level, 1);
+    // Built over record 2 at the user's level: one tab, record 2's own address.
+    QCOMPARE(win->tabs()->count(), 1);
+    auto *addr = qobject_cast<WDevNetNtAddr *>(win->page(0));
+    QVERIFY(addr);
+    QCOMPARE(addr->localAddr->text(), QStringLiteral("10.1.2.3"));
     // Again: the open window comes to the front, nothing new is built.
     w->openItem(findItem(w->devTree(), {"Сеть", "IP Канал 1"}), 0);
     w->openItem(item, 0);
-    QCOMPARE(TStandInLog::records().size(), 2);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(w->mdiArea()->activeSubWindow(), win);
     // A node opens nothing.
     w->openItem(findItem(w->devTree(), {"Сеть"}), 0);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
-    // Its Save closes it through the main window.
+    // Its Save writes record 2 and closes it through the main window.
     QPointer<WDevNetNt> guard(win);
+    addr->xcmpPort->setValue(4242);
     win->Save();
     QTRY_VERIFY(guard.isNull());
+    const quint8 *rec = reinterpret_cast<const quint8 *>(&w->devImage()) + 800 + 166 * 2;
+    QCOMPARE(int(rec[10] | rec[11] << 8), 4242);
+    QCOMPARE(int(rec[6]), 0x01);
+    QCOMPARE(int(rec[8]), 0x03);
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void TestDispatch::openRegisterEditor()
@@ -361,7 +390,10 @@ void TestDispatch::openRegisterEditor()
     const TDevFile img = controllerImage(false);
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->setLevel(10);
-    TStandInLog::clear();
+    // Built over the LT MAC block: what it shows and saves is at 1164.
+    quint8 *block = reinterpret_cast<quint8 *>(&w->devImage()) + 1164;
+    block[0] = 0x0B;
+    block[1] = 0x0A;
     w->winOpen(0x900);
     const QString title = QStringLiteral(" K-516LT - Сеть - MAC");
     QMdiSubWindow *sub = w->findWindow(title);
@@ -370,18 +402,19 @@ void TestDispatch::openRegisterEditor()
     QVERIFY(mac);   // a plain widget wrapped in its own sub-window
     QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(mac->windowTitle(), title);
-    const TStandInRecord r = TStandInLog::records().at(0);
-    QCOMPARE(r.ptrs.at(0), static_cast<const void *>(w->link()));
-    QCOMPARE(r.ptrs.at(1), static_cast<const void *>(&w->header()));
-    QCOMPARE(r.ptrs.at(2), static_cast<const void *>(reinterpret_cast<quint8 *>(&w->devImage()) + 1164));
-    QCOMPARE(r.level, 10);
-    QCOMPARE(r.flag, 0);
-    // The link is asked for its state, which reaches the new window.
-    QTRY_VERIFY(mac->connCalls >= 1);
-    QCOMPARE(mac->lastConn, false);
+    QCOMPARE(mac->field[0]->text(), QStringLiteral("0A0B"));
+    // The link is down: the state report leaves the test button disabled and up.
+    QVERIFY(!mac->frame.bTest->isEnabled());
+    mac->frame.bTest->setEnabled(true);
+    mac->frame.bTest->setChecked(true);
+    QTRY_VERIFY(!mac->frame.bTest->isEnabled());
+    QVERIFY(!mac->frame.bTest->isChecked());
+    mac->field[0]->setText(QStringLiteral("1234"));
     QPointer<QMdiSubWindow> guard(sub);
-    mac->Quit();
+    mac->Save();
     QTRY_VERIFY(guard.isNull());
+    QCOMPARE(block[0], quint8(0x34));
+    QCOMPARE(block[1], quint8(0x12));
 }
 
 void TestDispatch::openReportWindow()
@@ -391,8 +424,11 @@ void TestDispatch::openReportWindow()
     w->winOpen(0x1500);
     auto *rep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
     QVERIFY(rep);
-    QTRY_VERIFY(rep->rdyCalls >= 1);
-    QCOMPARE(rep->rdy, false);
+    // The link state arrives through setRdy: no controller, "Старт" disabled.
+    QPushButton *start = rep->runButton();
+    QVERIFY(start);
+    QTRY_VERIFY(!start->isEnabled());
+    QVERIFY(!start->isChecked());
 }
 
 void TestDispatch::openNothing()
@@ -400,9 +436,144 @@ void TestDispatch::openNothing()
     // No configuration (edition of an empty header is LT): LT-only checks apply.
     const TDevFile img = controllerImage(true);
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    for (int num : {0xF00, 0x1000, 0x1A00, 0x0D02, 0x1000F00, 0x2000500, 0x3000100})
+    TLinkProbe probe(w->link());
+    QVERIFY(probe.waitIdle());
+    probe.events.clear();
+    // Kind 0: LT-only ids, id 26, index out of range; kind 1 out of range;
+    // kind 2 unknown id; kind 3.
+    for (int num : {0xF00, 0x1000, 0x1A00, 0x0D02, 0x0E02, 0x1000F00, 0x1000708, 0x2000500, 0x3000100})
         w->winOpen(num);
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+    // No link request was posted: two posts of our own give exactly two answers.
+    w->link()->reqConn();
+    w->link()->reqConn();
+    QTRY_COMPARE(probe.states().size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.states().size(), 2);
+}
+
+void TestDispatch::levelReachesLink_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("detailed");
+    // Level 1 is reached from 10 through "Пользовательский".
+    QTest::newRow("1 back through user") << "Dorf_Lupinka" << 1 << false << false;
+    QTest::newRow("9") << "Lintcor_Bawdeem" << 9 << true << false;
+    QTest::newRow("10") << "Dorf_Lupinka" << 10 << true << true;
+}
+
+void TestDispatch::levelReachesLink()
+{
+    QFETCH(QString, code);
+    QFETCH(int, level);
+    QFETCH(bool, runs);
+    QFETCH(bool, detailed);
+    // A controller with a DSP version the link does not support: the
+    // configuration write checks it except at levels 9 and 10.
+    TSimController ctl(TSimController::Personality::Nt);
+    ctl.setDspVersion(5, 0, 0);
+    TSimSpiFlash flash;
+    flash.attach(ctl);
+    TSimUsb::bus().plug(&ctl);
+    w->link()->setPause([](int) {});
+    const TDevFile img = controllerImage(true, 0x21);
+    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([code](QDialog *d) {
+        auto *s = qobject_cast<WService *>(d);
+        s->code->setText(code);
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+    if (level == 1) {
+        QCOMPARE(w->level(), 10);
+        w->user();
+    }
+    QCOMPARE(w->level(), level);
+    TLinkProbe probe(w->link());
+    w->link()->reqLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
+    w->winOpen(TK526::winNumber(0, 4, 0));
+    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Задачи - Записать")));
+    QTRY_VERIFY_WITH_TIMEOUT(probe.events.contains(QStringLiteral("Stp3"))
+                                 || probe.events.contains(QStringLiteral("Err3")), 20000);
+    QCOMPARE(probe.events.contains(QStringLiteral("Stp3")), runs);
+    // A live register test command, then a link check as a marker.
+    const int answered = probe.states().size();
+    const quint16 word = 0x1234;
+    w->link()->testCodec(1, 0, &word, 2);
+    w->link()->reqConn();
+    QTRY_VERIFY_WITH_TIMEOUT(probe.states().size() > answered, 10000);
+    bool details = false;
+    for (const QString &line : probe.lines())
+        details = details || line.startsWith(QStringLiteral("Pkt.Id="));
+    QCOMPARE(details, detailed);
+    ctl.release();
+    TSimUsb::bus().unplug(&ctl);
+    w->link()->stop();
+    w->link()->wait();
+}
+
+void TestDispatch::dspImageLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("0x60001 refused") << 0x60001 << false;
+    QTest::newRow("0x60000 loads") << 0x60000 << true;
+}
+
+void TestDispatch::dspImageLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, loads);
+    TScriptedDialogs dialogs;
+    TSimController ctl(TSimController::Personality::Nt);
+    TSimSpiFlash flash;
+    flash.attach(ctl);
+    TSimUsb::bus().plug(&ctl);
+    w->link()->setPause([](int) {});
+    w->setLevel(2);
+    w->link()->reqLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
+    QTemporaryDir dir;
+    const QString rom = dir.filePath(QStringLiteral("big.rom"));
+    {
+        QFile f(rom);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(size, '\x5a')), qint64(size));
+    }
+    ctl.clearLog();
+    dialogs.fileNames = QStringList{rom};
+    w->action(TK526::ActFirmware)->trigger();
+    const QString title = QStringLiteral(" Контроллер - Задачи - Загрузить DSP ПО");
+    if (!loads) {
+        // The identity block at 0x60000 and the configuration stay untouched.
+        QCOMPARE(dialogs.warnings().size(), 1);
+        QVERIFY(dialogs.warnings().at(0).contains(rom));
+        QVERIFY(dialogs.warnings().at(0).contains(QStringLiteral("0x60000")));
+        QVERIFY(!w->findWindow(title));
+        QCoreApplication::processEvents();
+        QCOMPARE(ctl.commands().size(), 0);
+        QCOMPARE(flash.programs(), 0);
+    } else {
+        QVERIFY(dialogs.warnings().isEmpty());
+        QVERIFY(windowOf<WDevTaskDsp>(*w, title));
+        QTRY_VERIFY_WITH_TIMEOUT(flash.programs() > 0, 10000);
+        // Closing the main window while the transfer runs ends cleanly.
+        QPointer<TK526> main(w);
+        w->close();
+        w = nullptr;
+        QTRY_VERIFY(main.isNull());
+    }
+    ctl.release();
+    TSimUsb::bus().unplug(&ctl);
+    if (w) {
+        w->link()->stop();
+        w->link()->wait();
+    }
 }
 
 void TestDispatch::readAndAboutActions()
@@ -431,7 +602,7 @@ void TestDispatch::closeUnregisteredIgnored()
     auto *win = windowOf<WDevNetNt>(*w, QStringLiteral(" K-516NT - Сеть - IP Канал 3"));
     QVERIFY(win);
     win->setWindowTitle(QStringLiteral(" K-516NT - Сеть - Чужое"));
-    win->Save();
+    emit win->reqClose(win->windowTitle(), true);
     QCoreApplication::processEvents();
     QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Сеть - Чужое")));
     // After the link goes down a read task's title is no longer registered.
@@ -653,13 +824,16 @@ void TestDispatch::closeReportsDisconnect()
     auto *netRep = windowOf<WDevReportNet>(*w, QStringLiteral(" K-516NT - Статистика - Сеть"));
     auto *genRep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
     QVERIFY(netRep && genRep);
-    QTRY_VERIFY(netRep->rdyCalls >= 1 && genRep->rdyCalls >= 1);
-    const int netBefore = netRep->rdyCalls, genBefore = genRep->rdyCalls;
+    QPushButton *netStart = netRep->runButton();
+    QPushButton *genStart = genRep->runButton();
+    QTRY_VERIFY(!netStart->isEnabled() && !genStart->isEnabled());
+    netRep->setRdy(true);
+    genRep->setRdy(true);
     emit netRep->reqClose(netRep->windowTitle(), false);
     emit genRep->reqClose(genRep->windowTitle(), false);
     emit w->link()->conn(false);    // both still exist until the event loop runs
-    QCOMPARE(netRep->rdyCalls, netBefore);
-    QCOMPARE(genRep->rdyCalls, genBefore + 1);
+    QVERIFY(netStart->isEnabled());
+    QVERIFY(!genStart->isEnabled());
     QTRY_VERIFY(w->mdiArea()->subWindowList().isEmpty());
 }
 
@@ -827,57 +1001,73 @@ void TestDispatch::newControllerConfig()
         offsets << offset;
     };
     if (nt) {
-        add("WCodec", 570);
-        for (int n = 0; n < 2; ++n) {
-            add("WDevRadioNt", 42 + 264 * n);
-            add("WInput", 610 + 18 * n);
-            add("WDevNtEncoder", 712 + 10 * n);
-            add("WDevNtEncoderBack", 732 + 10 * n);
-        }
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 646 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
-            add("WDevDecoder", 752 + 6 * i);
-            add("WDevNetNt", 800 + 166 * i);
-        }
         add("WDevNetNtArp", 2128);
         add("WDevNetNtMux", 800);
-        add("WMac", 2130);
-        add("WPhy", 2154);
-        add("WDevNtRecoder", 706);
     } else {
-        add("WCodec", 566);
-        for (int n = 0; n < 2; ++n) {
-            add("WDevRadioLt", 42 + 262 * n);
-            add("WInput", 606 + 18 * n);
-            add("WDevLtEncoder", 712 + 10 * n);
-        }
-        for (int i = 0; i < 6; ++i)
-            add("WOutput", 642 + 10 * i);
-        for (int i = 0; i < 8; ++i) {
-            add("WDevDecoder", 732 + 6 * i);
-            add("WDevNetLt", 780 + 48 * i);
-        }
         add("WDevNetLtMux", 780);
-        add("WMac", 1164);
-        add("WPhy", 1188);
-        add("WAmp", 702);
-        add("WDevLtRecoder", 706);
     }
     const QList<TStandInRecord> &recs = TStandInLog::records();
     QCOMPARE(TStandInLog::classes(), want);
+    // The register editors' blocks, word by word (output block 4 is the
+    // recorder window's to rewrite afterwards).
+    const char *Codec = "0000 0180 0200 6500 6600 0420 051E 0600 0B01 0391 070A 08C0 0940 0CD0 25C0 2616 "
+                        "2880 2A4A 2B00 2C00";
+    const char *Mac = "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000";
+    const char *PhyNt = "000B 0000 000A 0004 0009 F801 0012 0020 0011 010B 00AE 0001 0001 0000 0001 0000 "
+                        "0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000 0001 0000";
+    const char *PhyLt = "C084 4000 C070 016E C080 0000 3086 4800 C09C 0004 C08C 03E8 C074 7CE0 3076 001F "
+                        "3082 00B0 C0B0 0500 30B2 0300 C0B4 0400 30F6 009F C0F8 8000 3092 FFFF C090 A800";
+    QList<QPair<int, const char *>> regs;
+    if (nt) {
+        regs = {{570, Codec}, {2130, Mac}, {2154, PhyNt},
+                {610, "1604 12FF 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {628, "1304 11FF 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {646, "5B00 5C96 5800 5916 5D09"}, {656, "5400 5516 5100 5296 5609"},
+                {666, "3F00 4000 3C00 3D00 4106"}, {676, "4600 4700 4300 4400 4805"},
+                {696, "3800 3900 3500 3600 3A06"}};
+    } else {
+        regs = {{566, Codec}, {1164, Mac}, {1188, PhyLt},
+                {606, "167C 12F0 1000 1E80 1FAB 6988 6A88 2344 1D40"},
+                {624, "137C 110F 0F00 1B80 1CAB 6788 6888 2244 1A40"},
+                {642, "5C80 5B00 5900 5800 5D09"}, {652, "5500 5400 5280 5100 5609"},
+                {662, "4080 3F00 3D00 3C00 410D"}, {672, "4700 4600 4400 4300 4805"},
+                {692, "3900 3800 3600 3500 3A06"}, {702, "2A00 D600"}};
+    }
+    for (const auto &r : regs) {
+        const QList<QByteArray> words = QByteArray(r.second).split(' ');
+        for (int k = 0; k < words.size(); ++k) {
+            quint16 v;
+            std::memcpy(&v, img + r.first + 2 * k, 2);
+            QCOMPARE(QString::number(v, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
+                     QString::fromLatin1(words.at(k)));
+        }
+    }
     for (int i = 0; i < recs.size(); ++i) {
         const TStandInRecord &r = recs.at(i);
         QCOMPARE(r.level, 0);
         if (r.flag >= 0)
             QCOMPARE(r.flag, 0);
-        // The record is the last pointer argument but one for the recoder, else the last.
-        const bool recoder = r.cls.endsWith(QLatin1String("Recoder"));
-        const void *rec = recoder ? r.ptrs.at(r.ptrs.size() - 2) : r.ptrs.last();
-        QCOMPARE(rec, static_cast<const void *>(img + offsets.at(i)));
-        if (recoder)
-            QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + (nt ? 686 : 682)));
+        QCOMPARE(r.ptrs.last(), static_cast<const void *>(img + offsets.at(i)));
     }
+    auto bytes = [img](int at, int n) { return QByteArray(reinterpret_cast<const char *>(img + at), n); };
+    // The radio-port windows wrote their heads; the mode blocks stay zero.
+    const QByteArray head = nt ? QByteArray::fromHex("0500010010000000") : QByteArray::fromHex("030001001000");
+    for (int n = 0; n < 2; ++n) {
+        const int at = nt ? 42 + 264 * n : 42 + 262 * n;
+        QCOMPARE(bytes(at, head.size()), head);
+        QCOMPARE(bytes(at + head.size(), 256), QByteArray(256, 0));
+    }
+    // Encoders of both ports (NT: receiver encoder runs all the time, then the back encoders).
+    for (int n = 0; n < 2; ++n) {
+        QCOMPARE(bytes(712 + 10 * n, 10), QByteArray::fromHex(nt ? "00000C000100003F003F" : "01000C000100003F003F"));
+        if (nt)
+            QCOMPARE(bytes(732 + 10 * n, 10), QByteArray::fromHex("01000C000100003F003F"));
+    }
+    for (int ch = 0; ch < 8; ++ch)
+        QCOMPARE(bytes((nt ? 752 : 732) + 6 * ch, 6), QByteArray::fromHex("000002000000"));
+    // The recorder: control words 0, output record 4 replaced by its own defaults.
+    QCOMPARE(bytes(706, 4), QByteArray(4, 0));
+    QCOMPARE(bytes(nt ? 686 : 682, 10), QByteArray::fromHex("80318032802E802F0933"));
     // The identity window wrote the default block: the maker's MAC prefix.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
     QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
@@ -967,10 +1157,15 @@ void TestDispatch::newTerminalConfig()
 void TestDispatch::createQuestion()
 {
     TScriptedDialogs dialogs;
-    // Escape (no scripted answer) creates a terminal configuration.
+    // Escape (no scripted answer) answers "Отмена": nothing is created.
     w->create();
     QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Создать новую конфигурацию ?"));
     QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    QCOMPARE(dialogs.boxes.at(0).escape, 2);
+    QVERIFY(!w->termLoaded());
+    // "Терминала" creates a terminal configuration.
+    dialogs.answers = {1};
+    w->create();
     QVERIFY(w->termLoaded());
     // A rejected model dialog leaves the controller configuration as it was.
     const TDevFile old = controllerImage(false, 0x55);
@@ -991,8 +1186,13 @@ void TestDispatch::levelZeroWindowsSurviveTheirClose()
 {
     // Built with level 0 a window closes itself inside its constructor and
     // is neither shown nor deleted: the caller deletes it.
-    quint8 block[256] = {};
+    quint8 block[512] = {};
     QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
+                           new WDevRadioNt(w, block, 0, 0), new WDevRadioLt(w, block, 1, 0),
+                           new WDevNtRecoder(w, block, block + 16, 0), new WDevLtRecoder(w, block, block + 16, 0),
+                           new WDevDecoder(w, w->link(), block, 0, 0), new WDevLtEncoder(w, w->link(), block, 0, 0),
+                           new WDevNtEncoder(w, w->link(), block, 0, 0),
+                           new WDevNtEncoderBack(w, w->link(), block, 1, 0),
                            new WTermNetCfg(w, reinterpret_cast<TTermNetCfg *>(block), 0, 0),
                            new WAudOut(w, reinterpret_cast<TAudOutCfg *>(block), 0),
                            new WAudInp(w, reinterpret_cast<TAudInpCfg *>(block), 0)};

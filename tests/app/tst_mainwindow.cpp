@@ -1,6 +1,9 @@
 // The main window's frame: actions, menus, tool bars, docks, log, panel
 // switches, device-change notification, shut-down; the small dialogs.
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -8,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QBuffer>
@@ -37,8 +42,8 @@
 #include "app/WService.h"
 #include "link/TDevThread.h"
 #include "standins/TStandInLog.h"
-#include "standins/WDevNetNt.h"
-#include "standins/WMac.h"
+#include "controller/network/WDevNetNt.h"
+#include "controller/registers/WMac.h"
 #include "standins/WTerm.h"
 #include "standins/WTraceNet.h"
 #include "standins/WTraceRad.h"
@@ -97,6 +102,49 @@ QStringList actionTexts(const QList<QAction *> &list)
 
 } // namespace
 
+
+namespace {
+
+// Acts on the first modal widget of class T once it shows (the real boxes
+// run their own event loop; this runs inside it).
+template <class T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (T *m = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(m);
+        }
+    });
+    poll->start();
+}
+
+QPushButton *buttonOf(QWidget *box, const QString &text)
+{
+    for (QPushButton *b : box->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// How a question is answered: a key, the title-bar close or a button.
+enum class Answer { Escape, TitleClose, Button };
+
+void answer(QMessageBox *box, Answer how, const QString &button)
+{
+    if (how == Answer::Escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (how == Answer::TitleClose)
+        box->close();
+    else
+        buttonOf(box, button)->click();
+}
+
+} // namespace
+
 class TestMainWindow : public QObject, private TMainWindowFixture
 {
     Q_OBJECT
@@ -117,6 +165,7 @@ private slots:
     void menusAndToolBars();
     void docks();
     void logLines();
+    void logBounded();
     void panelSwitches();
     void deviceChange();
     void deviceChangeMessage_data();
@@ -126,7 +175,11 @@ private slots:
     void serviceDialog();
     void serviceDeliveredCodes();
     void serviceCodesNotInPlainText();
+    void serviceCodesUserScopeGrantsNothing();
     void newConfigDialog();
+    void realQuestions_data();
+    void realQuestions();
+    void realServiceAndModelDialogs();
     void aboutWindow();
     void screenshot();
 
@@ -483,8 +536,23 @@ void TestMainWindow::logLines()
     QVERIFY(time.match(lines.at(1)).hasMatch());
     // mes() reaches the log.
     emit w->mes(QStringLiteral("через сигнал"));
-    QVERIFY(w->logView()->toPlainText().startsWith(lines.at(0).left(8)) || true);
-    QVERIFY(w->logView()->toPlainText().split(QLatin1Char('\n')).at(0).endsWith(QStringLiteral("-> через сигнал")));
+    const QString first = w->logView()->toPlainText().split(QLatin1Char('\n')).at(0);
+    QVERIFY(time.match(first).hasMatch());
+    QVERIFY(first.endsWith(QStringLiteral("-> через сигнал")));
+}
+
+void TestMainWindow::logBounded()
+{
+    w->logView()->clear();
+    const int fed = 2 * TK526::LogLinesMax;
+    for (int i = 0; i < fed; ++i)
+        w->log(QString::number(i));
+    const QStringList lines = w->logView()->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), TK526::LogLinesMax + 1);   // and the empty end
+    // The newest at the top, the oldest kept at the bottom.
+    QVERIFY(lines.first().endsWith(QStringLiteral("-> ") + QString::number(fed - 1)));
+    QVERIFY(lines.at(TK526::LogLinesMax - 1).endsWith(QStringLiteral("-> ") + QString::number(fed - TK526::LogLinesMax)));
+    QVERIFY(lines.last().isEmpty());
 }
 
 void TestMainWindow::panelSwitches()
@@ -654,16 +722,126 @@ void TestMainWindow::serviceDeliveredCodes()
 
 void TestMainWindow::serviceCodesNotInPlainText()
 {
-    // The settings store holds hashes only.
+    // The system-wide store holds hashes only.
     TServiceCodes::store(TServiceCodes::delivered());
-    QSettings settings;
-    const QStringList rows = settings.value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
+    QScopedPointer<QSettings> system(TServiceCodes::systemSettings());
+    QCOMPARE(system->scope(), QSettings::SystemScope);
+    const QStringList rows = system->value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
     QCOMPARE(rows.size(), 10);
     for (const QString &r : rows)
         QVERIFY(!r.contains(QStringLiteral("_")));
+    // One salt for the delivered table: a check costs one digest.
+    const QList<TServiceCodes::Entry> table = TServiceCodes::delivered();
+    for (const TServiceCodes::Entry &e : table)
+        QCOMPARE(e.salt, table.first().salt);
     // A damaged setting falls back to the delivered table.
-    settings.setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{QStringLiteral("x:y")});
+    system->setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{QStringLiteral("x:y")});
+    system->sync();
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
+}
+
+void TestMainWindow::serviceCodesUserScopeGrantsNothing()
+{
+    // An operator writes a table of their own into their own settings.
+    const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
+    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey),
+                         QStringList{QStringLiteral("10:") + QString::fromLatin1(mine.salt.toHex())
+                                     + QLatin1Char(':') + QString::fromLatin1(mine.hash.toHex())});
+    QSettings().sync();
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([](QDialog *dlg) {
+        auto *s = qobject_cast<WService *>(dlg);
+        s->code->setText(QStringLiteral("My_Own"));
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+    QCOMPARE(w->level(), 1);
+}
+
+void TestMainWindow::realQuestions_data()
+{
+    QTest::addColumn<bool>("create");     // the create question, else the shut question
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("kept");       // the loaded terminal and its unsaved edit stay
+    for (bool create : {true, false}) {
+        const char *q = create ? "create " : "shut ";
+        QTest::newRow(QByteArray(q).append("Escape")) << create << int(Answer::Escape) << QString() << true;
+        QTest::newRow(QByteArray(q).append("title-bar close")) << create << int(Answer::TitleClose) << QString() << true;
+        QTest::newRow(QByteArray(q).append("Отмена")) << create << int(Answer::Button) << "Отмена" << true;
+        QTest::newRow(QByteArray(q).append("Терминала")) << create << int(Answer::Button) << "Терминала" << false;
+    }
+}
+
+void TestMainWindow::realQuestions()
+{
+    QFETCH(bool, create);
+    QFETCH(int, how);
+    QFETCH(QString, button);
+    QFETCH(bool, kept);
+    // The real message box (no scripted dialogs installed).
+    QVERIFY(w->termImage().kind == TDevFile_KindNone);
+    w->newTermConfig();
+    w->termImage().net[3].flags ^= 0x80;   // an unsaved edit
+    const QByteArray edited(reinterpret_cast<const char *>(&w->termImage()), sizeof(TTermFile));
+    QString text;
+    QStringList buttons;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        answer(box, Answer(how), button);
+    });
+    if (create)
+        w->create();
+    else
+        w->shut();
+    QCOMPARE(text, create ? QStringLiteral("Создать новую конфигурацию ?") : QStringLiteral("Удалить конфигурацию ?"));
+    QCOMPARE(buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
+    const QByteArray now(reinterpret_cast<const char *>(&w->termImage()), sizeof(TTermFile));
+    QCOMPARE(now == edited, kept);
+    QCOMPARE(w->termLoaded(), kept || create);
+}
+
+void TestMainWindow::realServiceAndModelDialogs()
+{
+    // The service dialog run by the real exec: typed code, Enter. The
+    // dialog deletes itself on close, before exec returns.
+    QPointer<WService> service;
+    whenModal<WService>([&](WService *d) {
+        service = d;
+        QTest::keyClicks(d->code, QStringLiteral("Jop_Wimblax"));
+        QTest::keyClick(d->code, Qt::Key_Return);
+    });
+    w->service();
+    QCOMPARE(w->level(), 4);
+    QTRY_VERIFY(service.isNull());
+    // "Контроллера" in the real question, then the model dialog: the NT
+    // model chosen, Enter.
+    QPointer<WDevNew> model;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        whenModal<WDevNew>([&](WDevNew *d) {
+            model = d;
+            d->models->setCurrentIndex(1);
+            QTest::keyClick(d->models, Qt::Key_Return);
+        });
+        buttonOf(box, QStringLiteral("Контроллера"))->click();
+    });
+    w->create();
+    QVERIFY(w->devLoaded());
+    QCOMPARE(w->header().edition(), 1);
+    QTRY_VERIFY(model.isNull());
+    // Escape in the model dialog leaves the controller configuration alone.
+    w->devImage().payload[7] = 0x77;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        whenModal<WDevNew>([](WDevNew *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        buttonOf(box, QStringLiteral("Контроллера"))->click();
+    });
+    w->create();
+    QCOMPARE(w->devImage().payload[7], quint8(0x77));
 }
 
 void TestMainWindow::newConfigDialog()

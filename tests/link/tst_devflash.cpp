@@ -327,7 +327,7 @@ void TestDevFlash::blockPastFlashEnd()
 void TestDevFlash::dspImageOverhead()
 {
     // A 64 KiB DSP image: the wall time beside the waits the loader asks
-    // for. By default the waits are only added up, so the measured time is
+    // for, reported only (a timing depends on the machine, not the loader). By default the waits are only added up, so the measured time is
     // the loader's own work (with the simulated controller and the signal
     // delivery); K516_REAL_WAITS=1 sleeps them as the program does.
     TFlashRig f;

@@ -1,10 +1,14 @@
 #include "tests/support/TMainWindowFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QTest>
 
 #include "app/TK526.h"
+#include "app/TServiceCodes.h"
+#include "app/TSettingsKeys.h"
 #include "app/TUiFont.h"
 #include "standins/TStandInLog.h"
 #include "tests/support/TSimUsb.h"
@@ -18,8 +22,11 @@ void TMainWindowFixture::setUpCase()
 {
     TUiFont::apply();   // as the program does, so screenshots show its layout
     initResources();
-    QCoreApplication::setOrganizationName(QStringLiteral("OOO ZAR VELT"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zaviraru ZO-516R"));
+    QCoreApplication::setOrganizationName(QLatin1String(TSettingsKeys::Organization));
+    QCoreApplication::setApplicationName(QLatin1String(TSettingsKeys::Application));
+    // The system-wide settings (the administrator's) inside the test's home.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       QDir::homePath() + QStringLiteral("/system-settings"));
     connectWarnings.reset(new TConnectWarnings);
 }
 
@@ -31,6 +38,7 @@ void TMainWindowFixture::tearDownCase()
 void TMainWindowFixture::resetState()
 {
     QSettings().clear();
+    QScopedPointer<QSettings>(TServiceCodes::systemSettings())->clear();
     TStandInLog::clear();
     TSimUsb::bus().reset();
 }

@@ -7,7 +7,7 @@
 #include "app/TDialogs.h"
 
 // Test implementation of the modal seam: records every box and answers from
-// queues (a question with no scripted answer takes button 1, as Escape would;
+// queues (a question with no scripted answer takes its Escape button;
 // a file dialog with none is cancelled; exec with none rejects). Installs
 // itself for its lifetime.
 class TScriptedDialogs : public TDialogs
@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;      // box text or file dialog caption
         QStringList buttons; // question buttons, or {dir, filter} of a file dialog
+        int escape = -1;     // question: the button Escape answers
     };
 
     TScriptedDialogs() { TDialogs::install(this); }
@@ -36,11 +37,16 @@ public:
     {
         boxes.append({QStringLiteral("warning"), title, text, {}});
     }
-    int question(QWidget *, const QString &title, const QString &text,
+    int question(QWidget *parent, const QString &title, const QString &text,
                  const QStringList &buttons) override
     {
-        boxes.append({QStringLiteral("question"), title, text, buttons});
-        return answers.isEmpty() ? 1 : answers.takeFirst();
+        return ask(parent, title, text, buttons, 1);
+    }
+    int ask(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
+            int escape) override
+    {
+        boxes.append({QStringLiteral("question"), title, text, buttons, escape});
+        return answers.isEmpty() ? escape : answers.takeFirst();
     }
     QString openFileName(QWidget *, const QString &caption, const QString &dir,
                          const QString &filter) override

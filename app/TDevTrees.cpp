@@ -1,0 +1,232 @@
+#include "app/TDevTrees.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QIcon>
+#include <QTreeWidget>
+
+#include "app/CDevTree.h"
+#include "app/TK526.h"
+#include "app/TWinNum.h"
+#include "app/TWinRegistry.h"
+#include "app/TWinTable.h"
+
+namespace {
+
+const int Nt = TWinTable::EditionNt;
+const int Lt = TWinTable::EditionLt;
+const TLevelFeature Full = TLevelFeature::Full;
+const TLevelFeature Trace = TLevelFeature::Trace;
+
+const char *const TasksCaption = QT_TR_NOOP("Задачи");
+
+// The controller tree of both editions below the task node.
+const TTreeRow controllerRows[] = {
+    {0, QT_TR_NOOP("Сеть"), "net.png"},
+    {1, "ARP", "arp.png", 6, Nt, 0, 0, Full},
+    {1, QT_TR_NOOP("IP Канал "), "net_channel.png", 7, 3, 8},
+    {1, QT_TR_NOOP("Коммутатор"), "mux.png", 8},
+    {1, QT_TR_NOOP("Драйвер"), "phy.png", 10},
+    {1, "MAC", "link.png", 9, 3, 0, 0, Full},
+    {0, QT_TR_NOOP("Радио"), "radio.png"},
+    {1, QT_TR_NOOP("Кодек"), "codec.png", 11, 3, 0, 0, Full},
+    {1, QT_TR_NOOP("Радио "), "radio.png", 0, 3, 2},
+    {2, QT_TR_NOOP("Параметры"), "radio_port.png", 12},
+    {2, QT_TR_NOOP("Вход приемника"), "transmit.png", 13, Nt},
+    {2, QT_TR_NOOP("Кодер приемника"), "encoder.png", 17, Nt},
+    {2, QT_TR_NOOP("Выход микрофона"), "mic.png", 14, Nt},
+    {2, QT_TR_NOOP("Кодер микрофона"), "encoder.png", 18, Nt},
+    {2, QT_TR_NOOP("Вход микрофона"), "mic.png", 13, Lt},
+    {2, QT_TR_NOOP("Кодер микрофона"), "encoder.png", 17, Lt},
+    {2, QT_TR_NOOP("Выход приемника"), "transmit.png", 14, Lt},
+    {2, QT_TR_NOOP("Усилитель НЧ"), "sound.png", 15, Lt, 0, 0, TLevelFeature::None, 0},
+    {2, QT_TR_NOOP("Выход гарнитуры"), "cast.png", 16, Lt, 0, 0, TLevelFeature::None, 0},
+    {1, QT_TR_NOOP("Декодеры микрофона"), "decoder.png", 0, Nt},
+    {2, QT_TR_NOOP("Канал "), "decoder_ch.png", 19, 3, 8},
+    {1, QT_TR_NOOP("Декодеры приемника"), "decoder.png", 0, Lt},
+    {2, QT_TR_NOOP("Канал "), "decoder_ch.png", 19, 3, 8},
+    {1, QT_TR_NOOP("Регистратор"), "recorder_ctrl.png", 20},
+    {0, QT_TR_NOOP("Статистика"), "report.png"},
+    {1, QT_TR_NOOP("Общая"), "report.png", 21},
+    {1, QT_TR_NOOP("Радио "), "report.png", 22, 3, 2},
+    {1, QT_TR_NOOP("Сеть"), "report.png", 23},
+    {1, QT_TR_NOOP("IP Канал "), "report.png", 24, 3, 8},
+    {0, QT_TR_NOOP("Монитор"), "monitor.png"},
+    {1, QT_TR_NOOP("Аудио вход 1"), "channel.png", 25, 3, 0, 0},
+    {1, QT_TR_NOOP("Аудио выход 1"), "channel.png", 25, 3, 0, 2},
+    {1, QT_TR_NOOP("Аудио вход 2"), "channel.png", 25, 3, 0, 1},
+    {1, QT_TR_NOOP("Аудио выход 2"), "channel.png", 25, 3, 0, 3},
+    {1, QT_TR_NOOP("Трассировка"), "trace.png", 28, 3, 0, 0, Trace},
+    {0, QT_TR_NOOP("Информация"), "info.png", 31},
+};
+
+// The radio tree of the terminal.
+const TTreeRow terminalRows[] = {
+    {0, QT_TR_NOOP("Сеть"), "net.png"},
+    {1, QT_TR_NOOP("IP канал "), "net_channel.png", 7, 3, 8},
+    {0, QT_TR_NOOP("Аудио вход"), "mic.png", 13},
+    {0, QT_TR_NOOP("Аудио выход"), "sound.png"},
+    {1, QT_TR_NOOP("Декодер "), "decoder_ch.png", 14, 3, 8},
+    {0, QT_TR_NOOP("Статистика"), "report.png"},
+    {1, QT_TR_NOOP("IP Канал "), "decoder_ch.png", 23, 3, 8},
+    {0, QT_TR_NOOP("Монитор"), "monitor.png"},
+    {1, QT_TR_NOOP("Сигнал вход"), "channel.png", 26},
+    {1, QT_TR_NOOP("Сигнал выход "), "channel.png", 27, 3, 8},
+    {1, QT_TR_NOOP("Трассировка IP каналов"), "trace.png", 29, 3, 0, 0, Trace},
+    {1, QT_TR_NOOP("Трассировка радио"), "trace.png", 30, 3, 0, 0, Trace},
+};
+
+struct TaskDef
+{
+    bool TTaskItems::*shown;
+    const char *caption;
+    const char *icon;
+    int kind;
+    quint16 id;
+};
+
+// The task items in tree order.
+const TaskDef taskDefs[] = {
+    {&TTaskItems::read, QT_TR_NOOP("Прочитать"), "db_read.png", TWinNum::Task, 1},
+    {&TTaskItems::write, QT_TR_NOOP("Записать"), "db_save.png", TWinNum::Controller, 4},
+    {&TTaskItems::dsp, QT_TR_NOOP("Загрузить DSP ПО"), "db_serv.png", TWinNum::Task, 2},
+    {&TTaskItems::mcu, QT_TR_NOOP("Загрузить MCU ПО"), "db_serv.png", TWinNum::Task, 3},
+    {&TTaskItems::id, QT_TR_NOOP("Загрузить ID"), "db_serv.png", TWinNum::Controller, 5},
+};
+
+template <int N>
+constexpr int rowCount(const TTreeRow (&)[N])
+{
+    return N;
+}
+
+} // namespace
+
+QIcon TDevTrees::image(const char *file)
+{
+    return QIcon(QStringLiteral(":/images/") + QLatin1String(file));
+}
+
+void TDevTrees::addRows(QTreeWidget *tree, QTreeWidgetItem *parent, const TTreeRow *rows, int begin,
+                        int end, QStringList &path, int kind, int edition, int inherited)
+{
+    TWinRegistry &reg = *w.registry;
+    for (int r = begin; r < end;) {
+        const TTreeRow &row = rows[r];
+        int next = r + 1;
+        while (next < end && rows[next].depth > row.depth)
+            ++next;
+        const bool shown = (row.editions & edition) && TLevels::unlocks(w.mode, row.feature)
+                           && (row.only < 0 || row.only == inherited);
+        for (int n = 1; shown && n <= qMax(row.repeat, 1); ++n) {
+            QString caption = TK526::tr(row.caption);
+            if (row.repeat > 0)
+                caption += QString::number(n);
+            const int index = row.index + (row.repeat > 0 ? n - 1 : inherited);
+            const QIcon icon = image(row.icon);
+            QTreeWidgetItem *item;
+            if (row.id != 0) {
+                const int num = TWinNum::encode(kind, row.id, index);
+                item = parent ? reg.addLeaf(parent, path, caption, icon, num)
+                              : reg.addLeaf(tree, path, caption, icon, num);
+            } else {
+                item = parent ? TWinRegistry::addNode(parent, caption, icon)
+                              : TWinRegistry::addNode(tree, caption, icon);
+            }
+            path.append(QStringLiteral(" - ") + caption);
+            addRows(tree, item, rows, r + 1, next, path, kind, edition, index);
+            path.removeLast();
+        }
+        r = next;
+    }
+}
+
+QTreeWidgetItem *TDevTrees::taskNode() const
+{
+    CDevTree *tree = w.devTreeW;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == TK526::tr(TasksCaption))
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+void TDevTrees::buildTaskItems()
+{
+    QTreeWidgetItem *node = taskNode();
+    if (!node)
+        return;
+    const QStringList path{w.devDock->windowTitle(), QStringLiteral(" - ") + node->text(0)};
+    w.registry->clearChildren(node, path.join(QString()));
+    const TTaskItems t = TLevels::taskItems(w.mode, w.connected, w.devLoaded());
+    for (const TaskDef &d : taskDefs)
+        if (t.*d.shown)
+            w.registry->addLeaf(node, path, TK526::tr(d.caption), image(d.icon),
+                                TWinNum::encode(d.kind, d.id, 0));
+    w.actions[TK526::ActRead]->setEnabled(t.read);
+    w.actions[TK526::ActWrite]->setEnabled(t.write);
+    w.actions[TK526::ActFirmware]->setEnabled(t.dsp);
+}
+
+void TDevTrees::resetDevTree(bool show)
+{
+    w.registry->clearTree(w.devTreeW);
+    w.devDock->setWindowTitle(TK526::tr(" Контроллер"));
+    TWinRegistry::addNode(w.devTreeW, TK526::tr(TasksCaption), image("db_task.png"));
+    buildTaskItems();
+    w.devDock->setVisible(show);
+}
+
+void TDevTrees::buildDevTree(bool show)
+{
+    if (!w.devLoaded())
+        return;
+    const int edition = w.hdr.edition();
+    if (edition != 0 && edition != 1)
+        return;
+    w.registry->clearTree(w.devTreeW);
+    w.actions[TK526::ActSave]->setEnabled(true);
+    w.actions[TK526::ActSaveAs]->setEnabled(true);
+    buildControllerTree(edition == 1);
+    w.devDock->setVisible(show);
+}
+
+void TDevTrees::buildControllerTree(bool nt)
+{
+    const QString root = nt ? QStringLiteral(" K-516NT") : QStringLiteral(" K-516LT");
+    w.devDock->setWindowTitle(root);
+    TWinRegistry::addNode(w.devTreeW, TK526::tr(TasksCaption), image("db_task.png"));
+    buildTaskItems();
+    QStringList path{root};
+    addRows(w.devTreeW, nullptr, controllerRows, 0, rowCount(controllerRows), path, TWinNum::Controller,
+            nt ? TWinTable::EditionNt : TWinTable::EditionLt, 0);
+    emit w.mes(nt ? TK526::tr("Загружена конфигурация контроллера K-516NT")
+                  : TK526::tr("Загружена конфигурация контроллера K-516LT"));
+}
+
+void TDevTrees::resetTermTree(bool show)
+{
+    w.registry->clearTree(w.termTreeW);
+    w.radDock->setVisible(show);
+}
+
+void TDevTrees::buildTermTree(bool show)
+{
+    if (!w.termLoaded())
+        return;
+    w.registry->clearTree(w.termTreeW);
+    w.actions[TK526::ActSave]->setEnabled(true);
+    w.actions[TK526::ActSaveAs]->setEnabled(true);
+    QStringList path{w.radDock->windowTitle()};
+    addRows(w.termTreeW, nullptr, terminalRows, 0, rowCount(terminalRows), path, TWinNum::Terminal,
+            TWinTable::EditionBoth, 0);
+
+    emit w.mes(TK526::tr("Загружена конфигурация терминала управления радиостанциями"));
+    const TTermFile &t = w.termFile;
+    for (int ch = 0; ch < 8; ++ch) {
+        emit w.setAudOutCfg(quint8(ch), t.out[ch]);
+        emit w.setNetCfg(quint8(ch), t.net[ch]);
+        emit w.setTermCh(quint8(ch), t.net[ch].flags & TTermNetCfg_Enabled);
+    }
+    emit w.setAudInpCfg(t.inp);
+    w.radDock->setVisible(show);
+}

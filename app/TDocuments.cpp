@@ -1,0 +1,278 @@
+#include "app/TDocuments.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <cstring>
+
+#include "app/TDialogs.h"
+#include "app/TK526.h"
+#include "app/TSettingsKeys.h"
+#include "link/TCrc16.h"
+#include "standins/WTerm.h"
+
+namespace {
+// Kind words of the reader (Latin K and T) and of the writer (Cyrillic К and Т).
+const char *const ReadWordDev = "контроллера K-516";
+const char *const ReadWordTerm = "терминала T-526";
+const char *const WriteWordDev = QT_TR_NOOP("контроллера К-516");
+const char *const WriteWordTerm = QT_TR_NOOP("терминала Т-526");
+
+QString tr(const char *text)
+{
+    return TK526::tr(text);
+}
+} // namespace
+
+TDocuments::TDocuments(TK526 &w) : w(w), crc(new TCrc16)
+{
+}
+
+TDocuments::~TDocuments()
+{
+    delete devFile;
+    delete termFile;
+}
+
+QString TDocuments::fileName(bool controller) const
+{
+    const QFile *f = controller ? devFile : termFile;
+    return f ? f->fileName() : QString();
+}
+
+void TDocuments::forget(bool controller)
+{
+    QFile *&f = fileOf(controller);
+    delete f;
+    f = nullptr;
+}
+
+bool TDocuments::read(const QString &path, bool terminalOnly)
+{
+    TDialogs *dialogs = TDialogs::instance();
+    const QString title = w.windowTitle();
+    auto *file = new QFile(path);
+    auto refuse = [&](const char *what) {
+        dialogs->warning(&w, title, tr("Файл ") + path + tr(what));
+        delete file;
+        return false;
+    };
+    if (!file->open(QIODevice::ReadOnly))
+        return refuse(" не удалось открыть.");
+    const QByteArray data = file->read(FileMax + 1);
+    file->close();
+    const int n = data.size();
+    const auto *bytes = reinterpret_cast<const quint8 *>(data.constData());
+    if (n < 8 || n > FileMax || crc->crc16(bytes + 2, unsigned(n - 2)) != quint16(bytes[0] | bytes[1] << 8))
+        return refuse(" поврежден.");
+    const quint32 kind = quint32(bytes[4]) | quint32(bytes[5]) << 8 | quint32(bytes[6]) << 16
+                         | quint32(bytes[7]) << 24;
+    const bool controller = kind == TDevFile_KindController;
+    if ((!controller && kind != TDevFile_KindTerminal) || (controller && terminalOnly))
+        return refuse(" не соответствует поддерживаемым типам устройств.");
+    const QString word = QString::fromUtf8(controller ? ReadWordDev : ReadWordTerm);
+    const int expected = controller ? int(TDevFile_Size) : int(TTermFile_Size);
+    if (n != expected)
+        return refuse(" поврежден.");
+    emit w.mes(tr("Открыт файл ") + word + QStringLiteral(": ") + path + QStringLiteral(" (")
+               + QString::number(n) + tr(" байт)"));
+    if (controller ? w.devLoaded() : w.termLoaded()) {
+        const int answer = dialogs->question(&w, title, tr("Заменить текущую конфигурацию ") + word,
+                                             {tr("&Да"), tr("&Нет")});
+        if (answer != 0) {
+            delete file;
+            return false;
+        }
+        if (controller)
+            w.closeDevConfig();
+        else
+            w.closeTermConfig();
+    }
+    QFile *&obj = fileOf(controller);
+    delete obj;
+    obj = file;
+    if (controller) {
+        std::memcpy(&w.devFile, bytes, TDevFile_Size);
+        w.buildDevTree(true);
+    } else {
+        std::memcpy(&w.termFile, bytes, TTermFile_Size);
+        w.buildTermTree(true);
+    }
+    return true;
+}
+
+void TDocuments::open()
+{
+    const QString name = TDialogs::instance()->openFileName(
+        &w, tr("Открыть файл"), QString(),
+        tr("файл контроллера (*.kcd);;файл терминала (*.tcd);;Все файлы (*.*)"));
+    if (!name.isEmpty())
+        read(name, false);
+}
+
+void TDocuments::openRecent(const QString &path)
+{
+    if (!path.isEmpty())
+        read(path, false);
+}
+
+void TDocuments::loadStartup()
+{
+    const QString path = QDir::currentPath() + QStringLiteral("/Terminal.tcd");
+    bool loaded = false;
+    if (!QFileInfo::exists(path))
+        emit w.mes(tr("Файл ") + path + tr(" не удалось открыть."));
+    else
+        loaded = read(path, true);
+    if (loaded) {
+        w.devDock->hide();
+        w.logDock->hide();
+        w.term->show();
+        w.buildTermTree(false);
+    } else {
+        w.devDock->show();
+        w.radDock->hide();
+        w.term->hide();
+    }
+    for (int i : {1, 2, 3, 0})
+        w.visibilityPanels(i);
+}
+
+void TDocuments::save()
+{
+    if (w.devLoaded() && w.termLoaded()) {
+        const int answer = TDialogs::instance()->question(
+            &w, w.windowTitle(), tr("Сохранить конфигурацию ?"),
+            {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+        if (answer == 0 || answer == 1)
+            write(answer == 0);
+    } else if (w.devLoaded() || w.termLoaded()) {
+        write(w.devLoaded());
+    }
+}
+
+void TDocuments::saveAs()
+{
+    TDialogs *dialogs = TDialogs::instance();
+    QString proposal, filter;
+    if (w.devLoaded() && w.termLoaded()) {
+        filter = tr("файл контроллера (*.kcd);;файл терминала (*.tcd)");
+    } else if (w.devLoaded()) {
+        const quint8 *img = reinterpret_cast<const quint8 *>(&w.devFile);
+        proposal = QLatin1String((img[TDevFile_IdentOffset] & 1) ? "K516NT-" : "K516LT-")
+                   + QString::number(w.devFile.board.serial);
+        filter = tr("файл контроллера (*.kcd)");
+    } else if (w.termLoaded()) {
+        proposal = QStringLiteral("Terminal");
+        filter = tr("файл терминала (*.tcd)");
+    } else {
+        return;
+    }
+    QString name = dialogs->saveFileName(&w, tr("Coхранить файл"), proposal, filter);
+    if (name.isEmpty())
+        return;
+    // A name without extension gets that of the kind saved, so that Open's
+    // filter and the start-up load find the file again.
+    const bool bare = QFileInfo(name).suffix().isEmpty();
+    int target;   // 0 controller, 1 terminal, 2 nothing
+    if (name.endsWith(QLatin1String(".kcd")))
+        target = 0;
+    else if (name.endsWith(QLatin1String(".tcd")))
+        target = 1;
+    else if (w.devLoaded() && w.termLoaded())
+        target = dialogs->question(&w, w.windowTitle(), tr("Сохранить конфигурацию ?"),
+                                   {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
+    else
+        target = w.devLoaded() ? 0 : 1;
+    if (target != 0 && target != 1)
+        return;
+    // A kind that is not loaded is never written, and the box says why.
+    if ((target == 0 && !w.devLoaded()) || (target == 1 && !w.termLoaded())) {
+        dialogs->warning(&w, w.windowTitle(),
+                         tr("Файл ") + name + tr(" не записан: конфигурация ")
+                             + tr(target == 0 ? WriteWordDev : WriteWordTerm) + tr(" не загружена."));
+        return;
+    }
+    if (bare)
+        name += QLatin1String(target == 0 ? ".kcd" : ".tcd");
+    QFile *&obj = fileOf(target == 0);
+    delete obj;
+    obj = new QFile(name);
+    write(target == 0);
+}
+
+void TDocuments::write(bool controller)
+{
+    TDialogs *dialogs = TDialogs::instance();
+    if (controller ? !w.devLoaded() : !w.termLoaded())
+        return;
+    QFile *&obj = fileOf(controller);
+    if (!obj) {
+        const QString name = dialogs->saveFileName(
+            &w, tr("Сохранить файл"), QString(),
+            controller ? tr("файл контроллера (*.kcd);;") : tr("файл терминала (*.tcd);;"));
+        if (name.isEmpty())
+            return;
+        obj = new QFile(name);
+    }
+    const QString name = obj->fileName();
+    quint8 *img = controller ? reinterpret_cast<quint8 *>(&w.devFile) : reinterpret_cast<quint8 *>(&w.termFile);
+    const int size = controller ? int(TDevFile_Size) : int(TTermFile_Size);
+    // Written beside the old file and renamed over it only when complete;
+    // into the file directly only where the folder refuses new files but
+    // the file itself may be written.
+    QSaveFile out(name);
+    const QFileInfo target(name);
+    out.setDirectWriteFallback(target.isFile() && target.isWritable()
+                               && !QFileInfo(target.absolutePath()).isWritable());
+    if (!out.open(QIODevice::WriteOnly)) {
+        dialogs->warning(&w, w.windowTitle(), tr("Файл ") + name + tr(" не удалось открыть."));
+        return;
+    }
+    const quint16 sum = crc->crc16(img + 2, unsigned(size - 2));
+    img[0] = quint8(sum);
+    img[1] = quint8(sum >> 8);
+    const bool written = out.write(reinterpret_cast<const char *>(img), size) == size;
+    if (!written || !out.commit()) {
+        out.cancelWriting();
+        dialogs->warning(&w, w.windowTitle(), tr("Файл ") + name + tr(" не удалось записать."));
+        return;
+    }
+    addRecent(name);
+    const QString word = tr(controller ? WriteWordDev : WriteWordTerm);
+    w.showStatus(tr("Файл ") + word + tr(" сохранен"));
+    emit w.mes(tr("Конфигурация ") + word + QStringLiteral("(") + QString::number(size) + tr(" байт)")
+               + tr(" записана в файл: ") + name);
+}
+
+void TDocuments::addRecent(const QString &path)
+{
+    w.setWindowFilePath(path);
+    QSettings settings;
+    const QLatin1String key(TSettingsKeys::RecentFiles);
+    QStringList files = settings.value(key).toStringList();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > TK526::RecentMax)
+        files.removeLast();
+    settings.setValue(key, files);
+    fillRecentMenu();
+}
+
+void TDocuments::fillRecentMenu()
+{
+    const QStringList files = QSettings().value(QLatin1String(TSettingsKeys::RecentFiles)).toStringList();
+    const int n = qMin(files.size(), int(TK526::RecentMax));
+    for (int i = 0; i < n; ++i) {
+        w.recentActs[i]->setText(tr("&%1 %2").arg(i + 1).arg(TK526::fileNameOnly(files.at(i))));
+        w.recentActs[i]->setData(files.at(i));
+        w.recentActs[i]->setVisible(true);
+    }
+    for (int i = n; i < TK526::RecentMax; ++i)
+        w.recentActs[i]->setVisible(false);
+    w.recentSep->setVisible(n > 0);
+}

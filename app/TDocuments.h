@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QScopedPointer>
+#include <QString>
+
+class QFile;
+class TCrc16;
+class TK526;
+
+// The two configuration documents' files: the reader, the writer, Save and
+// Save As, the start-up load and the recent file list.
+class TDocuments
+{
+public:
+    explicit TDocuments(TK526 &w);
+    ~TDocuments();
+
+    QString fileName(bool controller) const;
+    // The document forgets its file.
+    void forget(bool controller);
+
+    // The reader; terminalOnly refuses a controller image (start-up load).
+    bool read(const QString &path, bool terminalOnly);
+    void open();
+    void openRecent(const QString &path);
+    void loadStartup();
+    void save();
+    void saveAs();
+    void write(bool controller);
+
+    void addRecent(const QString &path);
+    void fillRecentMenu();
+
+    // Largest file the reader takes in; anything longer is damaged for both kinds.
+    static const int FileMax = 4096;
+
+private:
+    QFile *&fileOf(bool controller) { return controller ? devFile : termFile; }
+
+    TK526 &w;
+    QScopedPointer<TCrc16> crc;
+    QFile *devFile = nullptr;
+    QFile *termFile = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "controller/network/WDevNetLtIp.h"
+
+WDevNetLtIp::WDevNetLtIp(QWidget *parent, quint8 channel)
+    : WDevNetIpPage(parent, channel, Layout{"WDevNetLtIp", -1, 22, 20, -1})
+{
+}

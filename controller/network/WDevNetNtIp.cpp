@@ -1,0 +1,6 @@
+#include "controller/network/WDevNetNtIp.h"
+
+WDevNetNtIp::WDevNetNtIp(QWidget *parent, quint8 channel)
+    : WDevNetIpPage(parent, channel, Layout{"WDevNetNtIp", 40, 42, 84, 138})
+{
+}

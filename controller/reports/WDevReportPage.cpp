@@ -1,0 +1,153 @@
+#include "controller/reports/WDevReportPage.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+namespace {
+const int GridMargin = 2;
+const int ColumnLess = 2;
+const int LineLess = 10;
+const int LineHeight = 2;
+const int PageStretch = 4;
+const double AdcFullScale = 3.3;
+const double AdcSteps = 4096.0;
+const double DividerRatio = 6.76923076923077;
+} // namespace
+
+WDevReportPage::WDevReportPage(QWidget *parent, int level, quint8 id) : QWidget(nullptr), level(level), id(id)
+{
+    auto *v = new QVBoxLayout;
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->setAlignment(Qt::AlignTop);
+    const QSize size = parent ? parent->contentsRect().size() : QSize();
+    setMinimumSize(size);
+    setMaximumSize(size);
+    setContentsMargins(0, 0, 0, 0);
+    setCursor(Qt::ArrowCursor);
+    setParent(parent);
+    setLayout(v);
+}
+
+void WDevReportPage::addWidget(QWidget *w)
+{
+    static_cast<QVBoxLayout *>(layout())->addWidget(w, PageStretch);
+}
+
+void WDevReportPage::addLine()
+{
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, 0, contentsRect().width() - LineLess, LineHeight);
+    addWidget(line);
+}
+
+void WDevReportPage::addRow(QWidget *panel, const QString &caption, QWidget *value)
+{
+    auto *g = static_cast<QGridLayout *>(panel->layout());
+    // An empty grid counts one row: appended rows are numbered from 1.
+    const int row = g->rowCount();
+    if (!caption.isEmpty())
+        g->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignLeft);
+    if (value)
+        g->addWidget(value, row, 1, Qt::AlignLeft);
+    g->setRowMinimumHeight(row, RowHeight);
+}
+
+void WDevReportPage::initBar(QProgressBar *bar, double width)
+{
+    bar->setMaximum(100);
+    bar->setMinimum(0);
+    bar->setValue(0);
+    bar->setAlignment(Qt::AlignVCenter);
+    bar->setFixedSize(int(width), RowHeight);
+}
+
+QString WDevReportPage::txtDiv50(quint16 v)
+{
+    return txtFixed(v / 50.0, 2);
+}
+
+QString WDevReportPage::txtVolt(quint16 adc)
+{
+    return txtFixed(adc * AdcFullScale * (1 / AdcSteps) * DividerRatio, 4);
+}
+
+QString WDevReportPage::txtLevel(quint8 v)
+{
+    switch (v) {
+    case 0: return tr("Низкий");
+    case 1: return tr("Высокий");
+    default: return tr("Отключен");
+    }
+}
+
+void WDevReportPage::unpackDw(const quint8 *src, quint32 *dst, quint16 bytes)
+{
+    for (int i = 0; i < bytes / 4; ++i)
+        dst[i] = quint32(qFromLittleEndian<quint16>(src + 4 * i)) << 16 | qFromLittleEndian<quint16>(src + 4 * i + 2);
+}
+
+quint32 WDevReportPage::dw(const quint8 *data, int offset)
+{
+    quint32 v = 0;
+    unpackDw(data + offset, &v, 4);
+    return v;
+}
+
+quint16 WDevReportPage::word(const quint8 *data, int offset)
+{
+    return qFromLittleEndian<quint16>(data + offset);
+}
+
+QString WDevReportPage::txtIp(quint32 ip)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
+}
+
+QString WDevReportPage::heading(const QString &text)
+{
+    return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");
+}
+
+QWidget *WDevReportPage::newPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *g = new QGridLayout;
+    panel->setFixedWidth(contentsRect().width());
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setCursor(Qt::ArrowCursor);
+    panel->setLayout(g);
+    return panel;
+}
+
+void WDevReportPage::finishPanel(QWidget *panel, const QList<double> &fractions, const QString &caption)
+{
+    auto *g = static_cast<QGridLayout *>(panel->layout());
+    g->setContentsMargins(GridMargin, GridMargin, GridMargin, GridMargin);
+    g->setHorizontalSpacing(GridMargin);
+    g->setVerticalSpacing(GridMargin);
+    const int w = contentsRect().width();
+    for (int k = 0; k < fractions.size(); ++k)
+        g->setColumnMinimumWidth(k, int(w * fractions.at(k) - ColumnLess));
+    panel->setFixedHeight(panel->sizeHint().height());
+    setObjectName(caption);
+    addWidget(panel);
+}
+
+void WDevReportPage::addValue(QWidget *panel, const QString &caption, QLabel &value)
+{
+    value.setText(QStringLiteral("-"));
+    addRow(panel, caption, &value);
+}
+
+void WDevReportPage::addBar(QWidget *panel, const QString &caption, QProgressBar &bar, double width)
+{
+    initBar(&bar, width);
+    addRow(panel, caption, &bar);
+}
