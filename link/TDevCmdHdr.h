@@ -15,6 +15,16 @@ struct TDevCmdHdr
     quint16 WdS;
     quint16 RdS;
 
+    static TDevCmdHdr make(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS)
+    {
+        TDevCmdHdr h;
+        h.Id = Id;
+        h.Ch = Ch;
+        h.Op = Op;
+        h.WdS = WdS;
+        h.RdS = RdS;
+        return h;
+    }
     static TDevCmdHdr load(const quint8 *buf)
     {
         TDevCmdHdr h;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/TDevFifoBank.h"
+#include "link/TDevRelay.h"
 #include "link/TDevRequest.h"
 #include "link/TMem.h"
 
@@ -13,6 +14,10 @@ const char *const TDevThread::ProductName = "VELT K-516A";
 namespace {
 // Units of the live register tests, by request type 19..22.
 const quint16 TestUnits[4] = {12, 2, 13, 9};
+
+// Data of the link check the link posts itself after a lost link; the
+// checks of the main window carry none.
+const quint8 RelinkOwn = 1;
 
 // The progress object a transfer request reports through, or -1.
 int memOf(int type)
@@ -28,9 +33,15 @@ int memOf(int type)
 }
 }
 
-TDevThread::TDevThread(TDevFifoBank *bank) : QThread(nullptr), fifos(bank)
+TDevThread::TDevThread(TDevFifoBank *bank) : QThread(nullptr), fifos(bank), reads(new TDevRelay(this))
 {
     qRegisterMetaType<TDevFile *>("TDevFile*");
+    // Queued from the link thread; made first, so the relay repeats a
+    // hand-over image before it is released.
+    connect(this, &TDevThread::readStt, reads, &TDevRelay::started);
+    connect(this, &TDevThread::readCnt, reads, &TDevRelay::counted);
+    connect(this, &TDevThread::readStp, reads, &TDevRelay::stopped);
+    connect(this, &TDevThread::readErr, reads, &TDevRelay::failed);
     for (int i = 0; i < TMem::Count; ++i)
         mems[i] = new TMem(TMem::baseOf(i));
     std::memset(&rxImage, 0, sizeof rxImage);
@@ -72,8 +83,10 @@ void TDevThread::addRequest(int type, quint8 *data, int length)
         delete[] data;
         return;
     }
-    if (TMem *m = mem(memOf(type)))
-        m->posted();
+    if (type == ReqRead)
+        reads->posted();
+    else if (TMem *m = mem(memOf(type)))
+        m->relay()->posted();
     requests.push_back(new TDevRequest(type, data, length));
     if (!dispatching) {
         // The dispatcher may have seen the queue empty and be on its way
@@ -100,11 +113,15 @@ void TDevThread::stop()
 
 void TDevThread::setClock(Clock c)
 {
+    QMutexLocker lock(&reqMutex);
+    Q_ASSERT_X(!dispatching, "TDevThread::setClock", "set while the link thread runs");
     clock = std::move(c);
 }
 
 void TDevThread::setPause(Pause p)
 {
+    QMutexLocker lock(&reqMutex);
+    Q_ASSERT_X(!dispatching, "TDevThread::setPause", "set while the link thread runs");
     pauser = std::move(p);
 }
 
@@ -128,6 +145,10 @@ void TDevThread::run()
         }
         dispatch(*r);
         delete r;
+        if (relinkDue) {
+            relinkDue = false;
+            post(ReqLink, &RelinkOwn, 1);
+        }
     }
 }
 
@@ -146,7 +167,19 @@ void TDevThread::dispatch(TDevRequest &r)
     };
     switch (r.type) {
     case ReqConn: reportConn(); break;
-    case ReqLink: checkLink(); break;
+    case ReqLink:
+        if (d && n >= 1 && d[0] == RelinkOwn) {
+            checkLink();
+            // Back by its own check: not retried again until proven.
+            relinked = isOpen() && announced;
+            repliesSinceRelink = 0;
+        } else {
+            // A device change: whatever fails next may be retried once.
+            relinkArmed = true;
+            relinked = false;
+            checkLink();
+        }
+        break;
     case ReqMode: if (n >= 1) serviceMode = d[0]; break;
     case ReqRead: readConfig(); break;
     case ReqWrite: withMem(TMem::Config, &TDevThread::writeConfig); break;

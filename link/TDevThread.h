@@ -15,10 +15,12 @@
 #include "link/TDevFileHdr.h"
 
 class TDevFifoBank;
+class TDevRelay;
 class TDevSpiTunnel;
 class TMem;
 struct TDevRequest;
 struct usb_dev_handle;
+struct usb_device;
 
 Q_DECLARE_METATYPE(TDevFile *)
 
@@ -75,6 +77,15 @@ public:
     static const int MonitorTimeoutMs = 100;
     static const int BootTimeoutMs = 1000;
 
+    // After a reply read timed out, the next command first reads what is
+    // waiting on the reply endpoint (a late reply) and drops it.
+    static const int DrainTimeoutMs = 20;
+    static const int DrainReadsMax = 8;
+    // A link brought back by its own check after a loss is checked again
+    // after the next loss only once it has answered this many replies (or
+    // after the next device change).
+    static const int RelinkRearmReplies = 16;
+
     // libusb 0.1 on Linux returns negative errno values.
     enum : int { UsbErrIo = -5, UsbErrNoDevice = -19, UsbErrTimeout = -110 };
 
@@ -114,10 +125,15 @@ public:
     // Asks the thread to end: the request in progress finishes, nothing after.
     void stop();
 
-    // Time of day for trace records and the waits of the loaders; set both
-    // before the first request (defaults: the system clock, a real sleep).
+    // Time of day for trace records and the waits of the loaders (defaults:
+    // the system clock, a real sleep). Read by the link thread: set them
+    // only while the link is idle, before the first request (asserted).
     void setClock(Clock c);
     void setPause(Pause p);
+
+    // The configuration read's signals repeated in the GUI thread, with the
+    // reads still owed (for the read task window's follower).
+    TDevRelay *readRelay() const { return reads; }
 
     // Identity header last read from the controller (a copy; any thread).
     TDevIdent ident() const;
@@ -155,7 +171,8 @@ private:
     void liveTest(quint16 id, const quint8 *data, int len);
 
     // Transport and connection.
-    int command(quint8 *buffer, quint16 Id, quint8 Op, quint8 Ch);
+    // The plain command through cmdBuf: the reply's data bytes, or < 0.
+    int command(quint16 Id, quint8 Op, quint8 Ch);
     void commandTraced(quint16 Id, const quint8 *data, int len, quint16 RdS);
     int bootTransfer(int n, bool swapAll);
     void commandError(int e);
@@ -168,16 +185,27 @@ private:
     void reportConn();
 
     // Transport helpers; every one fails with UsbErrNoDevice when no device
-    // is open and never calls libusb then.
+    // is open and never calls libusb then. A write to the command endpoint
+    // first drains a late reply when a reply read has timed out before.
     bool isOpen() const { return dev != nullptr; }
     int usbWrite(int ep, const quint8 *data, int len, int timeoutMs);
     int usbRead(int ep, quint8 *data, int len, int timeoutMs);
     static bool isLinkGone(int result) { return result == UsbErrIo || result == UsbErrNoDevice; }
     void setHeader(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS);
     TDevCmdHdr header() const { return TDevCmdHdr::load(cmdBuf); }
-    // Reply data bytes usable after a read of `got` bytes: min(RdS, got - 8),
-    // never beyond the buffer; 0 for a short read.
-    int replySize(int got) const;
+    // Reply data bytes usable of the `dataBytes` received after the header
+    // (bytes read minus 8): min(RdS, dataBytes), never beyond the buffer;
+    // 0 when nothing came after the header.
+    int replySize(int dataBytes) const;
+    // Service modes 9 and 10 skip the identification and version checks.
+    bool checksSkipped() const { return serviceMode == ModeNoVersionCheck || serviceMode == ModeVerbose; }
+    // Reads and drops what waits on the reply endpoint; logs the bytes.
+    void drainLate();
+    // Scans the bus and hands each controller (vendor and product ids) to
+    // `take` until it returns true: the device taken, or null.
+    static struct usb_device *findController(const std::function<bool(struct usb_device *)> &take);
+    // "bus/device" of a device record, the name the link opened it under.
+    static QByteArray deviceName(const struct usb_device *d);
     void log(const QString &s);
     void pause(int ms);
     QTime now() const;
@@ -215,8 +243,6 @@ private:
     // fail with Err() (no Stt) when no device is open; waits use pause().
     void flashLoad(TMem *m);
     void mcuLoad(TMem *m);
-    bool bootCommand(quint8 cmd);
-    bool bootPacket(quint16 n);
     void bootLoad(TMem *m);
 
     TMem *mems[4];
@@ -232,12 +258,18 @@ private:
     quint16 traceMask = 0;
     bool monitorPolling = false;           // a monitor poll is queued or running
     bool tracePolling = false;             // a trace poll is queued or running
-    int bootReplyBytes = 0;                // usable data bytes of the last tunnel reply
     QString product;
     quint8 cmdBuf[CmdBufSize];
     quint32 txSize = CmdBufSize;
     usb_dev_handle *dev = nullptr;
     bool announced = false;                // conn(true) sent for this device
+    QByteArray openedName;                 // deviceName() of the open device
+    bool drainDue = false;                 // a reply read timed out
+    bool relinkArmed = true;               // a loss posts a link check of its own
+    bool relinkDue = false;                // ... to be posted after this request
+    bool relinked = false;                 // the device came back by that check
+    int repliesSinceRelink = 0;
+    TDevRelay *reads;
     // libusb 0.1 offers no asynchronous bulk contexts: none are prepared.
     quint32 serviceMode = 0;
     quint8 monitorBuf[MonitorBufSize];

@@ -2,24 +2,11 @@
 #include "link/TDevThread.h"
 
 #include <algorithm>
-#include <usb.h>
 
 #include "link/TMem.h"
 
 namespace {
 const int BootPieceSize = 64;
-
-bool controllerOnBus()
-{
-    usb_init();
-    usb_find_busses();
-    usb_find_devices();
-    for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next)
-        for (struct usb_device *d = bus->devices; d; d = d->next)
-            if (d->descriptor.idVendor == TDevThread::VendorId && d->descriptor.idProduct == TDevThread::ProductId)
-                return true;
-    return false;
-}
 }
 
 void TDevThread::bootLoad(TMem *m)
@@ -29,12 +16,12 @@ void TDevThread::bootLoad(TMem *m)
         emit m->Err();
         return;
     }
-    if (!controllerOnBus()) {
+    if (!findController([](struct usb_device *) { return true; })) {
         log(tr("Контроллер VELT K-516A не найден на шине USB"));
         emit m->Err();
         return;
     }
-    usbOpen(ConfigBoot);
+    usbOpen(ConfigBoot);     // logs why it could not open
     if (!dev) {
         emit m->Err();
         return;

@@ -64,7 +64,7 @@ void TDevThread::writeConfig(TMem *m)
     TDevFile copy;
     std::memcpy(&copy, m->data, sizeof copy);
     const TDevFileHdr hdr(reinterpret_cast<quint8 *>(&copy.ident));
-    if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose) {
+    if (!checksSkipped()) {
         if (!checkVersions()) {
             emit m->Err();
             return;

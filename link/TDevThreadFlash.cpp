@@ -31,8 +31,15 @@ bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32
         if (n % 2 == 0)
             --n;
         const TDevSpiTunnel::Result r = spi.transact(TDevSpiTunnel::OpRead, true, address, nullptr, 0, int(n));
+        if (!r.ok() && r.code >= 0) {
+            // A reply too short for the bytes asked: the read ends, the link
+            // stays (as in the flash loader).
+            log(tr("Ошибка приема") + QStringLiteral(" READ: ") + tr("получено") + QStringLiteral(" ")
+                + QString::number(r.code) + QStringLiteral(" ") + tr("байт из") + QStringLiteral(" ")
+                + QString::number(TDevSpiTunnel::HeaderSize + int(n)));
+            return false;
+        }
         if (!r.ok()) {
-            // Also a reply too short for the bytes asked (code = bytes got).
             commandError(r.code);
             return false;
         }
@@ -53,7 +60,7 @@ void TDevThread::flashLoad(TMem *m)
         emit m->Err();
         return;
     }
-    if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose && !checkVersions()) {
+    if (!checksSkipped() && !checkVersions()) {
         emit m->Err();
         return;
     }

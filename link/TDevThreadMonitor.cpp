@@ -17,7 +17,7 @@ void TDevThread::monitorSet(quint8 ch, bool on)
 {
     if (!isOpen() || ch >= MonitorChannels)
         return;
-    if (command(cmdBuf, MonitorUnit, on ? 1 : 0, ch) < 0)
+    if (command(MonitorUnit, on ? 1 : 0, ch) < 0)
         return;
     const quint16 bit = quint16(1u << ch);
     if (!on) {

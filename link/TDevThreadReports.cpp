@@ -60,7 +60,7 @@ void TDevThread::reportGeneral()
     const int count = nt ? int(std::size(NtParts)) : int(std::size(LtParts));
     for (int i = 0; i < count; ++i) {
         const GeneralPart &p = parts[i];
-        const int got = command(cmdBuf, p.Id, p.Op, 0);
+        const int got = command(p.Id, p.Op, 0);
         if (got < 0)
             return;
         takeWords(cmdBuf + HeaderSize, rec + p.offset, std::min(replySize(got), p.max));
@@ -72,16 +72,16 @@ void TDevThread::resetGeneral()
 {
     if (!isOpen())
         return;
-    if (command(cmdBuf, 0, 4, 0) < 0 || command(cmdBuf, 6, 1, 0) < 0)
+    if (command(0, 4, 0) < 0 || command(6, 1, 0) < 0)
         return;
-    command(cmdBuf, 1, 2, 0);
+    command(1, 2, 0);
 }
 
 void TDevThread::reportPort(quint8 port)
 {
     if (!isOpen() || port >= PortCount)
         return;
-    const int got = command(cmdBuf, 7, 2, port);
+    const int got = command(7, 2, port);
     if (got < 0)
         return;
     const TDevCmdHdr h = header();
@@ -98,14 +98,14 @@ void TDevThread::reportPort(quint8 port)
 void TDevThread::resetPort(quint8 port)
 {
     if (isOpen() && port < PortCount)
-        command(cmdBuf, 7, 1, port);
+        command(7, 1, port);
 }
 
 void TDevThread::reportNet()
 {
     if (!isOpen())
         return;
-    const int got = command(cmdBuf, NetUnit, 2, 0);
+    const int got = command(NetUnit, 2, 0);
     if (got < 0)
         return;
     const int n = replySize(got);
@@ -121,7 +121,7 @@ void TDevThread::reportNet()
 void TDevThread::resetNet()
 {
     if (isOpen())
-        command(cmdBuf, NetUnit, 1, 0);
+        command(NetUnit, 1, 0);
 }
 
 void TDevThread::reportNetCh(quint8 ch)
@@ -139,11 +139,11 @@ void TDevThread::reportNetCh(quint8 ch)
         takeWords(cmdBuf + HeaderSize, rec + 2, n);
         putRecord(fifos, TDevFifoBank::NetCh0 + ch, rec, n + 2);
     };
-    int got = command(cmdBuf, NetUnit, 4, ch);
+    int got = command(NetUnit, 4, ch);
     if (got < 0)
         return;
     take(NetUnit, got);
-    got = command(cmdBuf, JitterUnit, 2, ch);
+    got = command(JitterUnit, 2, ch);
     if (got >= 0)
         take(JitterUnit, got);
 }
@@ -152,6 +152,6 @@ void TDevThread::resetNetCh(quint8 ch)
 {
     if (!isOpen() || ch >= NetChCount)
         return;
-    if (command(cmdBuf, NetUnit, 3, ch) >= 0)
-        command(cmdBuf, JitterUnit, 1, ch);
+    if (command(NetUnit, 3, ch) >= 0)
+        command(JitterUnit, 1, ch);
 }

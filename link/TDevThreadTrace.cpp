@@ -18,7 +18,7 @@ void TDevThread::traceSet(quint8 mask)
 {
     if (!isOpen())
         return;
-    if (command(cmdBuf, TraceUnit, TraceSelectOp, mask) < 0)
+    if (command(TraceUnit, TraceSelectOp, mask) < 0)
         return;
     traceMask = mask;
     if (mask != 0 && !tracePolling) {

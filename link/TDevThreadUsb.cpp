@@ -33,10 +33,31 @@ QString hexUp(unsigned v)
 }
 }
 
+struct usb_device *TDevThread::findController(const std::function<bool(struct usb_device *)> &take)
+{
+    usb_init();
+    usb_find_busses();
+    usb_find_devices();
+    for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next)
+        for (struct usb_device *d = bus->devices; d; d = d->next)
+            if (isController(d) && take(d))
+                return d;
+    return nullptr;
+}
+
+QByteArray TDevThread::deviceName(const struct usb_device *d)
+{
+    const QByteArray bus = d->bus ? QByteArray(d->bus->dirname, int(strnlen(d->bus->dirname, sizeof d->bus->dirname)))
+                                  : QByteArray();
+    return bus + '/' + QByteArray(d->filename, int(strnlen(d->filename, sizeof d->filename)));
+}
+
 int TDevThread::usbWrite(int ep, const quint8 *data, int len, int timeoutMs)
 {
     if (!dev)
         return UsbErrNoDevice;
+    if (ep == EpCmdOut && drainDue)
+        drainLate();
     return usb_bulk_write(dev, ep, reinterpret_cast<const char *>(data), len, timeoutMs);
 }
 
@@ -44,19 +65,39 @@ int TDevThread::usbRead(int ep, quint8 *data, int len, int timeoutMs)
 {
     if (!dev)
         return UsbErrNoDevice;
-    const int r = usb_bulk_read(dev, ep, reinterpret_cast<char *>(data), len, timeoutMs);
-    return std::min(r, len);
+    const int r = std::min(usb_bulk_read(dev, ep, reinterpret_cast<char *>(data), len, timeoutMs), len);
+    if (ep == EpCmdIn) {
+        if (r == UsbErrTimeout) {
+            // The reply may still come and would be taken for the next one's.
+            drainDue = true;
+        } else if (r > 0 && relinked && ++repliesSinceRelink >= RelinkRearmReplies) {
+            relinked = false;
+            relinkArmed = true;
+        }
+    }
+    return r;
+}
+
+void TDevThread::drainLate()
+{
+    drainDue = false;
+    quint8 scratch[CmdBufSize];
+    const int size = int(std::min<quint32>(txSize, CmdBufSize));
+    int dropped = 0;
+    for (int i = 0; i < DrainReadsMax; ++i) {
+        const int r = usb_bulk_read(dev, EpCmdIn, reinterpret_cast<char *>(scratch), size, DrainTimeoutMs);
+        if (r <= 0)
+            break;
+        dropped += std::min(r, size);
+    }
+    if (dropped > 0)
+        log(tr("Сброшен запоздалый ответ контроллера:") + QStringLiteral(" ") + QString::number(dropped)
+            + QStringLiteral(" ") + tr("байт"));
 }
 
 void TDevThread::setHeader(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS)
 {
-    TDevCmdHdr h;
-    h.Id = Id;
-    h.Ch = Ch;
-    h.Op = Op;
-    h.WdS = WdS;
-    h.RdS = RdS;
-    h.store(cmdBuf);
+    TDevCmdHdr::make(Id, Op, Ch, WdS, RdS).store(cmdBuf);
 }
 
 int TDevThread::replySize(int dataBytes) const
@@ -66,17 +107,12 @@ int TDevThread::replySize(int dataBytes) const
     return std::min({int(header().RdS), dataBytes, int(CmdDataMax)});
 }
 
-int TDevThread::command(quint8 *buffer, quint16 Id, quint8 Op, quint8 Ch)
+int TDevThread::command(quint16 Id, quint8 Op, quint8 Ch)
 {
     if (!dev)
         return UsbErrNoDevice;
-    TDevCmdHdr h;
-    h.Id = Id;
-    h.Ch = Ch;
-    h.Op = Op;
-    h.WdS = 0;
-    h.RdS = 0;
-    h.store(buffer);
+    quint8 *buffer = cmdBuf;
+    setHeader(Id, Op, Ch, 0, 0);
     swapBytes16(buffer, buffer, HeaderSize);
     int r = usbWrite(EpCmdOut, buffer, HeaderSize, CmdTimeoutMs);
     if (r <= 0) {
@@ -166,39 +202,38 @@ void TDevThread::usbOpen(quint8 configuration)
 {
     if (dev)
         return;
-    usb_init();
-    usb_find_busses();
-    usb_find_devices();
-    for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next) {
-        for (struct usb_device *d = bus->devices; d; d = d->next) {
-            if (!isController(d))
-                continue;
-            usb_dev_handle *h = usb_open(d);
-            if (!h)
-                continue;
-            product.clear();
-            char name[ProductBufSize] = {};
-            const int got = usb_get_string_simple(h, d->descriptor.iProduct, name, sizeof name);
-            if (got > 0) {
-                const size_t len = strnlen(name, std::min<size_t>(size_t(got), sizeof name - 1));
-                product = QString::fromUtf8(name, int(len));
-            }
-            int r = usb_set_configuration(h, configuration);
-            if (r < 0) {
-                log(tr("Конфигурация контроллера не доступна") + QStringLiteral(", Error=") + QString::number(r));
-                usb_close(h);
-                return;
-            }
-            r = usb_claim_interface(h, Interface);
-            if (r < 0) {
-                log(tr("Интерфейс контроллера не доступен"));
-                usb_close(h);
-                return;
-            }
-            dev = h;
-            return;
+    int unopened = 0;
+    findController([&](struct usb_device *d) {
+        usb_dev_handle *h = usb_open(d);
+        if (!h) {
+            ++unopened;    // another matching device may open
+            return false;
         }
-    }
+        product.clear();
+        char name[ProductBufSize] = {};
+        const int got = usb_get_string_simple(h, d->descriptor.iProduct, name, sizeof name);
+        if (got > 0) {
+            const size_t len = strnlen(name, std::min<size_t>(size_t(got), sizeof name - 1));
+            product = QString::fromUtf8(name, int(len));
+        }
+        int r = usb_set_configuration(h, configuration);
+        if (r < 0) {
+            log(tr("Конфигурация контроллера не доступна") + QStringLiteral(", Error=") + QString::number(r));
+            usb_close(h);
+            return true;
+        }
+        r = usb_claim_interface(h, Interface);
+        if (r < 0) {
+            log(tr("Интерфейс контроллера не доступен"));
+            usb_close(h);
+            return true;
+        }
+        dev = h;
+        openedName = deviceName(d);
+        return true;
+    });
+    if (!dev && unopened > 0)
+        log(tr("Контроллер VELT K-516A не открывается (usb_open), нет доступа к устройству"));
 }
 
 void TDevThread::usbClose()
@@ -208,12 +243,19 @@ void TDevThread::usbClose()
         usb_close(dev);
         dev = nullptr;
     }
+    openedName.clear();
     announced = false;
     monitorMask = 0;
 }
 
 void TDevThread::linkLost()
 {
+    // One link check of its own follows the request, so a controller that
+    // is still (or again) on the bus comes back without a device change.
+    if (relinkArmed) {
+        relinkArmed = false;
+        relinkDue = true;
+    }
     usbClose();
     log(tr("Контроллер VELT K-516A отключен от шины USB"));
     emit conn(false);
@@ -244,7 +286,7 @@ void TDevThread::usbConnect()
     log(tr("Контроллер VELT K-516A подключен к шине USB"));
     announced = true;
     emit conn(true);
-    if (serviceMode != ModeNoVersionCheck && serviceMode != ModeVerbose)
+    if (!checksSkipped())
         checkVersions();
 }
 
@@ -257,15 +299,15 @@ void TDevThread::storeIdent(int offset, int n)
 
 bool TDevThread::checkVersions()
 {
-    if (command(cmdBuf, 0, 0, 0) < 2)
+    if (command(0, 0, 0) < 2)
         return false;
     storeIdent(0, 2);
-    if (command(cmdBuf, 0, 3, 0) < 12)
+    if (command(0, 3, 0) < 12)
         return false;
     storeIdent(2, 12);
     const bool nt = (rxHdr.model() & 1) != 0;
     if (nt) {
-        if (command(cmdBuf, 6, 0, 0) < 14)
+        if (command(6, 0, 0) < 14)
             return false;
         storeIdent(14, 14);
     } else {
@@ -287,16 +329,19 @@ void TDevThread::checkLink()
 {
     QMutexLocker lock(&reqMutex);
     if (dev) {
-        usb_find_busses();
-        usb_find_devices();
-        for (struct usb_bus *bus = usb_get_busses(); bus; bus = bus->next)
-            for (struct usb_device *d = bus->devices; d; d = d->next)
-                if (isController(d))
-                    return;
+        bool other = false;
+        if (findController([&](struct usb_device *d) {
+                other = true;
+                return deviceName(d) == openedName;
+            }))
+            return;
+        // Gone, or re-enumerated under another name (a USB reset, a restart
+        // after a load): the open handle is dead either way.
         usbClose();
         log(tr("Контроллер VELT K-516А отключен от шины USB"));
         emit conn(false);
-        return;
+        if (!other)
+            return;
     }
     usbOpen(ConfigNormal);
     if (dev)

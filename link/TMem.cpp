@@ -1,5 +1,7 @@
 #include "link/TMem.h"
 
+#include "link/TDevRelay.h"
+
 namespace {
 // #0 identity block, #1 DSP firmware, #2 MCU flash, #3 configuration.
 const quint32 Bases[TMem::Count] = {0x60000, 0, 0x08000000, 0x70000};
@@ -10,32 +12,11 @@ quint32 TMem::baseOf(int index)
     return index >= 0 && index < Count ? Bases[index] : 0;
 }
 
-TMem::TMem(quint32 baseAddress) : QObject(nullptr), base(baseAddress)
+TMem::TMem(quint32 baseAddress) : QObject(nullptr), base(baseAddress), rep(new TDevRelay(this))
 {
-    // Queued when the link thread emits, direct when this thread does; an
-    // end is counted off right before it is repeated.
-    connect(this, &TMem::Stt, this, &TMem::sttHere);
-    connect(this, &TMem::Chk, this, &TMem::chkHere);
-    connect(this, &TMem::Cnt, this, &TMem::cntHere);
-    connect(this, &TMem::Stp, this, [this] {
-        ended();
-        emit stpHere();
-    });
-    connect(this, &TMem::Err, this, [this] {
-        ended();
-        emit errHere();
-    });
-}
-
-void TMem::posted()
-{
-    ++owedEnds;
-}
-
-void TMem::ended()
-{
-    // Ends nobody posted for (emitted by hand) owe nothing.
-    int n = owedEnds.load();
-    while (n > 0 && !owedEnds.compare_exchange_weak(n, n - 1)) {
-    }
+    connect(this, &TMem::Stt, rep, &TDevRelay::started);
+    connect(this, &TMem::Chk, rep, &TDevRelay::checking);
+    connect(this, &TMem::Cnt, rep, &TDevRelay::counted);
+    connect(this, &TMem::Stp, rep, [this] { rep->stopped(); });
+    connect(this, &TMem::Err, rep, &TDevRelay::failed);
 }

@@ -210,8 +210,10 @@ void WDevBoard::build()
 
     connect(chkEdit, &QCheckBox::toggled, this, &WDevBoard::chgEn);
     connect(editText, &QPlainTextEdit::textChanged, this, &WDevBoard::chgTxt);
-    if (spinSerial)
+    if (spinSerial) {
         connect(spinSerial, QOverload<int>::of(&QSpinBox::valueChanged), this, &WDevBoard::chgSn);
+        connect(editDate, &QDateEdit::dateChanged, this, [this] { dateTouched = true; });
+    }
     connect(btnQuit, &QPushButton::clicked, this, &WDevBoard::Quit);
 }
 
@@ -238,6 +240,7 @@ void WDevBoard::fill()
     if (spinSerial) {
         // The stored MAC stays shown until the serial is edited.
         const QSignalBlocker block(spinSerial);
+        const QSignalBlocker blockDate(editDate);
         spinSerial->setValue(board->serial);
         editDate->setDate(QDate(board->year, board->month, board->day));
     } else {
@@ -266,6 +269,7 @@ void WDevBoard::chgTxt()
 
 void WDevBoard::chgSn(int n)
 {
+    serialTouched = true;
     quint8 mac[6];
     devMacFromSerial(quint16(n), isNt(), mac);
     lblMac->setText(macText(mac));
@@ -278,11 +282,15 @@ void WDevBoard::Quit()
         const int len = std::min(int(text.size()), TextMax);
         std::memcpy(board->text, text.constData(), size_t(len));
         board->textLen = quint8(len);
-        if (editsIdentity()) {
+        // A stored serial outside the spin box's range or a date the date
+        // edit cannot show stays as stored unless the operator changed it.
+        if (editsIdentity() && serialTouched) {
             quint8 mac[6];
             if (parseMac(lblMac->text(), mac))
                 std::memcpy(board->mac, mac, 6);
             board->serial = quint16(spinSerial->value());
+        }
+        if (editsIdentity() && dateTouched) {
             const QDate d = editDate->date();
             board->year = quint16(d.year());
             board->month = quint8(d.month());

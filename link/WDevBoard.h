@@ -63,4 +63,7 @@ private:
     QCheckBox *chkEdit = nullptr;
     QPlainTextEdit *editText = nullptr;
     QPushButton *btnQuit = nullptr;
+    // Edited by the operator; untouched fields are written back as stored.
+    bool serialTouched = false;
+    bool dateTouched = false;
 };

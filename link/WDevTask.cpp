@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "link/TDevTaskFollower.h"
 #include "link/TDevThread.h"
 
 namespace {
@@ -105,7 +106,7 @@ QString WDevTask::runningCaption() const
 
 void WDevTask::Progress(uint num)
 {
-    if (stopped || foreign() || !(total > 0))
+    if (stopped || !(total > 0))
         return;
     const quint32 scaled = quint32(num) * 100u;
     const double percent = scaled / total;
@@ -156,16 +157,11 @@ void WDevTask::fail(const QString &text)
     closeTimer->start(CloseAfterErrorMs);
 }
 
-bool WDevTask::passEnd()
+TDevTaskFollower *WDevTask::follow(TDevRelay *relay)
 {
-    if (ahead > 0) {
-        --ahead;
-        return true;
-    }
-    if (ownEnded)
-        return true;
-    ownEnded = true;
-    return false;
+    auto *f = new TDevTaskFollower(relay, this);
+    connect(f, &TDevTaskFollower::count, this, &WDevTask::Progress);
+    return f;
 }
 
 QString WDevTask::familyName(ushort code)

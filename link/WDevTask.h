@@ -7,6 +7,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TDevRelay;
+class TDevTaskFollower;
 class TDevThread;
 
 // Base of the transfer task windows: one status line, a progress bar in
@@ -46,13 +48,10 @@ protected:
     void fail(const QString &text);
     // "K-516LT" or "K-516NT" for a code of this family (high byte 4), else empty.
     static QString familyName(ushort code);
-    // A window following a shared TMem: whether the signal at hand belongs
-    // to an earlier request (ends still ahead) or to a later one (the own
-    // end has passed).
-    bool foreign() const { return ahead > 0 || ownEnded; }
-    // An end signal: true when it is another request's and is let pass;
-    // false for the window's own end, which is noted.
-    bool passEnd();
+    // The follower of the window's own request on the link's relay, made
+    // before the request is posted; its count drives Progress. The subclass
+    // connects its start, check, stop and error signals.
+    TDevTaskFollower *follow(TDevRelay *relay);
 
     TDevThread *link = nullptr;
     QString model;
@@ -62,8 +61,6 @@ protected:
     QTimer *closeTimer = nullptr;
     double total = 0;
     QProgressBar *bar = nullptr;
-    int ahead = 0;           // ends of earlier requests still to pass
-    bool ownEnded = false;
 
 private:
     void build();

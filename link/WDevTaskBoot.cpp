@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "link/TDevThread.h"
+#include "link/TDevTaskFollower.h"
 #include "link/TMem.h"
 
 WDevTaskBoot::WDevTaskBoot(TK526 *main, TDevThread *link, const char *image, int length)
@@ -16,32 +17,27 @@ void WDevTaskBoot::init(TK526 *, TDevThread *l, const char *image, int length)
     prepare(l, length, QStringLiteral(":/images/db_serv.png"), tr("Режим Boot загрузки DSP"));
     if (!link)
         return;
-    TMem *mem = link->mem(TMem::Dsp);
-    ahead = mem->owed();     // shared with the flash load of DSP firmware
-    connect(mem, &TMem::sttHere, this, &WDevTaskBoot::Start);
-    connect(mem, &TMem::stpHere, this, &WDevTaskBoot::Stop);
-    connect(mem, &TMem::errHere, this, &WDevTaskBoot::Error);
-    connect(mem, &TMem::cntHere, this, &WDevTaskBoot::Progress);
+    // TMem #1 is shared with the flash load of DSP firmware.
+    TDevTaskFollower *f = follow(link->mem(TMem::Dsp)->relay());
+    connect(f, &TDevTaskFollower::start, this, &WDevTaskBoot::Start);
+    connect(f, &TDevTaskFollower::stop, this, &WDevTaskBoot::Stop);
+    connect(f, &TDevTaskFollower::error, this, &WDevTaskBoot::Error);
     if (image)
         link->reqBoot(image, length);
 }
 
 void WDevTaskBoot::Start(ushort)
 {
-    if (!stopped && !foreign())
+    if (!stopped)
         status->setText(tr("Boot загрузка DSP"));
 }
 
 void WDevTaskBoot::Stop()
 {
-    if (passEnd())
-        return;
     finish(tr("Boot загрузка DSP завершена"), CloseAfterSuccessMs);
 }
 
 void WDevTaskBoot::Error()
 {
-    if (passEnd())
-        return;
     fail(tr("Ошибка. Boot загрузка прекращена."));
 }

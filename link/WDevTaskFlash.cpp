@@ -1,5 +1,7 @@
 #include "link/WDevTaskFlash.h"
 
+#include "link/TDevTaskFollower.h"
+#include "link/TDevThread.h"
 #include "link/TMem.h"
 
 WDevTaskFlash::WDevTaskFlash()
@@ -12,19 +14,16 @@ void WDevTaskFlash::follow(TMem *mem, const Texts &t)
     texts = t;
     if (!mem)
         return;
-    // Taken before the own request is posted: the requests queued so far
-    // end first.
-    ahead = mem->owed();
-    connect(mem, &TMem::sttHere, this, &WDevTaskFlash::Start);
-    connect(mem, &TMem::chkHere, this, &WDevTaskFlash::Check);
-    connect(mem, &TMem::stpHere, this, &WDevTaskFlash::Stop);
-    connect(mem, &TMem::errHere, this, &WDevTaskFlash::Error);
-    connect(mem, &TMem::cntHere, this, &WDevTaskFlash::Progress);
+    TDevTaskFollower *f = WDevTask::follow(mem->relay());
+    connect(f, &TDevTaskFollower::start, this, &WDevTaskFlash::Start);
+    connect(f, &TDevTaskFollower::check, this, &WDevTaskFlash::Check);
+    connect(f, &TDevTaskFollower::stop, this, &WDevTaskFlash::Stop);
+    connect(f, &TDevTaskFollower::error, this, &WDevTaskFlash::Error);
 }
 
 void WDevTaskFlash::Start(ushort code)
 {
-    if (stopped || foreign())
+    if (stopped)
         return;
     if (code == 0)
         model = texts.bootName;
@@ -37,20 +36,15 @@ void WDevTaskFlash::Start(ushort code)
 
 void WDevTaskFlash::Check()
 {
-    if (!foreign())
-        showPhase(texts.check);
+    showPhase(texts.check);
 }
 
 void WDevTaskFlash::Stop()
 {
-    if (passEnd())
-        return;
     finish(tr("Контроллер ") + model + QStringLiteral(", ") + texts.end, CloseAfterSuccessMs);
 }
 
 void WDevTaskFlash::Error()
 {
-    if (passEnd())
-        return;
     fail(texts.error);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/TDevFile.h"
+#include "link/TDevTaskFollower.h"
 #include "link/TDevThread.h"
 
 WDevTaskRead::WDevTaskRead(TK526 *main, TDevThread *link, TDevFile *readBuffer)
@@ -18,10 +19,11 @@ void WDevTaskRead::init(TK526 *, TDevThread *l, TDevFile *buffer)
             tr("Запрос идентификатора устройства"));
     if (!link)
         return;
-    connect(link, &TDevThread::readStt, this, &WDevTaskRead::Start);
-    connect(link, &TDevThread::readStp, this, &WDevTaskRead::Stop);
-    connect(link, &TDevThread::readErr, this, &WDevTaskRead::Error);
-    connect(link, &TDevThread::readCnt, this, &WDevTaskRead::Progress);
+    // Only this window's read: an earlier, cancelled one may still run.
+    TDevTaskFollower *f = follow(link->readRelay());
+    connect(f, &TDevTaskFollower::start, this, &WDevTaskRead::Start);
+    connect(f, &TDevTaskFollower::stop, this, &WDevTaskRead::Stop);
+    connect(f, &TDevTaskFollower::error, this, &WDevTaskRead::Error);
     link->reqRead();
 }
 

@@ -38,6 +38,7 @@ struct TNetChannel
     QUdpSocket *svcSocket[Services] = {};
     TNetService svc[Services] = {};
     QTimer *rtcpTimer[Services] = {};
+    QTimer *stopTimer = nullptr;    // single shot: the close has taken too long
 
     TFifo *xcmpTx = nullptr;
     TFifo *xcmpRx = nullptr;

@@ -2,13 +2,7 @@
 
 namespace {
 
-class TPcClock : public TNetClock
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-TPcClock pcClock;
+TNetFastClock pcClock;
 TNetClock *installed = nullptr;
 
 } // namespace
@@ -40,4 +34,26 @@ quint64 TNetClock::ntpTime(const QDateTime &dt)
                             quint32(t.minute()) * 60u + quint32(t.second());
     const quint32 fraction = quint32((quint64(t.msec()) << 32) / 1000u);
     return (quint64(seconds) << 32) | fraction;
+}
+
+TNetFastClock::TNetFastClock()
+    : TNetFastClock([] { return QDateTime::currentMSecsSinceEpoch(); },
+                    [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc(); })
+{
+}
+
+TNetFastClock::TNetFastClock(EpochMs e, OffsetAt o) : epoch(std::move(e)), offsetAt(std::move(o))
+{
+}
+
+QDateTime TNetFastClock::now() const
+{
+    const qint64 ms = epoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != second) {
+        second = s;
+        offset = offsetAt(ms);
+        ++lookups;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QtGlobal>
+#include <functional>
 
 // The local time of day and date the network engine stamps with (RTP and NTP
 // time stamps, trace records). The program uses the PC's clock; tests
@@ -27,4 +28,30 @@ public:
     {
         return (seconds << 16) | (fraction >> 16);
     }
+};
+
+// The PC's clock made cheap: the epoch in milliseconds on every reading, the
+// local UTC offset only once per second of the epoch (a zone or daylight
+// saving change takes effect from the first reading of its second). The
+// readings equal QDateTime::currentDateTime() to the millisecond; the
+// sources are a seam for tests.
+class TNetFastClock : public TNetClock
+{
+public:
+    using EpochMs = std::function<qint64()>;
+    using OffsetAt = std::function<int(qint64 epochMs)>;   // seconds east of UTC
+
+    TNetFastClock();
+    TNetFastClock(EpochMs epoch, OffsetAt offset);
+    QDateTime now() const override;
+
+    // Offset look-ups made so far (one per epoch second read).
+    int offsetLookups() const { return lookups; }
+
+private:
+    EpochMs epoch;
+    OffsetAt offsetAt;
+    mutable qint64 second = -1;    // epoch second of the cached offset
+    mutable int offset = 0;
+    mutable int lookups = 0;
 };

@@ -3,14 +3,31 @@
 #include <QList>
 #include <QtGlobal>
 
-// The IPv4 addresses of the local host, in the order the lookup of the
-// host's own name returns them (blocking). Tests replace the lookup.
+// The local host's IPv4 addresses for the terminal channels, from two
+// sources: the lookup of the host's own name (blocking) and the network
+// interfaces that are up. Loopback addresses (127/8) never make the
+// automatic choice while another address exists: on Debian-style hosts the
+// own name maps to 127.0.1.1. Tests replace the sources.
 class TNetLocalHost
 {
 public:
+    // The automatic local address of a channel: the first non-loopback
+    // address of the lookup, else the first non-loopback address of an
+    // interface, else 0 (any address).
+    static quint32 automatic();
+    // The addresses a channel window offers: the interfaces' addresses,
+    // non-loopback first, each once.
     static QList<quint32> ipv4();
 
-    // Replaces the lookup with a fixed list until clearOverride().
+    // The rule over given sources (interfaces: addresses of those up).
+    static quint32 choose(const QList<quint32> &lookup, const QList<quint32> &interfaces);
+    static QList<quint32> offered(const QList<quint32> &interfaces);
+    static bool isLoopback(quint32 ip) { return (ip >> 24) == 127; }
+
+    // Replaces both sources until clearOverride().
+    static void setSources(const QList<quint32> &lookup, const QList<quint32> &interfaces);
+    // A fixed answer: automatic() is its first address (0 when empty),
+    // ipv4() the list as given; for tests that must stay on one address.
     static void setOverride(const QList<quint32> &list);
     static void clearOverride();
 };

@@ -1,8 +1,9 @@
 #include "terminal/engine/TNetRtpPacket.h"
 
-#include "link/ByteOrder.h"
-
+#include <QtEndian>
 #include <cstring>
+
+#include "link/ByteOrder.h"
 
 void TNetRtpPacket::header(quint8 *out, quint8 pt, quint16 seq, quint32 ts, quint32 ssrc)
 {
@@ -60,22 +61,21 @@ TNetRtpPacket::Verdict TNetRtpPacket::receive(TNetService &s, const quint8 *pkt,
 
 int TNetRtpPacket::audioRecord(const Payload &p, quint8 *out)
 {
-    const quint16 pt = p.pt;
-    const quint16 hi = quint16(p.ts >> 16);
-    const quint16 lo = quint16(p.ts);
     const int len = p.len < MaxAudioPayload ? p.len : MaxAudioPayload;
-    std::memcpy(out, &pt, 2);
-    std::memcpy(out + 2, &hi, 2);
-    std::memcpy(out + 4, &lo, 2);
+    putAudioHead(out, p.pt, p.ts);
     std::memcpy(out + AudioHeadBytes, p.data, size_t(len));
     return AudioHeadBytes + len;
 }
 
+void TNetRtpPacket::putAudioHead(quint8 *rec, quint16 pt, quint32 ts)
+{
+    qToLittleEndian(pt, rec);
+    qToLittleEndian(quint16(ts >> 16), rec + 2);
+    qToLittleEndian(quint16(ts), rec + 4);
+}
+
 void TNetRtpPacket::audioHead(const quint8 *rec, quint16 *pt, quint32 *ts)
 {
-    quint16 hi, lo;
-    std::memcpy(pt, rec, 2);
-    std::memcpy(&hi, rec + 2, 2);
-    std::memcpy(&lo, rec + 4, 2);
-    *ts = quint32(hi) << 16 | lo;
+    *pt = qFromLittleEndian<quint16>(rec);
+    *ts = quint32(qFromLittleEndian<quint16>(rec + 2)) << 16 | qFromLittleEndian<quint16>(rec + 4);
 }

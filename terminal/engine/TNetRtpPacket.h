@@ -36,10 +36,11 @@ public:
     static Verdict receive(TNetService &s, const quint8 *pkt, int n, quint32 now, Payload *out);
 
     // The audio record of a delivered AUDIO payload: payload type (16-bit),
-    // time stamp as two 16-bit words, high first, all host order, then the
-    // payload. out holds 6 + MaxAudioPayload bytes; returns the length.
+    // time stamp as two 16-bit words, high first, all little-endian, then
+    // the payload. out holds 6 + MaxAudioPayload bytes; returns the length.
     static int audioRecord(const Payload &p, quint8 *out);
-    // The head of such a record: payload type and time stamp. The record
-    // holds at least AudioHeadBytes bytes.
+    // The one writer and reader of the record head, used by both engines.
+    // The record holds at least AudioHeadBytes bytes.
+    static void putAudioHead(quint8 *rec, quint16 pt, quint32 ts);
     static void audioHead(const quint8 *rec, quint16 *pt, quint32 *ts);
 };

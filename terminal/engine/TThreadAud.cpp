@@ -3,12 +3,12 @@
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
-#include <QtEndian>
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TNetClock.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -21,22 +21,12 @@ const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
 const int InpBufferBytes = 320;
-const int InpRestartLimit = 3;        // restarts of a failing input per readInp
 const int RxRecordBytes = 6 + 512;
 const int TxRecordBytes = 6 + 512;
 const quint16 PtAlaw = 8;
 const quint16 PtMulaw = 0;
 const quint16 PtLinear = 96;
 
-void put16(quint8 *p, quint16 v)
-{
-    qToLittleEndian(v, p);
-}
-
-quint16 get16(const quint8 *p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
 } // namespace
 
 TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
@@ -97,11 +87,43 @@ bool TThreadAud::hasOutput(quint8 num) const
 
 void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     openOut(num, false);
     ch[num].cfg = cfg;
     openOut(num, true);
+}
+
+void TThreadAud::refreshDevices()
+{
+    assertOwnThread();
+    devices[0] = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    devices[1] = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    listed = true;
+}
+
+bool TThreadAud::findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+{
+    // Listing the devices is a server round trip (25..43 ms with PulseAudio):
+    // one list, made again only when a name is not in it.
+    bool fresh = false;
+    if (!listed) {
+        refreshDevices();
+        fresh = true;
+    }
+    for (;;) {
+        for (const QAudioDeviceInfo &d : devices[mode == QAudio::AudioInput ? 1 : 0]) {
+            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
+                *out = d;
+                return true;
+            }
+        }
+        if (fresh)
+            return false;
+        refreshDevices();
+        fresh = true;
+    }
 }
 
 void TThreadAud::openOut(quint8 num, bool open)
@@ -116,10 +138,8 @@ void TThreadAud::openOut(quint8 num, bool open)
         }
         return;
     }
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
-    for (const QAudioDeviceInfo &d : devices) {
-        if (!TAudDevName::matches(d.deviceName(), c.cfg.nameLen, c.cfg.name))
-            continue;
+    QAudioDeviceInfo d;
+    if (findDevice(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
         c.prevTransit = 0;
         c.mean = 0;
         c.deviation = 0;
@@ -134,6 +154,7 @@ void TThreadAud::openOut(quint8 num, bool open)
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
 {
+    assertOwnThread();
     openInp(false);
     inpCfg = cfg;
     vox.SetCfg(&inpCfg.voxFlags);
@@ -156,10 +177,8 @@ void TThreadAud::openInp(bool open)
         enc.SetRun(false);
         return;
     }
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    for (const QAudioDeviceInfo &d : devices) {
-        if (!TAudDevName::matches(d.deviceName(), inpCfg.nameLen, inpCfg.name))
-            continue;
+    QAudioDeviceInfo d;
+    if (findDevice(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
         fill = 0;
         missing = FrameBytes;
         inp = new QAudioInput(d, format, this);
@@ -200,6 +219,11 @@ void TThreadAud::restartInp()
         connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
 }
 
+bool TThreadAud::inputFailed() const
+{
+    return inp && (inp->error() != QAudio::NoError || inp->state() == QAudio::StoppedState);
+}
+
 qint64 TThreadAud::inpReady() const
 {
     if (!inpDev)
@@ -209,15 +233,19 @@ qint64 TThreadAud::inpReady() const
 
 void TThreadAud::readInp()
 {
-    int restarts = 0;
+    assertOwnThread();
+    bool restarted = false;
     for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
         const qint64 want = qMin<qint64>(ready, missing);
         const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
         if (got <= 0) {
-            // An input that claims bytes it cannot deliver: restart it a few
-            // times, then wait for its next signal.
-            if (!inp || ++restarts > InpRestartLimit)
+            // Qt's PulseAudio input reports bytesReady() from its previous
+            // read, so a claim it cannot deliver is mostly stale: wait for
+            // its next readyRead. Only a stopped or failed input is
+            // restarted, once (each restart is a server round trip).
+            if (restarted || !inputFailed())
                 return;
+            restarted = true;
             restartInp();
             continue;
         }
@@ -253,9 +281,7 @@ void TThreadAud::frameDone()
         return;
     quint8 rec[TxRecordBytes];
     const quint32 ts = timeStamp();
-    put16(rec, pt);
-    put16(rec + 2, quint16(ts >> 16));
-    put16(rec + 4, quint16(ts));
+    TNetRtpPacket::putAudioHead(rec, pt, ts);
     std::memcpy(rec + RecordHeader, enc.Packet(), len);
     bank->fifo(TTermFifoBank::TxAudio)->Put(rec, quint16(RecordHeader + len));
 }
@@ -275,6 +301,7 @@ void TThreadAud::estimateJitter(Channel &c, quint32 stamp)
 
 void TThreadAud::rxp(int num)
 {
+    assertOwnThread();
     Channel &c = ch[num];
     TFifo *fifo = bank->fifo(TTermFifoBank::rxAudio(num));
     quint8 rec[RxRecordBytes];
@@ -284,8 +311,10 @@ void TThreadAud::rxp(int num)
             break;
         if (!(runMask & (1u << num)) || len < RecordHeader)
             continue;
-        const quint16 pt = get16(rec);
-        estimateJitter(c, (quint32(get16(rec + 2)) << 16) | get16(rec + 4));
+        quint16 pt;
+        quint32 stamp;
+        TNetRtpPacket::audioHead(rec, &pt, &stamp);
+        estimateJitter(c, stamp);
         const quint8 *pkt = rec + RecordHeader;
         const quint16 n = quint16(len - RecordHeader);
         quint16 samples = 0;
@@ -303,6 +332,7 @@ void TThreadAud::rxp(int num)
 
 void TThreadAud::setRun(uchar num, bool en)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     runMask = en ? quint16(runMask | (1u << num)) : quint16(runMask & ~(1u << num));
@@ -310,6 +340,7 @@ void TThreadAud::setRun(uchar num, bool en)
 
 void TThreadAud::setPtt(uchar num, bool en)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     pttMask = en ? quint16(pttMask | (1u << num)) : quint16(pttMask & ~(1u << num));
@@ -318,12 +349,14 @@ void TThreadAud::setPtt(uchar num, bool en)
 
 void TThreadAud::setOutLvl(uchar num, double v)
 {
+    assertOwnThread();
     if (num < Channels)
         ch[num].jbuf->SetLevel(v);
 }
 
 void TThreadAud::reqRep(uchar num)
 {
+    assertOwnThread();
     if (num >= Channels)
         return;
     ch[num].rep.delay = ch[num].jbuf->Delay();
@@ -332,6 +365,7 @@ void TThreadAud::reqRep(uchar num)
 
 void TThreadAud::rstRep(uchar num)
 {
+    assertOwnThread();
     if (num < Channels)
         ch[num].rep = TAudReport{};
 }

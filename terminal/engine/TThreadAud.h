@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAudio>
+#include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QIODevice>
+#include <QList>
 #include <QPointer>
 #include <QThread>
 #include <QTime>
@@ -60,6 +62,9 @@ public slots:
     void setOutLvl(uchar num, double v);
     void reqRep(uchar num);
     void rstRep(uchar num);
+    // Lists the audio devices again (the audio settings windows call it when
+    // they open); otherwise the list is made again only for a name not in it.
+    void refreshDevices();
 
 private slots:
     void readInp();
@@ -69,6 +74,9 @@ private slots:
     void stateInp(QAudio::State state);
 
 private:
+    // The engine runs in the GUI thread and is never started: its FIFOs are
+    // connected directly, so a slot in another thread would race silently.
+    void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
     struct Channel
     {
         quint8 num = 0;
@@ -83,10 +91,13 @@ private:
         QAudioOutput *out = nullptr;
     };
 
+    bool findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
     void openOut(quint8 num, bool open);
     void openInp(bool open);
     quint32 timeStamp() const;
     void restartInp();
+    // The input stopped or reports an error (not merely a stale bytesReady).
+    bool inputFailed() const;
     qint64 inpReady() const;
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
@@ -97,6 +108,8 @@ private:
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
     QAudioInput *inp = nullptr;
+    QList<QAudioDeviceInfo> devices[2];   // outputs, inputs
+    bool listed = false;
     QPointer<QIODevice> inpDev; // cleared if a supplied source goes away
     TVocVox vox;
     TVocEnc enc;

@@ -60,6 +60,10 @@ TThreadNet::TThreadNet(TK526 *main, TTermFifoBank *bank, QObject *owner)
         c.xcmpTx = bank->fifo(TTermFifoBank::tx(n));
         c.xcmpRx = bank->fifo(TTermFifoBank::rx(n));
         c.xcmpSocket = new QTcpSocket(this);
+        c.stopTimer = new QTimer(this);
+        c.stopTimer->setObjectName(QStringLiteral("stopTimer%1").arg(n));
+        c.stopTimer->setSingleShot(true);
+        c.stopTimer->setInterval(StopTimeoutMs);
         for (int s = 0; s < TNetChannel::Services; ++s) {
             c.svc[s].index = quint8(s);
             c.svcRx[s] = bank->fifo(s == 0 ? TTermFifoBank::rxAudio(n) : TTermFifoBank::rx(n, s));
@@ -93,6 +97,7 @@ void TThreadNet::route(int n)
     QTcpSocket *x = c.xcmpSocket;
     connect(x, &QTcpSocket::connected, this, [this, n] { xcmpConnect(n); });
     connect(x, &QTcpSocket::disconnected, this, [this, n] { xcmpDisconnect(n); });
+    connect(c.stopTimer, &QTimer::timeout, this, [this, n] { stopOverdue(n); });
     connect(x, &QTcpSocket::errorOccurred, this, [this, n] { xcmpError(n); });
     connect(x, &QTcpSocket::readyRead, this, [this, n] { xcmpRx(n); });
     connect(c.xcmpTx, &TFifo::Data, this, [this, n] { xcmpTxp(n); });
@@ -116,6 +121,7 @@ void TThreadNet::route(int n)
 
 void TThreadNet::setCfg(uchar num, TTermNetCfg cfg)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     ch[num].cfg = cfg;
@@ -124,6 +130,7 @@ void TThreadNet::setCfg(uchar num, TTermNetCfg cfg)
 
 void TThreadNet::getCfg(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     const TNetChannel &c = ch[num];
@@ -132,6 +139,7 @@ void TThreadNet::getCfg(uchar num)
 
 void TThreadNet::setRun(uchar num, bool en)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     TNetChannel &c = ch[num];
@@ -159,6 +167,7 @@ void TThreadNet::stop(TNetChannel &c)
 {
     if (c.xcmpSocket->state() == QAbstractSocket::ConnectedState) {
         c.stopping = true;
+        c.stopTimer->start();
         c.xcmpSocket->disconnectFromHost(); // xcmpDisconnect clears running
     } else {
         c.xcmpSocket->abort();
@@ -187,8 +196,8 @@ void TThreadNet::bindSockets(TNetChannel &c)
     QHostAddress local;
     const bool automatic = c.cfg.flags & TTermNetCfg_AutoLocal;
     if (automatic) {
-        const QList<quint32> list = TNetLocalHost::ipv4();
-        local = list.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(list.first());
+        const quint32 ip = TNetLocalHost::automatic();
+        local = ip ? QHostAddress(ip) : QHostAddress(QHostAddress::AnyIPv4);
     } else {
         local = QHostAddress(c.cfg.localIp);
     }
@@ -228,6 +237,7 @@ void TThreadNet::retryXcmp(int num, quint32 generation)
 
 void TThreadNet::audRun(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&audMask, num, en);
 }
 
@@ -263,9 +273,29 @@ void TThreadNet::xcmpConnect(int num)
     emit setSts(c.number, NetSts_On);
 }
 
+void TThreadNet::stopOverdue(int num)
+{
+    // A peer that never takes the close would keep the socket closing and
+    // the channel on until TCP gives up: "off" and a new "on" did nothing.
+    TNetChannel &c = ch[num];
+    if (!c.stopping || c.xcmpSocket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    emit mes(tr("Соединение XCMP не закрыто за ") + QString::number(StopTimeoutMs) + tr(" мс, разорвано: ")
+             + endpoints(c.xcmpSocket));
+    c.xcmpSocket->abort();      // reports the close through xcmpDisconnect when it was still open
+    if (c.stopping) {
+        c.flags &= quint8(~TNetChannel::Running);
+        c.stopping = false;
+        c.xcmp.reset();
+        disconnectServices(c);
+        emit setSts(c.number, NetSts_Off);
+    }
+}
+
 void TThreadNet::xcmpDisconnect(int num)
 {
     TNetChannel &c = ch[num];
+    c.stopTimer->stop();
     emit mes(tr("Закрыто соединение службы ") + QStringLiteral("XCMP ") + endpoints(c.xcmpSocket));
     disconnectServices(c);
     if (!c.retryPending) {
@@ -363,6 +393,7 @@ void TThreadNet::rtpError(int num)
 
 void TThreadNet::rstRep(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     for (quint32 &k : ch[num].counters)
@@ -371,6 +402,7 @@ void TThreadNet::rstRep(uchar num)
 
 void TThreadNet::reqRep(uchar num)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     const TNetChannel &c = ch[num];
@@ -388,11 +420,13 @@ void TThreadNet::reqRep(uchar num)
 
 void TThreadNet::runTrcNet(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&trcNetMask, num, en);
 }
 
 void TThreadNet::runTrcRad(uchar num, bool en)
 {
+    assertOwnThread();
     setBit(&trcRadMask, num, en);
 }
 
@@ -446,6 +480,7 @@ QString TThreadNet::serviceText(const TNetChannel &c, const QAbstractSocket *s) 
 
 void TThreadNet::rtpDst(uchar num, TNetRtpTarget dst)
 {
+    assertOwnThread();
     if (!validChannel(num))
         return;
     TNetChannel &c = ch[num];

@@ -33,7 +33,10 @@ public:
     ~TThreadNet() override;
 
     const TNetChannel &channel(int num) const { return ch[num]; }
-    bool isRunning(int num) const { return ch[num].running(); }
+    bool channelRunning(int num) const { return ch[num].running(); }
+    // A channel switched off waits this long for its controller to take the
+    // close, then aborts the connection and reports off.
+    static const int StopTimeoutMs = 1000;
     quint16 audioRunMask() const { return audMask; }
 
     // The time of day in 1/65536 s (RTP time stamps, arrival times).
@@ -68,6 +71,7 @@ signals:
 private slots:
     void xcmpConnect(int num);
     void xcmpDisconnect(int num);
+    void stopOverdue(int num);
     void xcmpError(int num);
     void xcmpRx(int num);
     void xcmpTxp(int num);
@@ -80,6 +84,9 @@ private slots:
     void audTxp();
 
 private:
+    // The engine runs in the GUI thread and is never started: its FIFOs are
+    // connected directly, so a slot in another thread would race silently.
+    void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
     class XcmpSink;
 
     static bool validChannel(uchar num) { return num < Channels; }

@@ -1,6 +1,5 @@
 #include "terminal/engine/TTms.h"
 
-#include <QHostAddress>
 #include <QSettings>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
 #include "link/TFifo.h"
+#include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TPduView.h"
 
 const char *const TTms::FixedPeerKey = TSettingsKeys::TmsFixedPeer;
@@ -31,11 +31,12 @@ const quint8 TextSeqTail = 0x04;
 // The PDU of sendFixed.
 const quint8 FixedPdu[] = {0x00, 0x03, 0xD0, 0x00, 0x03};
 
+// Dotted decimal like every address of the terminal ("010" is ten, not eight).
 quint32 parseIpv4(const QString &text, bool *ok)
 {
-    QHostAddress a;
-    *ok = a.setAddress(text.trimmed()) && a.protocol() == QAbstractSocket::IPv4Protocol;
-    return *ok ? a.toIPv4Address() : 0;
+    quint32 ip = 0;
+    *ok = TNetIpv4::parse(text.trimmed(), &ip);
+    return *ok ? ip : 0;
 }
 
 // The text of a TMS body: a byte-order mark decides the byte order and is

@@ -34,10 +34,12 @@ quint16 TVocJBuf::limit(quint16 packetFrames) const
         return cfg->frames;
     const double t = std::trunc(2.0 * (report->jitter / UnitsPerFrame + 1.0));
     quint16 l = t < cfg->frames ? quint16(t) : cfg->frames;
-    // Never cut a packet shorter than the frames it carries.
+    // Never cut a packet shorter than the frames it carries, but never
+    // beyond the configured length either (a 30-frame linear packet of
+    // silence must not make the buffer 600 ms deep).
     if (l < packetFrames)
         l = packetFrames;
-    return l;
+    return l < cfg->frames ? l : cfg->frames;
 }
 
 void TVocJBuf::Put(const qint16 *samples, quint16 n, quint16 packetFrames)
@@ -51,6 +53,7 @@ void TVocJBuf::Put(const qint16 *samples, quint16 n, quint16 packetFrames)
         if (!fifo.Get(drop, &len))
             break;
         --count;
+        ++report->lost;     // dropped at the limit
     }
     if (n > FrameSamples)
         n = FrameSamples;

@@ -8,8 +8,9 @@ struct TAudOutCfg;
 struct TAudReport;
 
 // Playback jitter buffer of one audio output: an unbuffered read-only device
-// the output pulls whole 20 ms frames from. Fixed or adaptive depth limit;
-// an empty buffer repeats the last frame at half amplitude.
+// the output pulls whole 20 ms frames from. Fixed or adaptive depth limit,
+// never above the configured frames; frames dropped at the limit and the
+// repeats of an empty buffer (the last frame at half amplitude) count as lost.
 class TVocJBuf : public QIODevice
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TNetReport.h"
 
 namespace {
@@ -111,7 +112,7 @@ QString WTermNetReportPage::txtX(quint32 v)
 
 QString WTermNetReportPage::txtIp(quint32 v)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+    return TNetIpv4::text(v);
 }
 
 QString WTermNetReportPage::txtMs(quint32 v)

@@ -240,7 +240,7 @@ void TestDispatch::cleanup()
 {
     bool running = false;
     for (int ch = 0; w && ch < 8; ++ch)
-        running = running || w->netEngine()->isRunning(ch);
+        running = running || w->netEngine()->channelRunning(ch);
     const QStringList warnings = closeWindow();
     QVERIFY2(!running, "a network channel was left running");
     QCOMPARE(warnings, QStringList());
@@ -744,7 +744,7 @@ void TestDispatch::terminalReportWindow()
     emit rep->reqReport(2);
     QCOMPARE(reportValue(rep, QStringLiteral("Количество декодированых кадров:")), QStringLiteral("0"));
     net->setRun(2, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(2), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->channelRunning(2), 5000);
 
     // Closed on request through the main window.
     QPointer<WTermNetReport> guard(rep);

@@ -308,7 +308,7 @@ void TestMainWindow::engines()
     QVERIFY(ctrl.waitForNewConnection(5000));
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(5).counters[TNetChannel::XcmpConnects], quint32(1), 5000);
     net->setRun(5, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(5), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->channelRunning(5), 5000);
 }
 
 void TestMainWindow::partSignatures_data()

@@ -70,6 +70,8 @@ private slots:
     void serialEditsMac_data();
     void serialEditsMac();
     void quitAtUserLevelStoresOnlyText();
+    void untouchedFieldsKeptAsStored_data();
+    void untouchedFieldsKeptAsStored();
     void textLimits_data();
     void textLimits();
     void textCutKeepsCursor();
@@ -223,6 +225,51 @@ void TestDevBoard::quitAtUserLevelStoresOnlyText()
     QCOMPARE(QByteArray(b.img.board.text, 8), QByteArray("new text"));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&b.img.board), 12),
              QByteArray(reinterpret_cast<const char *>(&before), 12));
+}
+
+void TestDevBoard::untouchedFieldsKeptAsStored_data()
+{
+    QTest::addColumn<int>("serial");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::newRow("serial beyond the spin box") << 5000 << 2019 << 3 << 5;
+    QTest::newRow("invalid date") << 7 << 2019 << 13 << 40;
+    QTest::newRow("zero date") << 7 << 0 << 0 << 0;
+}
+
+void TestDevBoard::untouchedFieldsKeptAsStored()
+{
+    // Save at level 3 with only the text edited: serial, date and MAC stay
+    // byte for byte, even where the controls could not show them.
+    QFETCH(int, serial);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    BoardImage b(true);
+    b.img.board.serial = quint16(serial);
+    b.img.board.year = quint16(year);
+    b.img.board.month = quint8(month);
+    b.img.board.day = quint8(day);
+    const TDevBoardId before = b.img.board;
+    auto w = b.open(3);
+    child<QCheckBox>(w.get(), "editText")->setChecked(true);
+    child<QPlainTextEdit>(w.get(), "text")->setPlainText(QStringLiteral("edited"));
+    child<QPushButton>(w.get(), "quit")->click();
+
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&b.img.board), 12),
+             QByteArray(reinterpret_cast<const char *>(&before), 12));
+    QCOMPARE(b.img.board.textLen, quint8(6));
+
+    // Touching the date alone stores the date, still not serial or MAC.
+    auto w2 = b.open(3);
+    child<QDateEdit>(w2.get(), "date")->setDate(QDate(2024, 1, 2));
+    child<QPushButton>(w2.get(), "quit")->click();
+    QCOMPARE(b.img.board.serial, quint16(serial));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(b.img.board.mac), 6),
+             QByteArray(reinterpret_cast<const char *>(before.mac), 6));
+    QCOMPARE(b.img.board.year, quint16(2024));
+    QCOMPARE(b.img.board.day, quint8(2));
 }
 
 void TestDevBoard::textLimits_data()

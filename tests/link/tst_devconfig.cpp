@@ -22,6 +22,7 @@ const QString McuDiffers = QString::fromUtf8("Ошибка, версии ПО MC
 const QString DspUnsupported = QString::fromUtf8("Ошибка, версия ПО DSP не поддерживается");
 const QString McuUnsupported = QString::fromUtf8("Ошибка, версия ПО MCU не поддерживается");
 const QString Lost = QString::fromUtf8("Контроллер VELT K-516A отключен от шины USB");
+const QString Connected = QString::fromUtf8("Контроллер VELT K-516A подключен к шине USB");
 
 QString mes(const QString &s)
 {
@@ -108,6 +109,7 @@ private slots:
     void badInput_data();
     void badInput();
     void failedReadKeepsLastImage();
+    void readPostedDuringWrite();
 };
 
 void TestDevConfig::readChunks_data()
@@ -332,12 +334,14 @@ void TestDevConfig::badInput_data()
     const QString readLost = QString::fromUtf8("Ошибка передачи команды: 1024 ошибка=-110");
     QTest::newRow("read, no device") << false << false << none << QStringList{NoDevice} << "readErr" << false;
     QTest::newRow("write, no device") << false << true << none << QStringList{NoDevice} << "Err3" << false;
-    // The controller stops answering: the read times out for real once.
+    // The controller stops answering: the read times out for real once,
+    // the link goes down and its own check connects the controller again.
     QTest::newRow("read, silent controller") << true << false << spi(TSimFault::NoReply, 3, 0, 100)
-        << QStringList{ReadStarted, readLost, Lost} << "readErr" << false;
+        << QStringList{ReadStarted, readLost, Lost, Connected} << "readErr" << true;
+    // A reply too short for its chunk ends the read; the link stays.
     QTest::newRow("read, short reply") << true << false << spi(TSimFault::ReplyBytes, 4, 60)
-        << QStringList{ReadStarted, QString::fromUtf8("Ошибка передачи команды: 0 ошибка=60"), Lost}
-        << "readErr" << false;
+        << QStringList{ReadStarted, QString::fromUtf8("Ошибка приема READ: получено 60 байт из 263")}
+        << "readErr" << true;
     QTest::newRow("write, silent controller") << true << true << spi(TSimFault::ReadError, 5, -110, 100)
         << QStringList{QString::fromUtf8("Процесс загрузки запущен"),
                        QString::fromUtf8("Ошибка подтверждения PP=>-110")}
@@ -371,8 +375,46 @@ void TestDevConfig::badInput()
     QCOMPARE(ends.last(), end);
     QVERIFY(!ends.contains("readStp") && !ends.contains("Stp3"));
     QCOMPARE(TSimUsb::bus().openHandles(), up ? 1 : 0);
-    if (up)
-        QVERIFY(f.linkUp());
+    if (up) {
+        f.rig.link.reqConn();
+        QVERIFY(f.idle());
+        QCOMPARE(f.rig.probe.states().last(), true);
+    }
+}
+
+void TestDevConfig::readPostedDuringWrite()
+{
+    // A read posted while a write runs starts only after the write has
+    // ended, and reads what the write stored.
+    TFlashRig f(P::Nt, 512, 1);
+    const TDevFile img = makeImage(true);
+    QVERIFY(f.connect());
+    TSimFault gate = TSimFault::make(TSimFault::Gate, 0, 1);
+    gate.skip = 3;      // inside the write: after RDSR, WREN, PE
+    f.rig.ctl.addFault(gate);
+    f.rig.link.reqWrite(reinterpret_cast<const quint8 *>(&img), int(sizeof img));
+    QVERIFY(f.rig.ctl.waitGated(10000));
+    f.rig.link.reqRead();
+    const int before = f.rig.ctl.commands().size();
+    f.rig.ctl.release();
+    QVERIFY(f.idle());
+
+    QStringList order;
+    for (const QString &e : f.rig.probe.events)
+        if (e.startsWith("Stt3") || e == "Stp3" || e.startsWith("readStt") || e == "readStp")
+            order << e;
+    QCOMPARE(order, (QStringList{"Stt3:1025", "Stp3", "readStt:1025", "readStp"}));
+    // The read's identification follows the write's last flash step.
+    const QList<TSimCommand> cmds = f.rig.ctl.commands();
+    int firstIdent = -1;
+    for (int i = before; i < cmds.size() && firstIdent < 0; ++i)
+        if (cmds[i].Id == 0 && cmds[i].Op == 0)
+            firstIdent = i;
+    QVERIFY(firstIdent > before);
+    for (int i = before; i < firstIdent; ++i)
+        QCOMPARE(int(cmds[i].Op), 1);
+    QCOMPARE(f.rig.probe.lastImage.mid(int(TDevFile_PayloadOffset), 64),
+             QByteArray(reinterpret_cast<const char *>(img.payload), 64));
 }
 
 void TestDevConfig::failedReadKeepsLastImage()

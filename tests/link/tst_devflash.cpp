@@ -349,6 +349,10 @@ void TestDevFlash::dspImageOverhead()
     const double share = 100.0 * double(own) / double(wall);
     qInfo("64 KiB DSP image: wall time %lld ms, prescribed waits %d ms, own work %lld ms (%.2f %%)%s",
           wall, waits, own, share, f.realWaits ? "" : ", waits added up");
+    // The 5 % goal is shown by bench_flashloader; here only a bound that no
+    // loaded machine breaks by noise: the loader's own work stays below the
+    // waits it prescribes (about 19 s).
+    QVERIFY2(share < 50.0, qPrintable(QString("own work %1 ms").arg(own)));
 }
 
 QTEST_MAIN(TestDevFlash)

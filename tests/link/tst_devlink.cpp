@@ -43,6 +43,16 @@ TSimFault fault(TSimFault::Kind k, int id, int op, int v = 0)
     return TSimFault::make(k, id, op, v);
 }
 
+// Takes every record waiting in a FIFO; their number.
+int records(TFifo *f)
+{
+    int n = 0;
+    quint8 buf[2048];
+    for (quint16 len = sizeof buf; f->Get(buf, &len); len = sizeof buf)
+        ++n;
+    return n;
+}
+
 TSimFault replyData(int id, int op, const QByteArray &data)
 {
     TSimFault f = TSimFault::make(TSimFault::ReplyData, id, op);
@@ -70,6 +80,10 @@ private slots:
     void modesSkipIdentification_data();
     void modesSkipIdentification();
     void unplugThenLinkCheck();
+    void reenumerated_data();
+    void reenumerated();
+    void transientReportTimeout();
+    void emptyReplyIsAnError();
     void replyMismatch_data();
     void replyMismatch();
     void transportError_data();
@@ -204,13 +218,14 @@ void TestDevLink::sizeQuery_data()
 
     // The error number comes from the size query still in the buffer in
     // wire order: 00 00 02 00 00 02 00 02 gives 512.
-    const QStringList down{Lost};
+    // A transport error takes the link down; the link's own check after
+    // the loss finds the controller still there and connects it again.
     QTest::newRow("write error") << fault(TSimFault::WriteError, 0, 2, -5)
-        << QStringList{commandErrorLine(512, -5), Lost} << QList<bool>{false} << false;
+        << QStringList{commandErrorLine(512, -5), Lost, Connected} << QList<bool>{false, true} << true;
     QTest::newRow("read error, device gone") << fault(TSimFault::ReadError, 0, 2, -19)
-        << QStringList{commandErrorLine(512, -19), Lost} << QList<bool>{false} << false;
+        << QStringList{commandErrorLine(512, -19), Lost, Connected} << QList<bool>{false, true} << true;
     QTest::newRow("read timed out") << fault(TSimFault::ReadError, 0, 2, -110)
-        << QStringList{commandErrorLine(512, -110), Lost} << QList<bool>{false} << false;
+        << QStringList{commandErrorLine(512, -110), Lost, Connected} << QList<bool>{false, true} << true;
     QTest::newRow("nine bytes") << fault(TSimFault::ReplyBytes, 0, 2, 9)
         << QStringList{InitError} << QList<bool>() << false;
     QTest::newRow("header only") << fault(TSimFault::ReplyBytes, 0, 2, 8)
@@ -349,25 +364,112 @@ void TestDevLink::unplugThenLinkCheck()
     QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true}));
 }
 
+void TestDevLink::reenumerated_data()
+{
+    QTest::addColumn<bool>("check");   // a device-change check comes first
+    QTest::newRow("seen by the next link check") << true;
+    QTest::newRow("seen by the next command") << false;
+}
+
+void TestDevLink::reenumerated()
+{
+    QFETCH(bool, check);
+    TLinkRig rig;
+    rig.bank.fifo(TDevFifoBank::Net)->Run(true);
+    QVERIFY(rig.connect());
+    // A USB reset: the controller leaves and comes back under a new name
+    // before anything looked; the open handle is dead.
+    TSimUsb::bus().unplug(&rig.ctl);
+    TSimUsb::bus().plug(&rig.ctl);
+    if (check) {
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.probe.lines(), (QStringList{Connected, Gone, Connected}));
+    } else {
+        rig.link.reqReportNet();
+        QVERIFY(rig.probe.waitIdle());
+        // The network report's command: word 0 00 04 << 8, OR WdS 0.
+        QCOMPARE(rig.probe.lines(), (QStringList{Connected, commandErrorLine(0, -19), Lost, Connected}));
+    }
+    QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true}));
+    QCOMPARE(TSimUsb::bus().openHandles(), 1);
+    rig.link.reqReportNet();
+    QVERIFY(rig.probe.waitIdle());
+    QCOMPARE(records(rig.bank.fifo(TDevFifoBank::Net)), 1);
+}
+
+void TestDevLink::transientReportTimeout()
+{
+    TLinkRig rig;
+    rig.bank.fifo(TDevFifoBank::Net)->Run(true);
+    QVERIFY(rig.connect());
+    rig.ctl.addFault(fault(TSimFault::ReadError, 4, 2, -110));
+    rig.link.reqReportNet();
+    rig.link.reqReportNet();
+    QVERIFY(rig.probe.waitIdle());
+    QCOMPARE(rig.probe.lines(), (QStringList{Connected, commandErrorLine(0, -110), Lost, Connected}));
+    QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true}));
+    // The second report ran while the link was down; the next one is answered.
+    rig.link.reqReportNet();
+    QVERIFY(rig.probe.waitIdle());
+    QCOMPARE(records(rig.bank.fifo(TDevFifoBank::Net)), 1);
+
+    // Once proven (enough replies), the next loss is retried again.
+    for (int i = 0; i < TDevThread::RelinkRearmReplies; ++i) {
+        rig.link.reqReportNet();
+        QVERIFY(rig.probe.waitIdle());
+        QCOMPARE(records(rig.bank.fifo(TDevFifoBank::Net)), 1);
+    }
+    rig.ctl.addFault(fault(TSimFault::ReadError, 4, 2, -110));
+    rig.link.reqReportNet();
+    QVERIFY(rig.probe.waitIdle());
+    QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true, false, true}));
+}
+
+void TestDevLink::emptyReplyIsAnError()
+{
+    // A plain command whose reply read returns 0 bytes fails: the trace
+    // select is not taken, no poll follows, the link goes down.
+    TLinkRig rig;
+    QVERIFY(rig.connect());
+    rig.ctl.addFault(fault(TSimFault::ReplyBytes, 10, 0, 0));
+    rig.link.traceChs(1);
+    QVERIFY(rig.probe.waitIdle());
+    QCOMPARE(rig.ctl.count(10, 1), 0);
+    QCOMPARE(rig.probe.lines().mid(0, 3), (QStringList{Connected, commandErrorLine(0, 0), Lost}));
+}
+
 void TestDevLink::replyMismatch_data()
 {
     QTest::addColumn<TSimFault>("f");
+    QTest::addColumn<bool>("report");   // hits the general report, not the connect
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("wrong Id") << fault(TSimFault::WrongId, 0, 0, 5) << QStringList{Connected, IdError};
-    QTest::newRow("Op 5 echoed as 3") << fault(TSimFault::WrongOp, 0, 3, 5) << QStringList{Connected, IdError};
-    QTest::newRow("MCU unit echoed as 7") << fault(TSimFault::WrongId, 6, 0, 7) << QStringList{Connected, IdError};
-    QTest::newRow("short header") << fault(TSimFault::ReplyBytes, 0, 0, 5) << QStringList{Connected, IdError};
+    QTest::newRow("wrong Id") << fault(TSimFault::WrongId, 0, 0, 5) << false << QStringList{Connected, IdError};
+    QTest::newRow("Op 5 echoed as 3") << fault(TSimFault::WrongOp, 0, 5, 3) << true << QStringList{Connected, IdError};
+    QTest::newRow("Op 3 echoed as 5") << fault(TSimFault::WrongOp, 0, 3, 5) << false << QStringList{Connected, IdError};
+    QTest::newRow("MCU unit echoed as 7") << fault(TSimFault::WrongId, 6, 0, 7) << false
+                                          << QStringList{Connected, IdError};
+    QTest::newRow("short header") << fault(TSimFault::ReplyBytes, 0, 0, 5) << false << QStringList{Connected, IdError};
     // Too few bytes for the version block: refused without a line.
-    QTest::newRow("short version block") << fault(TSimFault::ReplyBytes, 0, 3, 8 + 11) << QStringList{Connected};
+    QTest::newRow("short version block") << fault(TSimFault::ReplyBytes, 0, 3, 8 + 11) << false
+                                         << QStringList{Connected};
 }
 
 void TestDevLink::replyMismatch()
 {
     QFETCH(TSimFault, f);
+    QFETCH(bool, report);
     QFETCH(QStringList, lines);
     TLinkRig rig;
-    rig.ctl.addFault(f);
+    rig.bank.fifo(TDevFifoBank::General)->Run(true);
+    if (!report)
+        rig.ctl.addFault(f);
     QVERIFY(rig.connect());
+    if (report) {
+        rig.ctl.addFault(f);
+        rig.link.reqReportGeneral();
+        QVERIFY(rig.probe.waitIdle());
+        QCOMPARE(records(rig.bank.fifo(TDevFifoBank::General)), 0);
+    }
     QCOMPARE(rig.probe.lines(), lines);
     rig.link.reqConn();
     QVERIFY(rig.probe.waitIdle());
@@ -380,14 +482,19 @@ void TestDevLink::transportError_data()
     QTest::addColumn<TSimFault>("f");
     QTest::addColumn<int>("bytes");   // PHY block size sent
     QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("back");   // the controller is still on the bus
     // Number: word 0 of the wire header (00 02) << 8, OR word 2 (WdS) read
     // as a host value: WdS 2 gives 512, WdS 64 gives 16384.
-    QTest::newRow("read I/O error") << fault(TSimFault::ReadError, 2, -1, -5) << 2 << commandErrorLine(512, -5);
-    QTest::newRow("read, device gone") << fault(TSimFault::ReadError, 2, -1, -19) << 2 << commandErrorLine(512, -19);
-    QTest::newRow("write error, 64 bytes") << fault(TSimFault::WriteError, 2, -1, -5) << 64 << commandErrorLine(16384, -5);
-    QTest::newRow("unplugged mid-transfer") << fault(TSimFault::UnplugAfterWrite, 2, -1) << 2 << commandErrorLine(512, -19);
-    QTest::newRow("empty reply") << fault(TSimFault::ReplyBytes, 2, -1, 0) << 2 << commandErrorLine(512, 0);
-    QTest::newRow("real time-out") << fault(TSimFault::ReadTimeout, 2, -1) << 2 << commandErrorLine(512, -110);
+    QTest::newRow("read I/O error") << fault(TSimFault::ReadError, 2, -1, -5) << 2 << commandErrorLine(512, -5) << true;
+    QTest::newRow("read, device gone") << fault(TSimFault::ReadError, 2, -1, -19) << 2 << commandErrorLine(512, -19)
+                                       << true;
+    QTest::newRow("write error, 64 bytes") << fault(TSimFault::WriteError, 2, -1, -5) << 64
+                                           << commandErrorLine(16384, -5) << true;
+    QTest::newRow("unplugged mid-transfer") << fault(TSimFault::UnplugAfterWrite, 2, -1) << 2
+                                            << commandErrorLine(512, -19) << false;
+    QTest::newRow("empty reply") << fault(TSimFault::ReplyBytes, 2, -1, 0) << 2 << commandErrorLine(512, 0) << true;
+    QTest::newRow("real time-out") << fault(TSimFault::ReadTimeout, 2, -1) << 2 << commandErrorLine(512, -110)
+                                   << true;
 }
 
 void TestDevLink::transportError()
@@ -395,6 +502,7 @@ void TestDevLink::transportError()
     QFETCH(TSimFault, f);
     QFETCH(int, bytes);
     QFETCH(QString, line);
+    QFETCH(bool, back);
     TLinkRig rig;
     QVERIFY(rig.connect());
     rig.ctl.addFault(f);
@@ -402,8 +510,22 @@ void TestDevLink::transportError()
     rig.link.testPhy(0, 0, block.constData(), quint16(bytes));
     QVERIFY(rig.probe.waitIdle());
 
-    QCOMPARE(rig.probe.lines(), (QStringList{Connected, line, Lost}));
-    QCOMPARE(rig.probe.states(), (QList<bool>{true, false}));
+    if (back) {
+        // Down, then up again by the link's own check, without a device
+        // change; the same failure at once is not retried again.
+        QCOMPARE(rig.probe.lines(), (QStringList{Connected, line, Lost, Connected}));
+        QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true}));
+        QCOMPARE(TSimUsb::bus().openHandles(), 1);
+        rig.ctl.addFault(f);
+        rig.link.testPhy(0, 0, block.constData(), quint16(bytes));
+        QVERIFY(rig.probe.waitIdle());
+        QCOMPARE(rig.probe.lines(), (QStringList{Connected, line, Lost, Connected, line, Lost}));
+        QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true, false}));
+        QCOMPARE(rig.ctl.count(0, 2), 2);     // connected twice, not three times
+    } else {
+        QCOMPARE(rig.probe.lines(), (QStringList{Connected, line, Lost}));
+        QCOMPARE(rig.probe.states(), (QList<bool>{true, false}));
+    }
     QCOMPARE(TSimUsb::bus().openHandles(), 0);
 
     // Down: nothing more reaches the bus, the state report says so.
@@ -412,7 +534,7 @@ void TestDevLink::transportError()
     rig.link.reqConn();
     QVERIFY(rig.probe.waitIdle());
     QCOMPARE(TSimUsb::bus().calls(), QStringList());
-    QCOMPARE(rig.probe.states(), (QList<bool>{true, false, false}));
+    QCOMPARE(rig.probe.states().last(), false);
 }
 
 void TestDevLink::nothingSentWithoutDevice()

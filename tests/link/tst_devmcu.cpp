@@ -2,6 +2,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+#include "link/TMem.h"
+#include "link/WDevTaskMcu.h"
+
 #include "support/TLinkRig.h"
 #include "support/TSimMcuBootloader.h"
 
@@ -142,6 +149,7 @@ private slots:
     void noDevice();
     void beyondFlash();
     void load256KiB();
+    void windowFollowsItsOwnLoad();
 };
 
 void TestDevMcu::example20000()
@@ -174,6 +182,14 @@ void TestDevMcu::example20000()
     QCOMPARE(ev.mid(0, 6), (QStringList{"lines 30C0 0080", "lines 30C0 00C0", "sync", "get", "version", "id"}));
     QCOMPARE(ev.last(), QStringLiteral("release"));
     QCOMPARE(r.pauses, (QList<int>{50, 100}));
+    // The release goes out with the header the last reply left: Id 0, Op 7
+    // (the tunnel's), its data the words 0x0000 and 0xFFFF.
+    const TSimCommand release = r.rig.ctl.commands().last();
+    QCOMPARE(int(release.Id), 0);
+    QCOMPARE(int(release.Op), 7);
+    QCOMPARE(int(release.WdS), 4);
+    QCOMPARE(release.data, QByteArray::fromHex("0000FFFF"));
+    QVERIFY(!r.mcu.synced());      // out of its bootloader
 
     QCOMPARE(r.mcu.flash(Base, 20000), img);
     QCOMPARE(r.mcu.flash(Base + 20000, 16), QByteArray(16, char(0xFF)));
@@ -211,6 +227,11 @@ void TestDevMcu::stepRetries_data()
                                  << QStringList{noData, retry(1)};
     QTest::newRow("get NACK") << QList<McuFault>{fault(McuFault::Nak, 0x00, B::Command)}
                               << QStringList{cmdNack.arg("0"), retry(1)};
+    // The erase's ACK comes after the 5000 ms read: the retry drains it
+    // first (header and ACK), so the replies stay in step.
+    QTest::newRow("erase ACK after the time-out") << QList<McuFault>{fault(McuFault::Slow, 0x44, B::Payload)}
+        << QStringList{QStringLiteral("Ошибка Boot Pkt Res=>0xFFFFFFFFFFFFFF92"), retry(1),
+                       QString::fromUtf8("Сброшен запоздалый ответ контроллера: 9 байт")};
     QStringList four;
     for (int k = 1; k <= 4; ++k)
         four << cmdNack.arg("2") << retry(k);
@@ -395,7 +416,9 @@ void TestDevMcu::transportFailures_data()
     };
     QTest::newRow("reset 0") << writeError(6, 0) << QStringList{Started, "Ошибка MCU[RST=0]=>-5"} << false;
     QTest::newRow("reset 1") << writeError(6, 1) << QStringList{Started, "Ошибка MCU[RST=1]=>-5"} << false;
-    QTest::newRow("release") << writeError(6, 2)
+    // 1000 bytes: sync, Get, Get Version, Get ID, one erase (2), eight
+    // writes and eight reads (3 each): the release is tunnel exchange 55.
+    QTest::newRow("release") << writeError(7, 54)
                              << QStringList{Started, written(1000), CheckStarted, retries(0), NoErrors,
                                             "Ошибка Stop Bootload-5"}
                              << false;
@@ -498,7 +521,7 @@ void TestDevMcu::noDevice()
     r.rig.probe.events.clear();
     QVERIFY(r.load(image(100)));
     QCOMPARE(r.outcome(), QStringList{"Err2"});
-    QCOMPARE(r.rig.probe.lines(), QStringList());
+    QCOMPARE(r.rig.probe.lines(), QStringList{QString::fromUtf8("Ошибка, контроллер VELT K-516A не подключен")});
 }
 
 void TestDevMcu::beyondFlash()
@@ -531,9 +554,32 @@ void TestDevMcu::load256KiB()
     qInfo("MCU load of 256 KiB: %lld ms (waits skipped), %d USB exchanges, %.1f per KiB; "
           "minimum with one exchange per 128-byte write and read: 16 per KiB",
           ms, all, all / 256.0);
-    // Three exchanges per 128-byte write and per read, two per erase, and a
-    // 124 + 4 split at the end of each of the six sectors written.
-    QCOMPARE(tunnel, 4 + 6 * 2 + (2048 + 6) * 3 + 2048 * 3);
+    // Three exchanges per 128-byte write and per read, two per erase, a
+    // 124 + 4 split at the end of each of the six sectors written, and the
+    // release.
+    QCOMPARE(tunnel, 4 + 6 * 2 + (2048 + 6) * 3 + 2048 * 3 + 1);
+}
+
+void TestDevMcu::windowFollowsItsOwnLoad()
+{
+    // A cancelled MCU window's load runs on and succeeds; the next window,
+    // opened before it ends, follows only its own load, which fails.
+    McuRig r;
+    const QByteArray img = image(1000);
+    r.mcu.addFault(fault(McuFault::Nak, 0x7F, TSimMcuBootloader::Command, 1, 5));
+    auto first = std::make_unique<WDevTaskMcu>(nullptr, &r.rig.link, img.constData(), img.size());
+    first->findChild<QPushButton *>(QStringLiteral("button"))->click();
+    first.reset();
+    WDevTaskMcu second(nullptr, &r.rig.link, img.constData(), img.size());
+    auto *status = second.findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(r.rig.probe.waitIdle(60000));
+    QTRY_COMPARE(second.findChild<QPushButton *>(QStringLiteral("button"))->text(), QString::fromUtf8("Закрыть"));
+
+    QCOMPARE(status->text(), QString::fromUtf8("Ошибка. Загрузка MCU ПО прервана."));
+    QCOMPARE(r.outcome(), (QStringList{"Stt2:1025", "Chk2", "Stp2", "Stt2:1025", "Err2"}));
+    // The first load ended with the release, the second one never got there.
+    QCOMPARE(r.mcu.events("release").size(), 1);
+    QCOMPARE(r.mcu.flash(Base, 1000), img);
 }
 
 QTEST_MAIN(TestDevMcu)

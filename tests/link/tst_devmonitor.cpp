@@ -10,6 +10,7 @@ using P = TSimController::Personality;
 
 namespace {
 const QString Lost = QString::fromUtf8("Контроллер VELT K-516A отключен от шины USB");
+const QString Connected = QString::fromUtf8("Контроллер VELT K-516A подключен к шине USB");
 const int Generous = 10000;
 
 using Switch = QPair<int, bool>;
@@ -227,10 +228,12 @@ void TestDevMonitor::linkLoss_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("I/O error") << -5 << 1 << QStringList{Lost};
-    QTest::newRow("I/O error, service 10") << -5 << 10 << QStringList{"Ошибка монитора =-5", Lost};
-    QTest::newRow("no device") << -19 << 1 << QStringList{Lost};
-    QTest::newRow("no device, service 10") << -19 << 10 << QStringList{"Ошибка монитора =-19", Lost};
+    // A controller still on the bus is connected again by the link's own
+    // check; the monitor stays off until switched on again.
+    QTest::newRow("I/O error") << -5 << 1 << QStringList{Lost, Connected};
+    QTest::newRow("I/O error, service 10") << -5 << 10 << QStringList{"Ошибка монитора =-5", Lost, Connected};
+    QTest::newRow("no device") << -19 << 1 << QStringList{Lost, Connected};
+    QTest::newRow("no device, service 10") << -19 << 10 << QStringList{"Ошибка монитора =-19", Lost, Connected};
     QTest::newRow("unplugged") << 1 << 10 << QStringList{"Ошибка монитора =-19", Lost};
 }
 
@@ -252,7 +255,10 @@ void TestDevMonitor::linkLoss()
     const int reads = r.mon.reads();
 
     QCOMPARE(r.rig.probe.lines(), lines);
-    QCOMPARE(r.rig.probe.states(), QList<bool>{false});
+    QCOMPARE(r.rig.probe.states(), result == 1 ? QList<bool>{false} : (QList<bool>{false, true}));
+    QCOMPARE(r.mon.reads(), reads);
+    if (result != 1)
+        return;
     // Polling has stopped and a new switch finds no device.
     r.switches({{0, true}});
     QVERIFY(r.rig.probe.waitIdle());

@@ -1,5 +1,7 @@
 // The USB link's request queue and dispatcher, and the live register tests.
 #include <QtTest>
+#include <algorithm>
+#include <memory>
 #include <atomic>
 #include <thread>
 
@@ -82,6 +84,8 @@ void TestDevQueue::wireBytes_data()
         << QByteArray::fromHex("000d010200040000" "beef0102");
     QTest::newRow("jitter buffer") << 3 << 3 << 5 << QVector<quint16>{0x00FF} << 2 << 9
         << QByteArray::fromHex("0009030500020000" "00ff");
+    QTest::newRow("one byte") << 0 << 0 << 0 << QVector<quint16>{0x1A05} << 1 << 12
+        << QByteArray::fromHex("000c000000010000" "1a");
     QTest::newRow("odd count") << 0 << 0 << 0 << QVector<quint16>{0x1234, 0x5678} << 3 << 12
         << QByteArray::fromHex("000c000000030000" "123456");
     QTest::newRow("no words") << 1 << 7 << 1 << QVector<quint16>{} << 0 << 2
@@ -148,13 +152,21 @@ void TestDevQueue::verboseLogLine_data()
     QTest::addColumn<int>("poster");
     QTest::addColumn<int>("op");
     QTest::addColumn<QVector<quint16>>("words");
+    QTest::addColumn<int>("bytes");      // -1: all the words
     QTest::addColumn<QString>("line");   // empty: nothing logged
-    QTest::newRow("PHY word") << 10 << 1 << 1 << QVector<quint16>{0x1234}
+    const QString head = QStringLiteral("Pkt.Id=0xC   Pkt.Op=0x0   Pkt.Ch=0x0   Pkt.WdS=0x%1   Pkt.RdS=0x0   Pkt.Data=");
+    QTest::newRow("PHY word") << 10 << 1 << 1 << QVector<quint16>{0x1234} << -1
         << QStringLiteral("Pkt.Id=0x2   Pkt.Op=0x1   Pkt.Ch=0x0   Pkt.WdS=0x2   Pkt.RdS=0x0   Pkt.Data=0x12; 0x34; ");
-    QTest::newRow("codec, no leading zeros") << 10 << 0 << 0 << QVector<quint16>{0x0A05, 0xFF00}
-        << QStringLiteral("Pkt.Id=0xC   Pkt.Op=0x0   Pkt.Ch=0x0   Pkt.WdS=0x4   Pkt.RdS=0x0   Pkt.Data=0xA; 0x5; 0xFF; 0x0; ");
-    QTest::newRow("mode 9 is quiet") << 9 << 1 << 1 << QVector<quint16>{0x1234} << QString();
-    QTest::newRow("mode 1 is quiet") << 1 << 0 << 0 << QVector<quint16>{0x1234} << QString();
+    QTest::newRow("codec, no leading zeros") << 10 << 0 << 0 << QVector<quint16>{0x0A05, 0xFF00} << -1
+        << head.arg(4) + QStringLiteral("0xA; 0x5; 0xFF; 0x0; ");
+    // Exactly the bytes counted reach the log, an odd count ending with the
+    // high byte of the last word.
+    QTest::newRow("codec, no data") << 10 << 0 << 0 << QVector<quint16>{} << 0 << head.arg(0);
+    QTest::newRow("codec, one byte") << 10 << 0 << 0 << QVector<quint16>{0x1A05} << 1 << head.arg(1) + "0x1A; ";
+    QTest::newRow("codec, three bytes") << 10 << 0 << 0 << QVector<quint16>{0x1A05, 0x2B06} << 3
+        << head.arg(3) + "0x1A; 0x5; 0x2B; ";
+    QTest::newRow("mode 9 is quiet") << 9 << 1 << 1 << QVector<quint16>{0x1234} << -1 << QString();
+    QTest::newRow("mode 1 is quiet") << 1 << 0 << 0 << QVector<quint16>{0x1234} << -1 << QString();
 }
 
 void TestDevQueue::verboseLogLine()
@@ -163,13 +175,19 @@ void TestDevQueue::verboseLogLine()
     QFETCH(int, poster);
     QFETCH(int, op);
     QFETCH(QVector<quint16>, words);
+    QFETCH(int, bytes);
     QFETCH(QString, line);
     Connected9 rig;
     rig.link.setMode(quint8(mode));
+    const quint16 n = quint16(bytes < 0 ? 2 * words.size() : bytes);
+    // The words on the heap, exactly as many as the count covers.
+    std::unique_ptr<quint16[]> heap(new quint16[size_t(words.size() + 1)]);
+    std::copy(words.begin(), words.end(), heap.get());
+    const quint16 *w = words.isEmpty() ? nullptr : heap.get();
     if (poster == 0)
-        rig.link.testCodec(quint8(op), 0, words.constData(), quint16(2 * words.size()));
+        rig.link.testCodec(quint8(op), 0, w, n);
     else
-        rig.link.testPhy(quint8(op), 0, words.constData(), quint16(2 * words.size()));
+        rig.link.testPhy(quint8(op), 0, w, n);
     QVERIFY(rig.probe.waitIdle());
     QStringList want{Connected};
     if (!line.isEmpty())

@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <QPointer>
+
+#include "link/TDevTaskFollower.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -532,10 +536,18 @@ void TestDevTask::destroyedWindowGetsNoSignals()
     TDevFile buffer = makeImage(false);
     const TDevFile before = buffer;
     TDevFile source = makeImage(true);
+    QList<QPointer<TDevTaskFollower>> followers;
     {
         Task t = open(Read, &link.thr, &buffer);
         Task m = open(Load, &link.thr, &buffer);
+        for (TDevTaskFollower *f : t.win->findChildren<TDevTaskFollower *>() + m.win->findChildren<TDevTaskFollower *>())
+            followers << f;
     }
+    // The followers went with their windows: nothing is left to receive
+    // the link's signals (under the sanitizer, nothing touches freed memory).
+    QCOMPARE(followers.size(), 2);
+    for (const QPointer<TDevTaskFollower> &f : followers)
+        QVERIFY(f.isNull());
     emit link.thr.readStt(0x0401);
     emit link.thr.readStp(&source);
     emit link.thr.mem(TMem::Config)->Stp();

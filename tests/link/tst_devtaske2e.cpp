@@ -528,6 +528,10 @@ void TestDevTaskE2e::nextWindowFollowsItsOwnRequest_data()
         nt("проверка DSP ПО."), u("Ошибка. Загрузка DSP ПО прервана.")};
     QTest::newRow("load after load") << Load << Load << QStringList{ask, nt("загрузка конфигурации."),
         nt("проверка конфигурации."), u("Ошибка. Загрузка конфигурации прервана.")};
+    // The read window follows the link's own read signals: it must not
+    // adopt the cancelled read's image.
+    QTest::newRow("read after read") << Read << Read << QStringList{ask, nt("чтение конфигурации."),
+        u("Ошибка. Чтение конфигурации прервано.")};
     // The boot load shares the DSP's progress object; refused while connected.
     QTest::newRow("boot after dsp") << Dsp << Boot
         << QStringList{u("Режим Boot загрузки DSP"), u("Ошибка. Boot загрузка прекращена.")};
@@ -544,8 +548,10 @@ void TestDevTaskE2e::nextWindowFollowsItsOwnRequest()
     QFETCH(QStringList, texts);
     TaskRig r(P::Nt, 1);
     QVERIFY(r.prepare(first, Attached));
+    if (first == Read)
+        r.storeImage();
     TSimFault gate = TSimFault::make(TSimFault::Gate, 0, 1);
-    gate.skip = 3;      // after RDSR, WREN, PE of the first page
+    gate.skip = 3;      // after RDSR, WREN, PE of the first page; a read's fourth chunk
     r.f.rig.ctl.addFault(gate);
     r.open(first);
     QVERIFY(r.f.rig.ctl.waitGated(TaskTimeoutMs));
@@ -558,18 +564,25 @@ void TestDevTaskE2e::nextWindowFollowsItsOwnRequest()
     TDevFile otherImage = r.image;
     otherImage.payload[0] ^= 0xFF;      // flash form byte 3
     const QByteArray otherFw = firmware(2 * DspImageSize);
-    const quint32 at = second == Load ? TDevFlash_ConfigAddress + 3 : DspImageSize + 7;
-    const quint8 kept = second == Load ? quint8(firstBlock[3]) : quint8(~quint8(otherFw[int(at)]));
+    const quint32 at = second == Load || second == Read ? TDevFlash_ConfigAddress + 3 : DspImageSize + 7;
+    // A read: the byte the first read has passed reads back wrong to the
+    // second one, whose CRC then fails.
+    const quint8 kept = second == Read ? quint8(~quint8(r.expected(Load)[3]))
+        : second == Load             ? quint8(firstBlock[3])
+                                     : quint8(~quint8(otherFw[int(at)]));
     r.f.flash.setStuckByte(at, kept);
+    const TDevFile otherBefore = otherImage;
 
     TaskWatch next(&r.f.rig.link);
     next.open(second, &otherImage, otherFw);
     r.f.rig.ctl.release();
     QVERIFY(r.f.idle(TaskTimeoutMs));
     QVERIFY2(next.waitEnded(), qPrintable(next.shown().join(" | ")));
-    const QString firstEnd = first == Load ? "Stp3" : "Stp1";
+    const QString firstEnd = first == Read ? "readStp" : first == Load ? "Stp3" : "Stp1";
     QVERIFY2(r.f.rig.probe.events.contains(firstEnd), qPrintable(r.f.rig.probe.events.join(" ")));
-    QCOMPARE(r.linkEnd(), second == Load ? QString("Err3") : QString("Err1"));
+    QCOMPARE(r.linkEnd(), second == Read ? QString("readErr") : second == Load ? QString("Err3") : QString("Err1"));
+    // The read buffer of the second window never got the first read's image.
+    QCOMPARE(std::memcmp(&otherImage, &otherBefore, sizeof otherImage), 0);
     QCOMPARE(next.shown(), texts);
     QCOMPARE(next.timer()->interval(), 5000);
     QVERIFY(next.close(false));

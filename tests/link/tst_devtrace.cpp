@@ -11,6 +11,7 @@ Q_DECLARE_METATYPE(TSimFault)
 
 namespace {
 const QString Lost = QString::fromUtf8("Контроллер VELT K-516A отключен от шины USB");
+const QString Connected = QString::fromUtf8("Контроллер VELT K-516A подключен к шине USB");
 const int Generous = 10000;
 const QTime Stamp(13, 45, 7, 250);
 const quint32 StampSeconds = 13 * 3600 + 45 * 60 + 7;
@@ -77,6 +78,7 @@ private slots:
     void maskZeroStops();
     void oneChain();
     void timeoutPollsAgain();
+    void lateReplyDrained();
     void linkLoss_data();
     void linkLoss();
 };
@@ -210,6 +212,29 @@ void TestDevTrace::timeoutPollsAgain()
     QCOMPARE(r.rig.probe.lines(), QStringList());
 }
 
+void TestDevTrace::lateReplyDrained()
+{
+    // The first poll's reply comes after its 100 ms read: were it left on
+    // the endpoint, every later command would read its predecessor's reply.
+    TraceRig r;
+    r.trace.setIdleEmpty(true);
+    r.trace.queueRecord(2, QByteArray::fromHex("A1A2A3A4"));
+    r.rig.ctl.addFault(TSimFault::make(TSimFault::LateReply, 10, 1));
+    r.rig.link.traceChs(0x04);
+    QTRY_VERIFY_WITH_TIMEOUT(r.trace.polls() >= 1, Generous);
+    r.rig.link.reqReportNet();
+    r.rig.link.traceChs(0);
+    QVERIFY(r.rig.probe.waitIdle());     // polling has stopped
+
+    QCOMPARE(r.trace.selects(), (QList<quint8>{0x04, 0}));
+    QByteArray net(2048, '\0');
+    quint16 len = quint16(net.size());
+    QVERIFY(r.rig.bank[TDevFifoBank::Net]->Get(net.data(), &len));
+    // Header, channel word and four bytes dropped, once; the link stays up.
+    QCOMPARE(r.rig.probe.lines(), QStringList{QString::fromUtf8("Сброшен запоздалый ответ контроллера: 14 байт")});
+    QCOMPARE(r.rig.probe.states(), QList<bool>());
+}
+
 void TestDevTrace::linkLoss_data()
 {
     QTest::addColumn<TSimFault>("failure");
@@ -218,11 +243,15 @@ void TestDevTrace::linkLoss_data()
 
     const TSimFault io = TSimFault::make(TSimFault::ReadError, 10, 1, -5);
     const TSimFault gone = TSimFault::make(TSimFault::ReadError, 10, 1, -19);
-    QTest::newRow("read I/O error") << io << 1 << QStringList{Lost};
-    QTest::newRow("read I/O error, service 10") << io << 10 << QStringList{"Ошибка трассировки =-5", Lost};
-    QTest::newRow("read, no device, service 10") << gone << 10 << QStringList{"Ошибка трассировки =-19", Lost};
+    // Still on the bus: connected again by the link's own check, the trace
+    // polling stays stopped.
+    QTest::newRow("read I/O error") << io << 1 << QStringList{Lost, Connected};
+    QTest::newRow("read I/O error, service 10") << io << 10
+                                                << QStringList{"Ошибка трассировки =-5", Lost, Connected};
+    QTest::newRow("read, no device, service 10") << gone << 10
+                                                 << QStringList{"Ошибка трассировки =-19", Lost, Connected};
     QTest::newRow("poll write fails") << TSimFault::make(TSimFault::WriteError, 10, 1, -5) << 10
-                                      << QStringList{"Ошибка передачи команды: 0 ошибка=-5", Lost};
+                                      << QStringList{"Ошибка передачи команды: 0 ошибка=-5", Lost, Connected};
     TSimFault unplug = TSimFault::make(TSimFault::UnplugAfterWrite, 10, 1);
     QTest::newRow("unplugged") << unplug << 10 << QStringList{"Ошибка трассировки =-19", Lost};
 }
@@ -241,7 +270,7 @@ void TestDevTrace::linkLoss()
     r.rig.link.traceChs(0x01);
     QVERIFY(r.rig.probe.waitIdle());
     QCOMPARE(r.rig.probe.lines(), lines);
-    QCOMPARE(r.rig.probe.states(), QList<bool>{false});
+    QCOMPARE(r.rig.probe.states(), lines.last() == Lost ? QList<bool>{false} : (QList<bool>{false, true}));
     QVERIFY(r.trace.polls() <= 2);
 }
 

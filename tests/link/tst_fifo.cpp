@@ -243,6 +243,7 @@ void TestFifo::twoThreadStress()
     fifo.Run(true);
     const quint32 total = 20000;
     std::atomic<bool> done{false};
+    std::atomic<quint32> accepted{0};
     quint32 next = 0;
     quint32 delivered = 0;
     bool intact = true;
@@ -268,7 +269,8 @@ void TestFifo::twoThreadStress()
         std::uniform_int_distribution<int> lens(4, 1500);
         for (quint32 seq = 0; seq < total; ++seq) {
             const QByteArray m = numbered(seq, lens(rnd));
-            fifo.Put(m.constData(), quint16(m.size()));
+            if (fifo.Put(m.constData(), quint16(m.size())))
+                ++accepted;
             if ((seq & 63) == 0)
                 QThread::yieldCurrentThread();
         }
@@ -280,9 +282,11 @@ void TestFifo::twoThreadStress()
     delete producer;
     QCoreApplication::processEvents();
     drain();
+    // Every message the FIFO took arrived whole and in order; only those it
+    // refused when full are missing.
     QVERIFY(intact);
+    QCOMPARE(delivered, accepted.load());
     QVERIFY(delivered > 0);
-    QVERIFY(delivered <= total);
     QCOMPARE(fifo.usedWords(), 0u);
 }
 

@@ -31,6 +31,11 @@ void TLoopbackXcmpPeer::accept()
         if (open)
             open->deleteLater();
         open = s;
+        if (neverRead) {
+            s->setReadBufferSize(1);
+            s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            continue;
+        }
         connect(s, &QTcpSocket::readyRead, this, [this, s] { data += s->readAll(); });
     }
 }

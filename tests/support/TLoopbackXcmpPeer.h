@@ -9,7 +9,9 @@ class QTcpSocket;
 
 // A controller's XCMP server on 127.0.0.1 with a system-chosen port. Its
 // failure modes are an explicit list: closeFirst connections are closed by
-// the peer right after they are accepted; the rest stay open.
+// the peer right after they are accepted; the rest stay open. With
+// neverRead, accepted connections are never read (and take little into
+// their buffers), so a sender's data stays queued and its close hangs.
 class TLoopbackXcmpPeer : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
 
     // Accepted connections are closed by the peer while this many are left.
     int closeFirst = 0;
+    bool neverRead = false;
 
     int connections() const { return accepted; }
     QTcpSocket *current() const { return open; }

@@ -24,6 +24,7 @@ struct TSimReply
     QByteArray data;   // wire order (big-endian words)
     int rds = -1;      // RdS field; -1 means data.size()
     bool none = false; // the controller stays silent: the read times out
+    bool late = false; // comes after the read's time-out, to the next read
 
     static TSimReply echo(const TSimCommand &c)
     {

@@ -206,6 +206,18 @@ int TSimController::count(int Id, int Op) const
     return n;
 }
 
+int TSimController::refused() const
+{
+    Lock lk(TSimUsb::mutex());
+    return refusedCount;
+}
+
+void TSimController::setRefuseOversize(bool on)
+{
+    Lock lk(TSimUsb::mutex());
+    refuseOversize = on;
+}
+
 void TSimController::clearLog()
 {
     Lock lk(TSimUsb::mutex());
@@ -346,6 +358,11 @@ int TSimController::commandWrite(const QByteArray &bytes, int timeoutMs)
     c.WdS = quint16((p[4] << 8) | p[5]);
     c.RdS = quint16((p[6] << 8) | p[7]);
     c.data = bytes.mid(HeaderBytes, c.WdS);
+    // The controller takes WdS data bytes and at most one transfer.
+    if (bytes.size() - HeaderBytes != c.WdS || (refuseOversize && bytes.size() > int(transferSize))) {
+        ++refusedCount;
+        return EPipe;
+    }
 
     const QList<TSimFault> hit = takeFaults(c.Id, c.Op);
     for (const TSimFault &f : hit) {
@@ -372,9 +389,11 @@ int TSimController::commandWrite(const QByteArray &bytes, int timeoutMs)
         case TSimFault::ReplyData: reply.data = f.data; break;
         case TSimFault::UnplugAfterWrite: unplug = true; break;
         case TSimFault::Gate: pending.gate = true; break;
+        case TSimFault::LateReply: pending.late = true; break;
         default: break;
         }
     }
+    pending.late = pending.late || reply.late;
     pending.bytes = reply.wire();
     for (const TSimFault &f : hit)
         if (f.kind == TSimFault::ReplyBytes)
@@ -390,6 +409,11 @@ int TSimController::replyRead(char *buf, int size, int timeoutMs)
 {
     if (replies.isEmpty())
         return waitTimeout(timeoutMs);
+    if (replies.first().late) {
+        // Its time-out has passed; the reply arrives right after.
+        replies.first().late = false;
+        return ETimedOut;
+    }
     const Pending p = replies.takeFirst();
     if (p.gate) {
         ++gated;

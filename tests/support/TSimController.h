@@ -82,6 +82,10 @@ public:
 
     // The command log.
     QList<TSimCommand> commands() const;
+    // Commands refused (stalled, -32): WdS not the number of data bytes
+    // written, or, once set, more bytes than the transfer size; not logged.
+    int refused() const;
+    void setRefuseOversize(bool on);
     int count(int Id, int Op) const;
     void clearLog();
 
@@ -106,6 +110,7 @@ private:
         bool readTimeout = false;
         bool gate = false;
         bool unplug = false;
+        bool late = false;
     };
 
     void installDefaults();
@@ -131,6 +136,8 @@ private:
     QList<TSimCommand> log;
     QList<Pending> replies;
     int gated = 0;
+    int refusedCount = 0;
+    bool refuseOversize = false;
     bool gateOpen = false;
     bool gone = false;
     int inside = 0;                    // threads inside write or read

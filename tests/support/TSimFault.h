@@ -21,7 +21,9 @@ struct TSimFault
         ReplyData,        // the reply carries `data` (wire order)
         ReplyBytes,       // only `value` bytes of header and data arrive
         UnplugAfterWrite, // the write is taken, then the device vanishes
-        Gate              // the read blocks until TSimController::release()
+        Gate,             // the read blocks until TSimController::release()
+        LateReply         // the read times out (at once); the reply stays
+                          // waiting and is what the next read takes
     };
 
     Kind kind = WriteError;

@@ -56,7 +56,17 @@ TSimMcuBootloader::TSimMcuBootloader(TSimController &c) : ctl(c), mem(size_t(Fla
     });
     ctl.setHandler(0, TunnelOp, [this](const TSimCommand &cmd) {
         TSimReply r = TSimReply::echo(cmd);
+        if (cmd.data == QByteArray::fromHex("0000FFFF")) {
+            // The controller's end of the bootloader session: the MCU is
+            // released from its lines and starts its application.
+            note(QStringLiteral("release"));
+            state = App;
+            buf.clear();
+            return r;
+        }
+        late = false;
         r.data = exchange(cmd.data);
+        r.late = late;
         return r;
     });
 }
@@ -134,10 +144,6 @@ void TSimMcuBootloader::lines(const QByteArray &data)
     const auto *p = reinterpret_cast<const quint8 *>(data.constData());
     const quint16 mask = quint16((p[0] << 8) | p[1]);
     const quint16 value = quint16((p[2] << 8) | p[3]);
-    if (mask == 0) {
-        note(QStringLiteral("release"));
-        return;
-    }
     note(QStringLiteral("lines ") + hex(mask, 4) + QStringLiteral(" ") + hex(value, 4));
     if ((mask & NrstBit) && !(value & NrstBit)) {
         state = Reset;
@@ -373,6 +379,11 @@ bool TSimMcuBootloader::answer(QByteArray *out, Phase p, QByteArray more)
             note(QStringLiteral("nack ") + where);
             refuse(out);
             return false;
+        }
+        if (f.kind == Fault::Slow) {
+            note(QStringLiteral("slow ") + where);
+            late = true;
+            continue;
         }
         if (f.kind == Fault::Silent) {
             note(QStringLiteral("silent ") + where);

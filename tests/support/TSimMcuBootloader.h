@@ -44,7 +44,9 @@ public:
         enum Kind {
             Nak,      // answers NACK, the frame is dropped
             Silent,   // answers nothing, the frame is dropped
-            Corrupt   // Read Memory data byte `offset` arrives inverted
+            Corrupt,  // Read Memory data byte `offset` arrives inverted
+            Slow      // answers as usual, but only after the tunnel read
+                      // has timed out: the next read takes it
         };
         Kind kind = Nak;
         int cmd = 0;
@@ -73,9 +75,10 @@ public:
     void addFault(const Fault &f);
 
     QByteArray flash(quint32 addr, int n) const;
-    // "lines 30C0 0080", "release", "sync", "get", "version", "id",
+    // "lines 30C0 0080", "release" (the tunnel exchange 00 00 FF FF, after
+    // which the MCU runs its application), "sync", "get", "version", "id",
     // "erase 1", "write 08003F80 124", "read 08000000 128",
-    // "nack <cmd> <phase>", "silent <cmd> <phase>", in order.
+    // "nack <cmd> <phase>", "silent <cmd> <phase>", "slow <cmd> <phase>", in order.
     QStringList events() const;
     QStringList events(const QString &prefix) const;
     void clearEvents();
@@ -114,4 +117,5 @@ private:
     int eraseCount = 0;
     int tunnel = 0;
     int overwritten = 0;
+    bool late = false;       // the answer of this exchange comes late
 };

@@ -76,6 +76,8 @@ private slots:
     void cleanup();
 
     void recordLayout();
+    void localAddresses_data();
+    void localAddresses();
     void ipv4Text_data();
     void ipv4Text();
     void levelZeroDefaults_data();
@@ -116,6 +118,41 @@ void TestNetCfg::recordLayout()
     const quint8 want[4] = {4, 3, 2, 1};
     QVERIFY(std::memcmp(raw + 24, want, 4) == 0);
     QCOMPARE(TNetIpv4::text(c.localIp), QStringLiteral("1.2.3.4"));
+}
+
+void TestNetCfg::localAddresses_data()
+{
+    QTest::addColumn<QList<quint32>>("lookup");
+    QTest::addColumn<QList<quint32>>("interfaces");
+    QTest::addColumn<quint32>("chosen");          // 0: any address
+    QTest::addColumn<QList<quint32>>("offered");  // the window's list
+    const quint32 debianName = 0x7F000101;        // 127.0.1.1
+    const quint32 lo = 0x7F000001;
+    const quint32 lan = 0xC0000207;               // 192.0.2.7
+    const quint32 named = 0x0A010203;             // 10.1.2.3
+    QTest::newRow("own name on loopback") << QList<quint32>{debianName} << QList<quint32>{lo, lan} << lan
+                                          << QList<quint32>{lan, lo};
+    QTest::newRow("own name on the LAN") << QList<quint32>{named} << QList<quint32>{lo, lan} << named
+                                         << QList<quint32>{lan, lo};
+    QTest::newRow("loopback first in the lookup") << QList<quint32>{lo, named} << QList<quint32>{} << named
+                                                  << QList<quint32>{};
+    QTest::newRow("nothing") << QList<quint32>{} << QList<quint32>{} << 0u << QList<quint32>{};
+    QTest::newRow("only loopback") << QList<quint32>{debianName} << QList<quint32>{lo} << 0u
+                                   << QList<quint32>{lo};
+    QTest::newRow("interfaces in order, each once")
+        << QList<quint32>{} << QList<quint32>{lo, lan, named, lan} << lan << QList<quint32>{lan, named, lo};
+}
+
+void TestNetCfg::localAddresses()
+{
+    // Through the seam only: nothing is bound, nothing sent.
+    QFETCH(QList<quint32>, lookup);
+    QFETCH(QList<quint32>, interfaces);
+    QFETCH(quint32, chosen);
+    QFETCH(QList<quint32>, offered);
+    TNetLocalHost::setSources(lookup, interfaces);
+    QCOMPARE(TNetLocalHost::automatic(), chosen);
+    QCOMPARE(TNetLocalHost::ipv4(), offered);
 }
 
 void TestNetCfg::ipv4Text_data()

@@ -13,6 +13,7 @@
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TNetTestSetup.h"
 #include "terminal/engine/TNetClock.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TThreadNet.h"
 
 namespace {
@@ -75,6 +76,8 @@ private slots:
     void ntpNowVector();
     void ownSsrcsUniqueAcrossAllServices();
     void sharedRemotePorts();
+    void audioRecordHead_data();
+    void audioRecordHead();
     void receiveChecks_data();
     void receiveChecks();
     void sequenceLossAndDuplicates_data();
@@ -236,6 +239,45 @@ void TestNetRtp::sharedRemotePorts()
     QCOMPARE(c.svc[2].rtcpPeriod, quint16(0));
     QCOMPARE(c.svc[0].rtcpPeriod, quint16(2));
     QCOMPARE(c.svc[1].rtcpPeriod, quint16(1));
+}
+
+void TestNetRtp::audioRecordHead_data()
+{
+    QTest::addColumn<int>("pt");
+    QTest::addColumn<quint32>("ts");
+    QTest::addColumn<QByteArray>("bytes");   // little-endian, high word first
+    QTest::newRow("A-law") << 8 << 0x1234ABCDu << QByteArray::fromHex("08003412cdab");
+    QTest::newRow("mu-law, zero stamp") << 0 << 0u << QByteArray::fromHex("000000000000");
+    QTest::newRow("linear, all ones") << 96 << 0xFFFFFFFFu << QByteArray::fromHex("6000ffffffff");
+    QTest::newRow("high word only") << 96 << 0x00010000u << QByteArray::fromHex("600001000000");
+}
+
+void TestNetRtp::audioRecordHead()
+{
+    // The one writer and reader both engines use: the network engine's
+    // received record and the audio engine's microphone record carry the
+    // same bytes.
+    QFETCH(int, pt);
+    QFETCH(quint32, ts);
+    QFETCH(QByteArray, bytes);
+    quint8 head[TNetRtpPacket::AudioHeadBytes];
+    TNetRtpPacket::putAudioHead(head, quint16(pt), ts);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(head), int(sizeof head)), bytes);
+
+    TNetRtpPacket::Payload p;
+    p.pt = quint8(pt);
+    p.ts = ts;
+    p.data = reinterpret_cast<const quint8 *>("ab");
+    p.len = 2;
+    quint8 rec[TNetRtpPacket::AudioHeadBytes + TNetRtpPacket::MaxAudioPayload];
+    QCOMPARE(TNetRtpPacket::audioRecord(p, rec), 8);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rec), 8), bytes + "ab");
+
+    quint16 gotPt = 0;
+    quint32 gotTs = 0;
+    TNetRtpPacket::audioHead(rec, &gotPt, &gotTs);
+    QCOMPARE(int(gotPt), pt);
+    QCOMPARE(gotTs, ts);
 }
 
 void TestNetRtp::receiveChecks_data()

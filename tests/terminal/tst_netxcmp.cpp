@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QTimer>
+
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -46,6 +48,7 @@ private slots:
     void oversizedSendIsDroppedWhole();
     void refusedEveryTimeLogsTheRetries();
     void peerClosesThenRetriesAndStops();
+    void stopTimesOutOnAPeerThatNeverReads();
     void setRunIsIdempotentAndResetsRetries();
     void setCfgDisabledKeepsChannelRunning();
     void automaticLocalParameters();
@@ -225,16 +228,49 @@ void TestNetXcmp::refusedEveryTimeLogsTheRetries()
         if (s.startsWith(QStringLiteral("Ошибка службы XCMP: ")) && s.size() > 20)
             s = QStringLiteral("error");
     QCOMPARE(got, want);
-    QVERIFY(!net->isRunning(0));
+    QVERIFY(!net->channelRunning(0));
     QCOMPARE(net->channel(0).retries, quint8(0));
 
     // The channel can be started again afterwards.
     log.clear();
     net->setRun(0, true);
-    QVERIFY(net->isRunning(0));
+    QVERIFY(net->channelRunning(0));
     QCOMPARE(log.value(0), connecting);
     net->setRun(0, false);
-    QVERIFY(!net->isRunning(0));
+    QVERIFY(!net->channelRunning(0));
+}
+
+void TestNetXcmp::stopTimesOutOnAPeerThatNeverReads()
+{
+    peer->neverRead = true;
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    net->setRun(0, true);
+    QTcpSocket *x = net->channel(0).xcmpSocket;
+    QTRY_COMPARE_WITH_TIMEOUT(x->state(), QAbstractSocket::ConnectedState, NetWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    x->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    // 64 KiB and more queued that the peer never takes.
+    x->write(QByteArray(4 * 1024 * 1024, 'x'));
+    QTest::qWait(20);
+    net->setRun(0, false);
+    QCOMPARE(x->state(), QAbstractSocket::ClosingState);
+    QVERIFY(net->channelRunning(0));      // waiting for the close
+
+    // The time-out (its timer's slot, not a wait): aborted, reported off.
+    QTimer *timer = net->findChild<QTimer *>(QStringLiteral("stopTimer0"));
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), TThreadNet::StopTimeoutMs);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(x->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!net->channelRunning(0));
+    QCOMPARE(sts.last().at(1).value<TNetSts_Enum>(), NetSts_Off);
+
+    // "On" works again at once.
+    net->setRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 2, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(x->state(), QAbstractSocket::ConnectedState, NetWaitMs);
+    QVERIFY(net->channelRunning(0));
 }
 
 void TestNetXcmp::peerClosesThenRetriesAndStops()
@@ -247,7 +283,7 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
                               NetWaitMs);
     QCOMPARE(peer->connections(), 3);
-    QVERIFY(net->isRunning(0));
+    QVERIFY(net->channelRunning(0));
     QCOMPARE(net->channel(0).retries, quint8(2));
     QCOMPARE(net->channel(0).counters[0], 3u);
     QCOMPARE(log.filter(QStringLiteral("Повторная попытка установить ТСР соединение: ")).size(), 2);
@@ -258,7 +294,7 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
     net->setRun(0, false);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::UnconnectedState,
                               NetWaitMs);
-    QVERIFY(!net->isRunning(0));
+    QVERIFY(!net->channelRunning(0));
     QCOMPARE(sts.last().at(1).value<TNetSts_Enum>(), NetSts_Off);
 
     // A peer that closes while the channel runs brings a retry, not a stop.
@@ -269,9 +305,9 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     peer->closeCurrent();
     QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 5, NetWaitMs);
-    QVERIFY(net->isRunning(0));
+    QVERIFY(net->channelRunning(0));
     net->setRun(0, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(0), NetWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->channelRunning(0), NetWaitMs);
 }
 
 void TestNetXcmp::setRunIsIdempotentAndResetsRetries()
@@ -291,7 +327,7 @@ void TestNetXcmp::setRunIsIdempotentAndResetsRetries()
     QCOMPARE(peer->connections(), 2);
 
     net->setRun(0, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!net->isRunning(0), NetWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!net->channelRunning(0), NetWaitMs);
     const int after = log.size();
     QSignalSpy sts(net, &TThreadNet::setSts);
     net->setRun(0, false);
@@ -310,7 +346,7 @@ void TestNetXcmp::setCfgDisabledKeepsChannelRunning()
     QCOMPARE(cfgSpy.at(0).at(0).value<uchar>(), uchar(0));
     QCOMPARE(cfgSpy.at(0).at(1).toBool(), false);
     QCOMPARE(cfgSpy.at(0).at(2).toString(), QStringLiteral("Десять_бук")); // 10 units kept
-    QVERIFY(net->isRunning(0));
+    QVERIFY(net->channelRunning(0));
     QCOMPARE(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState);
 }
 

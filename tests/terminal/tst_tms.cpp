@@ -193,6 +193,10 @@ void TestTms::sendFixed_data()
     QTest::newRow("not an address") << QVariant("radio-peer") << 0x0A000001u;
     QTest::newRow("IPv6") << QVariant("::1") << 0x0A000001u;
     QTest::newRow("empty") << QVariant("") << 0x0A000001u;
+    // Zero-padded groups are decimal, as in every dotted address of the
+    // terminal, never octal ("010" is 10, not 8).
+    QTest::newRow("zero-padded") << QVariant("010.001.002.010") << 0x0A01020Au;
+    QTest::newRow("short form refused") << QVariant("10.1") << 0x0A000001u;
 }
 
 void TestTms::sendFixed()

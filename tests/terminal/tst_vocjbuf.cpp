@@ -71,6 +71,8 @@ private slots:
     void limits();
     void packetFramesNeverCut_data();
     void packetFramesNeverCut();
+    void limitNeverAboveFrames_data();
+    void limitNeverAboveFrames();
     void fifoHolds199Frames();
     void readSizes_data();
     void readSizes();
@@ -142,6 +144,39 @@ void TestVocJBuf::packetFramesNeverCut()
         f.put(qint16(n), quint16(packetFrames));
     QCOMPARE(int(f.jb.waiting()), waiting);
     QCOMPARE(f.read(320).value(0), qint16(total - waiting));
+}
+
+void TestVocJBuf::limitNeverAboveFrames_data()
+{
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("packetFrames");
+    QTest::addColumn<int>("puts");
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<int>("lost");        // dropped at the limit
+    // A linear packet of 30 silence frames against an adaptive limit of 4.
+    QTest::newRow("adaptive 4, 30-frame packet") << true << 4 << 30 << 30 << 4 << 26;
+    QTest::newRow("adaptive 12, 3-frame packets") << true << 12 << 3 << 9 << 3 << 6;
+    // Fixed mode takes the configured length whatever the packet.
+    QTest::newRow("fixed 1, 3-frame packets") << false << 1 << 3 << 9 << 1 << 8;
+    QTest::newRow("fixed 4, 30-frame packet") << false << 4 << 30 << 30 << 4 << 26;
+}
+
+void TestVocJBuf::limitNeverAboveFrames()
+{
+    QFETCH(bool, adaptive);
+    QFETCH(int, frames);
+    QFETCH(int, packetFrames);
+    QFETCH(int, puts);
+    QFETCH(int, waiting);
+    QFETCH(int, lost);
+    JBufFixture f(adaptive, quint16(frames), 0);
+    for (int n = 0; n < puts; ++n)
+        f.put(qint16(n), quint16(packetFrames));
+    QCOMPARE(int(f.jb.waiting()), waiting);
+    QCOMPARE(int(f.rep.lost), lost);
+    // The newest frames are the ones kept.
+    QCOMPARE(f.read(640).value(0), qint16(puts - waiting));
 }
 
 void TestVocJBuf::fifoHolds199Frames()
