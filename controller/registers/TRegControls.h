@@ -20,7 +20,7 @@ public:
         int min, max, page, start;
         bool inverted;
         double notchTarget;
-        QString low, high, unit;  // end labels and unit
+        QString low, high, unit;  // end labels, left and right, and unit
     };
 
     static QDial *addDial(QBoxLayout *into, const Dial &d);

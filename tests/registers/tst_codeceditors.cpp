@@ -4,6 +4,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "controller/registers/WAmp.h"
 #include "controller/registers/WInput.h"
@@ -93,6 +96,8 @@ private slots:
     void agcLevelSnaps();
     void lineLevelSnaps();
     void enablingByMode();
+    void endLabelsFollowDial_data();
+    void endLabelsFollowDial();
 
 private:
     TDevFifoBank bank;
@@ -526,6 +531,53 @@ void TestCodecEditors::enablingByMode()
     QVERIFY(w2.radioAgc->isChecked());
     QVERIFY(!w2.boxGain->isEnabled());
     QVERIFY(!w2.tabs->isTabEnabled(1));
+}
+
+void TestCodecEditors::endLabelsFollowDial_data()
+{
+    // The end labels beside a dial, left to right, as the dial draws its
+    // ends (an inverted dial has its minimum on the right).
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("output source") << "output" << "box1" << "Откл." << "0";
+    QTest::newRow("output source 3") << "output" << "box3" << "Откл." << "0";
+    QTest::newRow("output stage") << "output" << "boxAmp" << "0" << "9";
+    QTest::newRow("input line 1") << "input" << "boxL1" << "-12" << "0";
+    QTest::newRow("input gain") << "input" << "boxGain" << "0" << "59,5";
+    QTest::newRow("input agc level") << "input" << "boxAgcLvl" << "-24" << "-5,5";
+    QTest::newRow("input noise level") << "input" << "boxNoiseLvl" << "-90" << "Откл.";
+    QTest::newRow("amp gain") << "amp" << "boxGain" << "Откл." << "29,5";
+}
+
+void TestCodecEditors::endLabelsFollowDial()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, group);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    THeader h(1);
+    QByteArray block = filled(WInput::Words);
+    quint8 *b = reinterpret_cast<quint8 *>(block.data());
+    std::unique_ptr<QWidget> w;
+    if (editor == "output")
+        w.reset(new WOutput(&link, &h.hdr, b, 0, 1, false));
+    else if (editor == "input")
+        w.reset(new WInput(&link, &h.hdr, b, 0, 1, false));
+    else
+        w.reset(new WAmp(&link, b, 1, false));
+    w->show();
+    QCoreApplication::processEvents();
+    auto *box = w->findChild<QGroupBox *>(group);
+    QVERIFY(box);
+    auto *dial = box->findChild<QDial *>();
+    QVERIFY(dial);
+    QList<QLabel *> labels = box->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 3);   // the two ends and the unit
+    std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *c) { return a->x() < c->x(); });
+    QCOMPARE(labels.first()->text(), left);
+    QCOMPARE(labels.last()->text(), right);
 }
 
 QTEST_MAIN(TestCodecEditors)
