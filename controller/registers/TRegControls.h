@@ -21,6 +21,7 @@ public:
         bool inverted;
         double notchTarget;
         QString low, high, unit;  // end labels, left and right, and unit
+        bool invertedControls = false;   // keys and wheel turned round as well
     };
 
     static QDial *addDial(QBoxLayout *into, const Dial &d);

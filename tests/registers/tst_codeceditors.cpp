@@ -98,8 +98,21 @@ private slots:
     void enablingByMode();
     void endLabelsFollowDial_data();
     void endLabelsFollowDial();
+    void dialDirections_data();
+    void dialDirections();
 
 private:
+    // "output", "input" or "amp" at level 1 over block (NT, index 0).
+    std::unique_ptr<QWidget> openEditor(const QString &editor, THeader &h, QByteArray &block)
+    {
+        quint8 *b = reinterpret_cast<quint8 *>(block.data());
+        if (editor == "output")
+            return std::make_unique<WOutput>(&link, &h.hdr, b, 0, 1, false);
+        if (editor == "input")
+            return std::make_unique<WInput>(&link, &h.hdr, b, 0, 1, false);
+        return std::make_unique<WAmp>(&link, b, 1, false);
+    }
+
     TDevFifoBank bank;
     TDevThread link{&bank};
 };
@@ -559,14 +572,7 @@ void TestCodecEditors::endLabelsFollowDial()
     QFETCH(QString, right);
     THeader h(1);
     QByteArray block = filled(WInput::Words);
-    quint8 *b = reinterpret_cast<quint8 *>(block.data());
-    std::unique_ptr<QWidget> w;
-    if (editor == "output")
-        w.reset(new WOutput(&link, &h.hdr, b, 0, 1, false));
-    else if (editor == "input")
-        w.reset(new WInput(&link, &h.hdr, b, 0, 1, false));
-    else
-        w.reset(new WAmp(&link, b, 1, false));
+    std::unique_ptr<QWidget> w = openEditor(editor, h, block);
     w->show();
     QCoreApplication::processEvents();
     auto *box = w->findChild<QGroupBox *>(group);
@@ -578,6 +584,38 @@ void TestCodecEditors::endLabelsFollowDial()
     std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *c) { return a->x() < c->x(); });
     QCOMPARE(labels.first()->text(), left);
     QCOMPARE(labels.last()->text(), right);
+}
+
+void TestCodecEditors::dialDirections_data()
+{
+    // Drawn inverted, and whether keys and wheel are inverted as well.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("dial");
+    QTest::addColumn<bool>("appearance");
+    QTest::addColumn<bool>("controls");
+    for (const char *d : {"dial1", "dial2", "dial3", "dial4"})
+        QTest::newRow(d) << "output" << d << true << true;
+    QTest::newRow("dialAmp") << "output" << "dialAmp" << false << false;
+    for (const char *d : {"dialLine1", "dialLine2", "dialAgcLvl", "dialNoiseLvl"})
+        QTest::newRow(d) << "input" << d << true << false;
+    for (const char *d : {"dialGain", "dialAgcGain", "dialDecay", "dialAttack", "dialDetNoise", "dialDetSignal"})
+        QTest::newRow(d) << "input" << d << false << false;
+    QTest::newRow("amp dialGain") << "amp" << "dialGain" << false << false;
+}
+
+void TestCodecEditors::dialDirections()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, dial);
+    QFETCH(bool, appearance);
+    QFETCH(bool, controls);
+    THeader h(1);
+    QByteArray block = filled(WInput::Words);
+    std::unique_ptr<QWidget> w = openEditor(editor, h, block);
+    auto *d = w->findChild<QDial *>(dial);
+    QVERIFY(d);
+    QCOMPARE(d->invertedAppearance(), appearance);
+    QCOMPARE(d->invertedControls(), controls);
 }
 
 QTEST_MAIN(TestCodecEditors)
