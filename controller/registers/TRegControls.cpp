@@ -20,7 +20,7 @@ QDial *TRegControls::addDial(QBoxLayout *into, const Dial &d)
     dial->setPageStep(d.page);
     dial->setValue(d.start);
     dial->setInvertedAppearance(d.inverted);
-    dial->setInvertedControls(d.inverted);
+    dial->setInvertedControls(d.invertedControls);
     dial->setNotchesVisible(true);
     dial->setNotchTarget(d.notchTarget);
     dial->setFixedSize(DialSize, DialSize);

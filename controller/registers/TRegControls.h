@@ -20,7 +20,8 @@ public:
         int min, max, page, start;
         bool inverted;
         double notchTarget;
-        QString low, high, unit;  // end labels and unit
+        QString low, high, unit;  // end labels, left and right, and unit
+        bool invertedControls = false;   // keys and wheel turned round as well
     };
 
     static QDial *addDial(QBoxLayout *into, const Dial &d);

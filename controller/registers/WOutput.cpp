@@ -128,8 +128,9 @@ void WOutput::buildForm()
     for (int k = 0; k < 4; ++k) {
         QBoxLayout *v = nullptr;
         box[k] = TRegControls::group(boxNames[k], titles[k], true, &v);
+        // Inverted: step 0 (0 dB) at the right end, "off" at the left.
         dial[k] = TRegControls::addDial(
-            v, {dialNames[k], 0, StepOff, 8, StepOff, true, 1.5, QStringLiteral("0"), tr("Откл."), tr("дБ")});
+            v, {dialNames[k], 0, StepOff, 8, StepOff, true, 1.5, tr("Откл."), QStringLiteral("0"), tr("дБ"), true});
         line[k] = TRegControls::addText(v, lineNames[k], tr("Откл."), k == 2 ? Qt::AlignRight : Qt::AlignCenter);
         sources->addWidget(box[k]);
     }

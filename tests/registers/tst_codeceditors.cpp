@@ -4,6 +4,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "controller/registers/WAmp.h"
 #include "controller/registers/WInput.h"
@@ -93,8 +96,23 @@ private slots:
     void agcLevelSnaps();
     void lineLevelSnaps();
     void enablingByMode();
+    void endLabelsFollowDial_data();
+    void endLabelsFollowDial();
+    void dialDirections_data();
+    void dialDirections();
 
 private:
+    // "output", "input" or "amp" at level 1 over block (NT, index 0).
+    std::unique_ptr<QWidget> openEditor(const QString &editor, THeader &h, QByteArray &block)
+    {
+        quint8 *b = reinterpret_cast<quint8 *>(block.data());
+        if (editor == "output")
+            return std::make_unique<WOutput>(&link, &h.hdr, b, 0, 1, false);
+        if (editor == "input")
+            return std::make_unique<WInput>(&link, &h.hdr, b, 0, 1, false);
+        return std::make_unique<WAmp>(&link, b, 1, false);
+    }
+
     TDevFifoBank bank;
     TDevThread link{&bank};
 };
@@ -526,6 +544,78 @@ void TestCodecEditors::enablingByMode()
     QVERIFY(w2.radioAgc->isChecked());
     QVERIFY(!w2.boxGain->isEnabled());
     QVERIFY(!w2.tabs->isTabEnabled(1));
+}
+
+void TestCodecEditors::endLabelsFollowDial_data()
+{
+    // The end labels beside a dial, left to right, as the dial draws its
+    // ends (an inverted dial has its minimum on the right).
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("output source") << "output" << "box1" << "Откл." << "0";
+    QTest::newRow("output source 3") << "output" << "box3" << "Откл." << "0";
+    QTest::newRow("output stage") << "output" << "boxAmp" << "0" << "9";
+    QTest::newRow("input line 1") << "input" << "boxL1" << "-12" << "0";
+    QTest::newRow("input gain") << "input" << "boxGain" << "0" << "59,5";
+    QTest::newRow("input agc level") << "input" << "boxAgcLvl" << "-24" << "-5,5";
+    QTest::newRow("input noise level") << "input" << "boxNoiseLvl" << "-90" << "Откл.";
+    QTest::newRow("amp gain") << "amp" << "boxGain" << "Откл." << "29,5";
+}
+
+void TestCodecEditors::endLabelsFollowDial()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, group);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    THeader h(1);
+    QByteArray block = filled(WInput::Words);
+    std::unique_ptr<QWidget> w = openEditor(editor, h, block);
+    w->show();
+    QCoreApplication::processEvents();
+    auto *box = w->findChild<QGroupBox *>(group);
+    QVERIFY(box);
+    auto *dial = box->findChild<QDial *>();
+    QVERIFY(dial);
+    QList<QLabel *> labels = box->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 3);   // the two ends and the unit
+    std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *c) { return a->x() < c->x(); });
+    QCOMPARE(labels.first()->text(), left);
+    QCOMPARE(labels.last()->text(), right);
+}
+
+void TestCodecEditors::dialDirections_data()
+{
+    // Drawn inverted, and whether keys and wheel are inverted as well.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("dial");
+    QTest::addColumn<bool>("appearance");
+    QTest::addColumn<bool>("controls");
+    for (const char *d : {"dial1", "dial2", "dial3", "dial4"})
+        QTest::newRow(d) << "output" << d << true << true;
+    QTest::newRow("dialAmp") << "output" << "dialAmp" << false << false;
+    for (const char *d : {"dialLine1", "dialLine2", "dialAgcLvl", "dialNoiseLvl"})
+        QTest::newRow(d) << "input" << d << true << false;
+    for (const char *d : {"dialGain", "dialAgcGain", "dialDecay", "dialAttack", "dialDetNoise", "dialDetSignal"})
+        QTest::newRow(d) << "input" << d << false << false;
+    QTest::newRow("amp dialGain") << "amp" << "dialGain" << false << false;
+}
+
+void TestCodecEditors::dialDirections()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, dial);
+    QFETCH(bool, appearance);
+    QFETCH(bool, controls);
+    THeader h(1);
+    QByteArray block = filled(WInput::Words);
+    std::unique_ptr<QWidget> w = openEditor(editor, h, block);
+    auto *d = w->findChild<QDial *>(dial);
+    QVERIFY(d);
+    QCOMPARE(d->invertedAppearance(), appearance);
+    QCOMPARE(d->invertedControls(), controls);
 }
 
 QTEST_MAIN(TestCodecEditors)
