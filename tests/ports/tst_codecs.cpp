@@ -125,6 +125,8 @@ private slots:
     void encoderLevels();
     void encoderResetQuit();
     void testButtonFollowsLink();
+    void labelsFit_data();
+    void labelsFit();
     void openFromMainWindow_data();
     void openFromMainWindow();
 };
@@ -570,6 +572,41 @@ void TestCodecs::testButtonFollowsLink()
     }
     qDeleteAll(wins);
     QVERIFY(closeWindow().isEmpty());
+}
+
+// At the program's font no row label is cut by its column: a long one wraps.
+void TestCodecs::labelsFit_data()
+{
+    QTest::addColumn<int>("kind");   // -1: decoder, else an EncoderKind
+    QTest::addColumn<int>("level");
+    QTest::newRow("decoder 1") << -1 << 1;
+    QTest::newRow("decoder 10") << -1 << 10;
+    QTest::newRow("LT encoder 10") << int(LtEncoder) << 10;
+    QTest::newRow("NT encoder 6") << int(NtEncoder) << 6;
+    QTest::newRow("NT back encoder 1") << int(NtBack) << 1;
+}
+
+void TestCodecs::labelsFit()
+{
+    QFETCH(int, kind);
+    QFETCH(int, level);
+    Image img = zeroed();
+    WDevCodecWin *c = kind < 0 ? static_cast<WDevCodecWin *>(new WDevDecoder(nullptr, nullptr, img.data() + 752, 0, level))
+                               : encoder(EncoderKind(kind), nullptr, img.data() + 712, level);
+    c->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = c->findChildren<QLabel *>();
+    QVERIFY(!labels.isEmpty());
+    for (QLabel *l : labels) {
+        if (!l->isVisibleTo(c))
+            continue;
+        if (l->wordWrap())
+            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
+        else
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+    }
+    delete c;
 }
 
 void TestCodecs::openFromMainWindow_data()
