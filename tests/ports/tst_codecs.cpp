@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,6 +112,7 @@ private slots:
     void recoderRewritesForm();
     void recoderSaveQuitReset();
     void recoderAmplifierFollows();
+    void recoderUnitsBesideValues();
     void decoderLoad_data();
     void decoderLoad();
     void decoderModes();
@@ -316,6 +318,32 @@ void TestCodecs::recoderAmplifierFollows()
     QCOMPARE(r.aud()->ampDial()->value(), 4);
     QVERIFY(r.aud()->dial(WDevRecoderAud::Rx1)->invertedAppearance());
     QCOMPARE(r.aud()->dial(WDevRecoderAud::Rx1)->maximum(), 118);
+}
+
+// In every level group, the amplifier's included, "дБ" stands beside the value, not over it.
+void TestCodecs::recoderUnitsBesideValues()
+{
+    for (bool nt : {false, true}) {
+        Image img = zeroed();
+        Recoder r(img, nt);
+        r.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.w));
+        r.w->tabs()->setCurrentWidget(r.aud());
+        QCoreApplication::processEvents();
+        const QList<QGroupBox *> groups = r.aud()->findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 5);
+        for (QGroupBox *g : groups) {
+            auto *grid = qobject_cast<QGridLayout *>(g->layout());
+            QVERIFY(grid);
+            QWidget *value = grid->itemAtPosition(0, 0)->widget();
+            QLabel *unit = nullptr;
+            for (QLabel *l : g->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("дБ"))
+                    unit = l;
+            QVERIFY(value && unit);
+            QVERIFY2(!value->geometry().intersects(unit->geometry()), qPrintable(g->title()));
+        }
+    }
 }
 
 void TestCodecs::decoderLoad_data()
