@@ -82,7 +82,11 @@ void WDevCodecWin::addRow(const QString &label, QWidget *control, bool shown)
         control->hide();
         return;
     }
-    grid->addWidget(new QLabel(label, form), rows, 0, Qt::AlignLeft);
+    auto *l = new QLabel(label, form);
+    // A label longer than its column takes a second line instead of being cut.
+    if (l->sizeHint().width() > grid->columnMinimumWidth(0))
+        l->setWordWrap(true);
+    grid->addWidget(l, rows, 0, Qt::AlignLeft);
     grid->addWidget(control, rows, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(rows, RowHeight);
     ++rows;

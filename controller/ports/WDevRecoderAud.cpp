@@ -60,10 +60,9 @@ WDevRecoderAud::WDevRecoderAud(QWidget *parent, int level, int n, const int (&wo
     addWidget(form);
 }
 
-QGroupBox *WDevRecoderAud::sourceGroup(QWidget *form, const QString &title, Group g)
+// The three-column grid of a level group, the amplifier's included.
+QGridLayout *WDevRecoderAud::groupGrid(QGroupBox *box) const
 {
-    auto *box = new QGroupBox(title, form);
-    box->setCheckable(true);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
@@ -71,6 +70,14 @@ QGroupBox *WDevRecoderAud::sourceGroup(QWidget *form, const QString &title, Grou
     grid->setColumnMinimumWidth(0, int(column * 0.2));
     grid->setColumnMinimumWidth(1, int(column * 0.6));
     grid->setColumnMinimumWidth(2, int(column * 0.2));
+    return grid;
+}
+
+QGroupBox *WDevRecoderAud::sourceGroup(QWidget *form, const QString &title, Group g)
+{
+    auto *box = new QGroupBox(title, form);
+    box->setCheckable(true);
+    QGridLayout *grid = groupGrid(box);
     values[g] = new QLabel(box);
     values[g]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     values[g]->setAlignment(Qt::AlignCenter);
@@ -100,9 +107,7 @@ QGroupBox *WDevRecoderAud::ampBox(QWidget *form)
 {
     amp = new QGroupBox(tr("Усилитель"), form);
     amp->setCheckable(true);
-    auto *grid = new QGridLayout(amp);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(2);
+    QGridLayout *grid = groupGrid(amp);
     ampSpinW = new QSpinBox(amp);
     ampSpinW->setRange(0, AmpMax);
     ampSpinW->setFixedSize(40, 20);

@@ -3,6 +3,7 @@
 #include "controller/ports/WDevRadioPage.h"
 
 class QDial;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
@@ -43,6 +44,7 @@ private slots:
     void DialMic1(int v);
 
 private:
+    QGridLayout *groupGrid(QGroupBox *box) const;
     QGroupBox *sourceGroup(QWidget *form, const QString &title, Group g);
     QGroupBox *ampBox(QWidget *form);
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,6 +112,7 @@ private slots:
     void recoderRewritesForm();
     void recoderSaveQuitReset();
     void recoderAmplifierFollows();
+    void recoderUnitsBesideValues();
     void decoderLoad_data();
     void decoderLoad();
     void decoderModes();
@@ -125,6 +127,8 @@ private slots:
     void encoderLevels();
     void encoderResetQuit();
     void testButtonFollowsLink();
+    void labelsFit_data();
+    void labelsFit();
     void openFromMainWindow_data();
     void openFromMainWindow();
 };
@@ -314,6 +318,32 @@ void TestCodecs::recoderAmplifierFollows()
     QCOMPARE(r.aud()->ampDial()->value(), 4);
     QVERIFY(r.aud()->dial(WDevRecoderAud::Rx1)->invertedAppearance());
     QCOMPARE(r.aud()->dial(WDevRecoderAud::Rx1)->maximum(), 118);
+}
+
+// In every level group, the amplifier's included, "дБ" stands beside the value, not over it.
+void TestCodecs::recoderUnitsBesideValues()
+{
+    for (bool nt : {false, true}) {
+        Image img = zeroed();
+        Recoder r(img, nt);
+        r.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.w));
+        r.w->tabs()->setCurrentWidget(r.aud());
+        QCoreApplication::processEvents();
+        const QList<QGroupBox *> groups = r.aud()->findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 5);
+        for (QGroupBox *g : groups) {
+            auto *grid = qobject_cast<QGridLayout *>(g->layout());
+            QVERIFY(grid);
+            QWidget *value = grid->itemAtPosition(0, 0)->widget();
+            QLabel *unit = nullptr;
+            for (QLabel *l : g->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("дБ"))
+                    unit = l;
+            QVERIFY(value && unit);
+            QVERIFY2(!value->geometry().intersects(unit->geometry()), qPrintable(g->title()));
+        }
+    }
 }
 
 void TestCodecs::decoderLoad_data()
@@ -570,6 +600,41 @@ void TestCodecs::testButtonFollowsLink()
     }
     qDeleteAll(wins);
     QVERIFY(closeWindow().isEmpty());
+}
+
+// At the program's font no row label is cut by its column: a long one wraps.
+void TestCodecs::labelsFit_data()
+{
+    QTest::addColumn<int>("kind");   // -1: decoder, else an EncoderKind
+    QTest::addColumn<int>("level");
+    QTest::newRow("decoder 1") << -1 << 1;
+    QTest::newRow("decoder 10") << -1 << 10;
+    QTest::newRow("LT encoder 10") << int(LtEncoder) << 10;
+    QTest::newRow("NT encoder 6") << int(NtEncoder) << 6;
+    QTest::newRow("NT back encoder 1") << int(NtBack) << 1;
+}
+
+void TestCodecs::labelsFit()
+{
+    QFETCH(int, kind);
+    QFETCH(int, level);
+    Image img = zeroed();
+    WDevCodecWin *c = kind < 0 ? static_cast<WDevCodecWin *>(new WDevDecoder(nullptr, nullptr, img.data() + 752, 0, level))
+                               : encoder(EncoderKind(kind), nullptr, img.data() + 712, level);
+    c->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = c->findChildren<QLabel *>();
+    QVERIFY(!labels.isEmpty());
+    for (QLabel *l : labels) {
+        if (!l->isVisibleTo(c))
+            continue;
+        if (l->wordWrap())
+            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
+        else
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+    }
+    delete c;
 }
 
 void TestCodecs::openFromMainWindow_data()
