@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 
@@ -52,6 +53,8 @@ protected:
     // after its tab caption and puts the panel on the page.
     QWidget *newPanel();
     void finishPanel(QWidget *panel, const QList<double> &fractions, const QString &caption);
+    // The widest minimum of the single-column cells of a grid column.
+    static int widestCell(const QGridLayout *g, int column);
     // A value row: the label shows "-" until the first record.
     static void addValue(QWidget *panel, const QString &caption, QLabel &value);
     static void addBar(QWidget *panel, const QString &caption, QProgressBar &bar, double width);

@@ -26,6 +26,7 @@ public:
 
     QTabWidget *tabWidget() const { return tabs; }
     const QTimer &reportTimer() const { return timer; }
+    QTimer &reportTimer() { return timer; }
     QPushButton *runButton() const { return btnRun; }
     QPushButton *resetButton() const { return btnReset; }
     QPushButton *quitButton() const { return btnQuit; }

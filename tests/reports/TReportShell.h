@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/TK526.h"
+#include "controller/reports/WDevReportWindow.h"
 #include "link/TDevFile.h"
 #include "link/TDevFileHdr.h"
 #include "link/TDevThread.h"
@@ -21,6 +22,10 @@ class TReportShell : public TMainWindowFixture
 protected:
     using P = TSimController::Personality;
 
+    // Wait for the worker's answers: generous, for a loaded sanitizer build;
+    // the waits end as soon as the condition holds.
+    static const int LinkWaitMs = 60000;
+
     // transferSize: the controller's answer to the size query (0: its default).
     bool linkUp(P p, quint16 transferSize = 0)
     {
@@ -33,7 +38,7 @@ protected:
         TSimUsb::bus().plug(ctl.data());
         w->link()->setPause([](int) {});
         w->link()->reqLink();
-        if (!QTest::qWaitFor([this] { return w->linkUp(); }, 10000))
+        if (!QTest::qWaitFor([this] { return w->linkUp(); }, LinkWaitMs))
             return false;
         TDevFile img;
         devFileClear(img);
@@ -64,6 +69,15 @@ protected:
     {
         w->winOpen(num);
         return qobject_cast<T *>(w->findWindow(title));
+    }
+
+    // Starts a window with its poll timer held, so that every further request
+    // comes from the test's own Timer() calls: on a slow machine the timer
+    // would otherwise take scripted replies meant for later steps.
+    static void startHeld(WDevReportWindow *win)
+    {
+        win->runButton()->click();
+        win->reportTimer().stop();
     }
 
     QStringList sent() const

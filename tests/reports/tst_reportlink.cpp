@@ -54,10 +54,10 @@ void TestReportLink::channelJitterBuffer()
     auto *win = open<WDevReportNetCh>(0x1802, QString::fromUtf8(" K-516NT - Статистика - IP Канал 3"));
     QVERIFY(win);
     QPushButton *run = win->runButton();
-    QTRY_VERIFY(run->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), LinkWaitMs);
     ctl->clearLog();
-    run->click();
-    QTRY_COMPARE(text(page(win, QString::fromUtf8("Аудио")), 7), QStringLiteral("33.3333"));
+    startHeld(win);
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, QString::fromUtf8("Аудио")), 7), QStringLiteral("33.3333"), LinkWaitMs);
     WDevReportPage *audio = page(win, QString::fromUtf8("Аудио"));
     QCOMPARE(sent().mid(0, 2), (QStringList{"4.4.2", "9.2.2"}));
     QCOMPARE((QStringList{text(audio, 2), text(audio, 5), text(audio, 4), text(audio, 6)}),
@@ -65,7 +65,7 @@ void TestReportLink::channelJitterBuffer()
     // A transport error on the channel report takes the link down: Unavailable.
     ctl->addFault(TSimFault::make(TSimFault::ReadError, 4, 4, -5));
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
-    QTRY_VERIFY(!run->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!run->isEnabled(), LinkWaitMs);
     QVERIFY(!run->isChecked());
     QCOMPARE(run->text(), QStringLiteral("C") + QString::fromUtf8("тарт"));
 }
@@ -95,11 +95,11 @@ void TestReportLink::general()
     w->setLevel(level);
     auto *win = open<WDevReportGeneral>(0x1500, Title.arg(nt ? "NT" : "LT", QString::fromUtf8("Общая")));
     QVERIFY(win);
-    QTRY_VERIFY(win->runButton()->isEnabled());
-    win->runButton()->click();
-    QTRY_COMPARE(captions(win), tabs);
+    QTRY_VERIFY_WITH_TIMEOUT(win->runButton()->isEnabled(), LinkWaitMs);
+    startHeld(win);
+    QTRY_COMPARE_WITH_TIMEOUT(captions(win), tabs, LinkWaitMs);
     WDevReportPage *sys = page(win, QString::fromUtf8("Система"));
-    QTRY_COMPARE(text(sys, 2), QStringLiteral("1000"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(sys, 2), QStringLiteral("1000"), LinkWaitMs);
     QCOMPARE(text(sys, 5), nt ? QStringLiteral("2000") : QStringLiteral("<none>"));
     WDevReportPage *phy = page(win, QStringLiteral("Ethernet"));
     QCOMPARE((QStringList{text(phy, 2), text(phy, 3), text(phy, 4)}),
@@ -126,10 +126,10 @@ void TestReportLink::network()
     reports->setBody(4, 2, valued(nt ? 316 : 116, 0));
     auto *win = open<WDevReportNet>(0x1700, Title.arg(nt ? "NT" : "LT", QString::fromUtf8("Сеть")));
     QVERIFY(win);
-    QTRY_VERIFY(win->runButton()->isEnabled());
-    win->runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(win->runButton()->isEnabled(), LinkWaitMs);
+    startHeld(win);
     const QString app = QString::fromUtf8("Приложения");
-    QTRY_VERIFY(page(win, app) && text(page(win, app), 12) != QLatin1String("-"));
+    QTRY_VERIFY_WITH_TIMEOUT(page(win, app) && text(page(win, app), 12) != QLatin1String("-"), LinkWaitMs);
     QCOMPARE(captions(win), nt ? (QStringList{"MAC", "ARP", "IP", "UDP", app}) : (QStringList{"MAC", "IP", "UDP", app}));
     QCOMPARE(text(page(win, "MAC"), 2), QStringLiteral("4"));
     QCOMPARE(text(page(win, "IP"), 2), QString::number(nt ? 224 : 32));
@@ -150,12 +150,12 @@ void TestReportLink::shortNetworkReply()
     reports->setBody(4, 2, valued(200, 5000));
     auto *win = open<WDevReportNet>(0x1700, Title.arg("NT", QString::fromUtf8("Сеть")));
     QVERIFY(win);
-    QTRY_VERIFY(win->runButton()->isEnabled());
-    win->runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(win->runButton()->isEnabled(), LinkWaitMs);
+    startHeld(win);
     const QString app = QString::fromUtf8("Приложения");
-    QTRY_COMPARE(text(page(win, app), 1), QStringLiteral("268"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, app), 1), QStringLiteral("268"), LinkWaitMs);
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
-    QTRY_COMPARE(text(page(win, "MAC"), 3), QStringLiteral("5000"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, "MAC"), 3), QStringLiteral("5000"), LinkWaitMs);
     for (int row = 1; row <= 12; ++row)
         QCOMPARE(text(page(win, app), row), QStringLiteral("0"));
     WDevReportPage *arp = page(win, "ARP");
@@ -180,11 +180,11 @@ void TestReportLink::channelProtocols()
     reports->setBody(9, 2, QByteArray::fromHex("00010000000080000000000300000001"));
     auto *win = open<WDevReportNetCh>(0x1800, QString::fromUtf8(" K-516NT - Статистика - IP Канал 1"));
     QVERIFY(win);
-    QTRY_VERIFY(win->runButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(win->runButton()->isEnabled(), LinkWaitMs);
     const QString audio = QString::fromUtf8("Аудио");
     const QStringList tcp{"TCP", "RTP", "AUD", "ARS", "TMS", "LOC", "TEL", audio};
-    win->runButton()->click();
-    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    startHeld(win);
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, audio), 4), QStringLiteral("3"), LinkWaitMs);
     QCOMPARE(captions(win), tcp);
     // Every block at its offset, through the link's byte order.
     QCOMPARE(text(page(win, "TCP"), 1), QStringLiteral("0.0.0.4 [2]"));
@@ -195,23 +195,23 @@ void TestReportLink::channelProtocols()
     QPointer<WDevReportPage> first = page(win, audio);
 
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
-    QTRY_COMPARE(captions(win), (QStringList{"LCP", audio}));
+    QTRY_COMPARE_WITH_TIMEOUT(captions(win), (QStringList{"LCP", audio}), LinkWaitMs);
     QVERIFY(first.isNull());
-    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, audio), 4), QStringLiteral("3"), LinkWaitMs);
     QCOMPARE(text(page(win, "LCP"), 7, 1, 1), QStringLiteral("66"));
     QCOMPARE(bar(page(win, "LCP"), 6), 87);
     QPointer<WDevReportPage> second = page(win, audio);
 
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
-    QTRY_COMPARE(captions(win), tcp);
+    QTRY_COMPARE_WITH_TIMEOUT(captions(win), tcp, LinkWaitMs);
     QVERIFY(second.isNull());
-    QTRY_COMPARE(text(page(win, audio), 4), QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(page(win, audio), 4), QStringLiteral("3"), LinkWaitMs);
     QPointer<WDevReportPage> third = page(win, audio);
     QPointer<WDevReportPage> tcpPage = page(win, "TCP");
     // The same protocol and the jitter-buffer records between: no rebuild.
     reports->setBody(9, 2, QByteArray::fromHex("00010000000080000000000400000001"));
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
-    QTRY_VERIFY(third && text(third, 4) == QLatin1String("4"));
+    QTRY_VERIFY_WITH_TIMEOUT(third && text(third, 4) == QLatin1String("4"), LinkWaitMs);
     QVERIFY(tcpPage);
     QCOMPARE(captions(win), tcp);
     win->runButton()->click();

@@ -137,6 +137,8 @@ private slots:
     void oversizedAndShortRecords();
     void pageSizeIsTheTabWidget();
     void everyRowShows();
+    void everyTextShowsWhole_data();
+    void everyTextShowsWhole();
     void outlivesItsFifo();
     void texts_data();
     void texts();
@@ -396,6 +398,44 @@ void TestReportWindows::everyRowShows()
     QVERIFY(tabsBottom <= barTop);
     QVERIFY(barTop + x.w->runButton()->height() <= x.w->height());
     QCOMPARE(x.w->size(), QSize(410, 385));
+}
+
+void TestReportWindows::everyTextShowsWhole_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("general NT") << int(General) << generalRecord(true);
+    QTest::newRow("general LT") << int(General) << generalRecord(false);
+    QTest::newRow("network NT") << int(Net) << netRecord(0x0401);
+    QTest::newRow("network LT") << int(Net) << netRecord(0x0400);
+    QTest::newRow("channel TCP") << int(Channel) << chRecord(1);
+    QTest::newRow("channel LCP") << int(Channel) << chRecord(0);
+}
+
+void TestReportWindows::everyTextShowsWhole()
+{
+    // At the program's font no caption is cut by its column.
+    QFETCH(int, kind);
+    QFETCH(QByteArray, record);
+    Win x(Kind(kind), 10);
+    x.w->show();
+    x.start();
+    x.put(record);
+    QStringList cut;
+    for (int i = 0; i < x.w->tabWidget()->count(); ++i) {
+        QWidget *p = x.w->tabWidget()->widget(i);
+        for (QWidget *panel : panels(p)) {
+            panel->layout()->activate();
+            for (QLabel *l : panel->findChildren<QLabel *>()) {
+                if (l->width() < l->minimumSizeHint().width())
+                    cut << QStringLiteral("%1 \"%2\": %3 of %4")
+                               .arg(p->objectName(), l->text())
+                               .arg(l->width())
+                               .arg(l->minimumSizeHint().width());
+            }
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
 }
 
 void TestReportWindows::outlivesItsFifo()
