@@ -184,11 +184,13 @@ const TWinRow winRows[] = {
          emit a.main.setNetCfg(a.index, term(a).net[a.index]);
          emit a.main.setTermCh(a.index, term(a).net[a.index].flags & TTermNetCfg_Enabled); }},
     {Term, 13, Both, 1, [](const TWinArgs &a) -> QWidget * {
+         a.main.audEngine()->refreshDevices(); // devices plugged in since the last list
          return new WAudInp(&a.main, &term(a).inp, quint8(a.level)); },
      [](const TWinArgs &a, QWidget *, bool sts) {
          if (sts)
              emit a.main.setAudInpCfg(term(a).inp); }},
     {Term, 14, Both, 8, [](const TWinArgs &a) -> QWidget * {
+         a.main.audEngine()->refreshDevices(); // devices plugged in since the last list
          return new WAudOut(&a.main, &term(a).out[a.index], quint8(a.level)); },
      [](const TWinArgs &a, QWidget *, bool sts) {
          if (sts)

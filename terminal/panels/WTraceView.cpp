@@ -55,7 +55,8 @@ WTraceView::WTraceView(TK526 *parent, TThreadNet *net, const QString &title, con
     inner->addLayout(column);
 
     auto *head = new QLabel(title);
-    head->setFixedSize(LabelSize);
+    // A title wider than the column ("Радиостанции" at the program font) widens it.
+    head->setFixedSize(qMax(LabelSize.width(), head->sizeHint().width()), LabelSize.height());
     column->addWidget(head);
     for (int n = 0; n < Channels; ++n) {
         boxes[n].setText(boxText + QLatin1Char(' ') + QString::number(n + 1));

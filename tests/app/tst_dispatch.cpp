@@ -507,11 +507,20 @@ void TestDispatch::levelReachesLink()
     const quint16 word = 0x1234;
     w->link()->testCodec(1, 0, &word, 2);
     w->link()->reqConn();
-    QTRY_VERIFY_WITH_TIMEOUT(probe.states().size() > answered, 10000);
-    bool details = false;
-    for (const QString &line : probe.lines())
-        details = details || line.startsWith(QStringLiteral("Pkt.Id="));
-    QCOMPARE(details, detailed);
+    const auto details = [&probe] {
+        for (const QString &line : probe.lines())
+            if (line.startsWith(QStringLiteral("Pkt.Id=")))
+                return true;
+        return false;
+    };
+    // Another link state may still be on its way from before the marker:
+    // the detailed lines are awaited themselves, their absence after it.
+    if (detailed) {
+        QTRY_VERIFY_WITH_TIMEOUT(details(), 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(probe.states().size() > answered, 10000);
+        QVERIFY(!details());
+    }
     ctl.release();
     TSimUsb::bus().unplug(&ctl);
     w->link()->stop();

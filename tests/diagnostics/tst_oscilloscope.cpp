@@ -464,8 +464,9 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         QTRY_VERIFY(scope->btnRun->isEnabled());
         scope->btnRun->click();
         QTRY_COMPARE_WITH_TIMEOUT(monitor.channels(), quint16(2), Generous);
+        // The controller leaves: the link goes down and stays down.
         monitor.setStreaming(false);
-        monitor.queueResult(-5);
+        TSimUsb::bus().unplug(&ctl);
         QTRY_VERIFY_WITH_TIMEOUT(!w->linkUp(), Generous);
         QTRY_VERIFY(!scope->btnRun->isChecked());
         QVERIFY(!scope->btnRun->isEnabled());

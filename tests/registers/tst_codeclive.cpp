@@ -227,14 +227,14 @@ void TestCodecLive::reportPopsUp()
 
 void TestCodecLive::faultDropsLink()
 {
-    // A reply that never arrives whole is a lost link: the button goes up
-    // and is disabled.
+    // The controller leaves in the middle of an exchange: the link is lost
+    // and stays down, the button goes up and is disabled.
     TLinkRig rig;
     QVERIFY(rig.connect());
     TBlocks b;
     TEditor e = open(rig, b, QStringLiteral("amp"));
     e.bTest->click();
-    rig.ctl.addFault(TSimFault::make(TSimFault::ReplyBytes, 12, -1, 0));
+    rig.ctl.addFault(TSimFault::make(TSimFault::UnplugAfterWrite, 12, -1));
     static_cast<WAmp *>(e.w.get())->radioPWM->setChecked(true);
     e.stt();
     QVERIFY(rig.probe.waitIdle());

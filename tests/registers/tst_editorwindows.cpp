@@ -107,10 +107,15 @@ void TestEditorWindows::otherWindowPopsTestUp()
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
     w->newDevConfig(true);
+    // The link state every new window is told comes first, so it cannot
+    // pop up the test started below.
+    QSignalSpy told(w->link(), &TDevThread::conn);
     w->winOpen(0x0E00);
     auto *out = editor<WOutput>(QStringLiteral(" K-516NT - Радио - Радио 1 - Выход микрофона"));
     QVERIFY(out);
-    QTRY_VERIFY(out->frame.bTest->isEnabled());
+    QTRY_VERIFY(!told.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(out->frame.bTest->isEnabled());
     out->frame.bTest->click();
     out->dial[1]->setValue(30);
     QVERIFY(out->live->timer->isActive());

@@ -62,8 +62,8 @@ void TestReportLink::channelJitterBuffer()
     QCOMPARE(sent().mid(0, 2), (QStringList{"4.4.2", "9.2.2"}));
     QCOMPARE((QStringList{text(audio, 2), text(audio, 5), text(audio, 4), text(audio, 6)}),
              (QStringList{"1000.00", "500.00", "3", "1"}));
-    // A transport error on the channel report takes the link down: Unavailable.
-    ctl->addFault(TSimFault::make(TSimFault::ReadError, 4, 4, -5));
+    // The controller leaves during the channel report: the link is down, Unavailable.
+    ctl->addFault(TSimFault::make(TSimFault::UnplugAfterWrite, 4, 4));
     QVERIFY(QMetaObject::invokeMethod(win, "Timer"));
     QTRY_VERIFY_WITH_TIMEOUT(!run->isEnabled(), LinkWaitMs);
     QVERIFY(!run->isChecked());
