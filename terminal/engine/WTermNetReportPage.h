@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstddef>
 
+class QGridLayout;
 class QLabel;
 
 // A page of the terminal channel report window: captions and value labels
@@ -30,6 +31,15 @@ public:
     static QString txtMs(quint32 v);      // 16.16 seconds as milliseconds
     static QString txtPercent(quint8 v);  // a fraction of 256
     static QString bold(const QString &text);
+
+    // Column minimum widths of g, a grid as wide as width: the given
+    // fractions of the width, except that a column narrower than its widest
+    // cell takes the pixels it lacks from columns with room to spare.
+    static void fitColumns(QGridLayout *g, int width, const QList<double> &fractions);
+    static int widestCell(const QGridLayout *g, int column);
+    // Keeps value at least as wide as its widest text, shape giving it
+    // with '0' for each digit (drawn as the font's widest digit).
+    static void reserveWidth(QLabel *value, const QString &shape);
 
 public slots:
     virtual void setReport(quint8 id, const quint8 *record) = 0;

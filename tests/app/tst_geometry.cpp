@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -148,6 +149,17 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         ++*opened;
         QCoreApplication::processEvents();
         problems << problemsOf(sub);
+        // Every page of every tab widget, shown in turn.
+        for (QTabWidget *tabs : sub->findChildren<QTabWidget *>()) {
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                for (const QString &p : problemsOf(sub))
+                    problems << p + QStringLiteral(" (page \"") + tabs->tabText(i) + QStringLiteral("\")");
+            }
+            tabs->setCurrentIndex(shown);
+        }
         w->closeWindow(title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -186,6 +198,7 @@ void TestGeometry::everyWindowFits()
     w->link()->stop();
     w->link()->wait();
     QVERIFY(opened >= 10);
+    problems.removeDuplicates();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
