@@ -87,6 +87,17 @@ void WTermNetReportPage::endGrid(QWidget *inner, const QList<double> &fractions,
     inner->setFixedHeight(inner->sizeHint().height());
     setObjectName(name);
     addWidget(inner);
+    grid = inner;
+}
+
+void WTermNetReportPage::fitHeight(int height)
+{
+    if (!grid)
+        return;
+    auto *g = static_cast<QGridLayout *>(grid->layout());
+    for (int spacing = GridMargin; spacing > 0 && grid->sizeHint().height() > height; --spacing)
+        g->setVerticalSpacing(spacing - 1);
+    grid->setFixedHeight(grid->sizeHint().height());
 }
 
 void WTermNetReportPage::fitColumns(QGridLayout *g, int width, const QList<double> &fractions)

@@ -41,6 +41,10 @@ public:
     // with '0' for each digit (drawn as the font's widest digit).
     static void reserveWidth(QLabel *value, const QString &shape);
 
+    // Keeps the grid within height, the page's visible height under the tab
+    // bar: the row spacing shrinks as far as that needs (rows keep 20 px).
+    void fitHeight(int height);
+
 public slots:
     virtual void setReport(quint8 id, const quint8 *record) = 0;
 
@@ -54,4 +58,5 @@ protected:
 
     int level;
     quint8 index;
+    QWidget *grid = nullptr;
 };

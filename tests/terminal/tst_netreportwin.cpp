@@ -419,7 +419,7 @@ void TestNetReportWin::servicePage()
 void TestNetReportWin::widestValuesShowWhole()
 {
     // At the window's size and the program's font, the widest value of each
-    // format is not cut on any page.
+    // format is not cut and every row shows above the buttons, on every page.
     Fixture f;
     f.w->show();
     f.startButton()->click();
@@ -435,7 +435,10 @@ void TestNetReportWin::widestValuesShowWhole()
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
+        QWidget *stack = tabs->widget(i)->parentWidget();
         for (QLabel *l : tabs->widget(i)->findChildren<QLabel *>()) {
+            if (l->mapTo(stack, QPoint(0, l->height())).y() > stack->height())
+                cut << QStringLiteral("%1 \"%2\" below the page").arg(tabs->tabText(i), l->text());
             if (l->width() < l->minimumSizeHint().width())
                 cut << QStringLiteral("%1 \"%2\": %3 of %4")
                            .arg(tabs->tabText(i), l->text())
