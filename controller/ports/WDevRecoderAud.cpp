@@ -97,7 +97,8 @@ QGroupBox *WDevRecoderAud::sourceGroup(QWidget *form, const QString &title, Grou
     d->setValue(Off);
     dials[g] = d;
     grid->addWidget(d, 1, 0, 1, 3, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(tr("Откл."), box), 2, 0, Qt::AlignRight);
+    // Wider than the first column: it may reach into the second.
+    grid->addWidget(new QLabel(tr("Откл."), box), 2, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("0"), box), 2, 2, Qt::AlignLeft);
     groups[g] = box;
     return box;

@@ -56,6 +56,9 @@ WDevReportNetChRtpc::WDevReportNetChRtpc(QWidget *parent, int level, quint8 id) 
     addRowPair(panel, QString(), nullptr, jitter, &rrJitter);
     addRowPair(panel, QString(), nullptr, tr("Время отч.") + colon, &rrLsr);
     addRowPair(panel, QString(), nullptr, tr("Задержка отч.") + colon, &rrDlsr);
+    WTermNetReportRtpc::reserveWidths({&rxSeq, &rxPackets, &rxBytes, &rxLost, &srPackets, &srOctets, &txSeq,
+                                       &txPackets, &txBytes, &rrHighest, &rrLost},
+                                      {&rxJitter, &srRtp, &rrJitter, &rrDlsr}, {&srNtp, &rrLsr}, &rrFraction);
     finishPanel(panel, {0.15, 0.35, 0.15, 0.35}, QString::fromLatin1(Names[id % Services]));
     srNtp.setText(txtNtp(InitialNtp));
 }

@@ -7,9 +7,10 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include "terminal/engine/WTermNetReportPage.h"
+
 namespace {
 const int GridMargin = 2;
-const int ColumnLess = 2;
 const int LineLess = 10;
 const int LineHeight = 2;
 const int PageStretch = 4;
@@ -132,44 +133,12 @@ void WDevReportPage::finishPanel(QWidget *panel, const QList<double> &fractions,
     g->setContentsMargins(GridMargin, GridMargin, GridMargin, GridMargin);
     g->setHorizontalSpacing(GridMargin);
     g->setVerticalSpacing(GridMargin);
-    const int w = contentsRect().width();
-    for (int k = 0; k < fractions.size(); ++k)
-        g->setColumnMinimumWidth(k, int(w * fractions.at(k) - ColumnLess));
-    // A caption wider than its column would be cut at the panel's fixed
-    // width: it takes the pixels it lacks from the column to its right, as
-    // far as that column's own widest cell allows.
-    // The columns' minimums with margins and spacing may overrun the panel by
-    // a pixel or two, which the grid then takes from every column.
-    int used = 2 * GridMargin + GridMargin * (int(fractions.size()) - 1);
-    for (int k = 0; k < fractions.size(); ++k)
-        used += g->columnMinimumWidth(k);
-    const int overrun = qMax(0, used - w);
-    for (int k = 0; k + 1 < fractions.size(); ++k) {
-        const int need = widestCell(g, k);
-        const int lack = need > g->columnMinimumWidth(k) ? need - g->columnMinimumWidth(k) + overrun : 0;
-        const int spare = g->columnMinimumWidth(k + 1) - widestCell(g, k + 1);
-        const int moved = qMin(lack, spare);
-        if (moved > 0) {
-            g->setColumnMinimumWidth(k, g->columnMinimumWidth(k) + moved);
-            g->setColumnMinimumWidth(k + 1, g->columnMinimumWidth(k + 1) - moved);
-        }
-    }
+    // A caption or value wider than its column would be cut at the panel's
+    // fixed width: it takes the pixels it lacks from columns with room.
+    WTermNetReportPage::fitColumns(g, contentsRect().width(), fractions);
     panel->setFixedHeight(panel->sizeHint().height());
     setObjectName(caption);
     addWidget(panel);
-}
-
-int WDevReportPage::widestCell(const QGridLayout *g, int column)
-{
-    int widest = 0;
-    for (int i = 0; i < g->count(); ++i) {
-        int row, col, rows, cols;
-        g->getItemPosition(i, &row, &col, &rows, &cols);
-        QWidget *cell = g->itemAt(i)->widget();
-        if (cell && col == column && cols == 1)
-            widest = qMax(widest, qMax(cell->minimumSizeHint().width(), cell->minimumWidth()));
-    }
-    return widest;
 }
 
 void WDevReportPage::addValue(QWidget *panel, const QString &caption, QLabel &value)

@@ -53,8 +53,6 @@ protected:
     // after its tab caption and puts the panel on the page.
     QWidget *newPanel();
     void finishPanel(QWidget *panel, const QList<double> &fractions, const QString &caption);
-    // The widest minimum of the single-column cells of a grid column.
-    static int widestCell(const QGridLayout *g, int column);
     // A value row: the label shows "-" until the first record.
     static void addValue(QWidget *panel, const QString &caption, QLabel &value);
     static void addBar(QWidget *panel, const QString &caption, QProgressBar &bar, double width);

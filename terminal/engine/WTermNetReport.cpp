@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -95,6 +96,10 @@ WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int l
     pages[n++] = new WTermNetReportUdp(tabs, level, 0);
     for (int k = 0; k < MaxPages && pages[k]; ++k)
         tabs->addTab(pages[k], pages[k]->objectName());
+    // What the tab bar leaves of the tab widget's height.
+    const int shown = tabs->height() - tabs->tabBar()->sizeHint().height();
+    for (int k = 0; k < MaxPages && pages[k]; ++k)
+        pages[k]->fitHeight(shown);
 }
 
 WTermNetReport::~WTermNetReport()

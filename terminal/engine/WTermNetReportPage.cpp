@@ -1,9 +1,11 @@
 #include "terminal/engine/WTermNetReportPage.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QVector>
 #include <cstring>
 
 #include "terminal/engine/TNetIpv4.h"
@@ -12,6 +14,7 @@
 namespace {
 const int RowHeight = 20;
 const int GridMargin = 2;
+const int ColumnLess = 2;
 const QString BoldStart = QStringLiteral("<b><bold>");
 } // namespace
 
@@ -80,12 +83,85 @@ void WTermNetReportPage::endGrid(QWidget *inner, const QList<double> &fractions,
     g->setContentsMargins(GridMargin, GridMargin, GridMargin, GridMargin);
     g->setHorizontalSpacing(GridMargin);
     g->setVerticalSpacing(GridMargin);
-    const int w = contentsRect().width();
-    for (int k = 0; k < fractions.size(); ++k)
-        g->setColumnMinimumWidth(k, int(w * fractions[k] - 2));
+    fitColumns(g, contentsRect().width(), fractions);
     inner->setFixedHeight(inner->sizeHint().height());
     setObjectName(name);
     addWidget(inner);
+    grid = inner;
+}
+
+void WTermNetReportPage::fitHeight(int height)
+{
+    if (!grid)
+        return;
+    auto *g = static_cast<QGridLayout *>(grid->layout());
+    for (int spacing = GridMargin; spacing > 0 && grid->sizeHint().height() > height; --spacing)
+        g->setVerticalSpacing(spacing - 1);
+    grid->setFixedHeight(grid->sizeHint().height());
+}
+
+void WTermNetReportPage::fitColumns(QGridLayout *g, int width, const QList<double> &fractions)
+{
+    const int n = int(fractions.size());
+    QVector<int> w(n), need(n);
+    int used = g->contentsMargins().left() + g->contentsMargins().right() + g->horizontalSpacing() * (n - 1);
+    for (int k = 0; k < n; ++k) {
+        w[k] = int(width * fractions.at(k) - ColumnLess);
+        need[k] = widestCell(g, k);
+        used += w[k];
+    }
+    // The fractions with margins and spacing may overrun the width by a
+    // pixel or two: they come off the columns with room to spare, last first.
+    int over = used - width;
+    for (int k = n - 1; k >= 0 && over > 0; --k) {
+        const int cut = qMin(over, qMax(0, w[k] - need[k]));
+        w[k] -= cut;
+        over -= cut;
+    }
+    // A column narrower than its widest cell takes what it lacks from the
+    // columns with room to spare, the nearest first.
+    for (int k = 0; k < n; ++k) {
+        for (int d = 1; d < n && need[k] > w[k]; ++d) {
+            for (int j : {k + d, k - d}) {
+                if (j < 0 || j >= n)
+                    continue;
+                const int moved = qMin(need[k] - w[k], w[j] - need[j]);
+                if (moved > 0) {
+                    w[k] += moved;
+                    w[j] -= moved;
+                }
+            }
+        }
+    }
+    for (int k = 0; k < n; ++k)
+        g->setColumnMinimumWidth(k, w[k]);
+}
+
+int WTermNetReportPage::widestCell(const QGridLayout *g, int column)
+{
+    int widest = 0;
+    for (int i = 0; i < g->count(); ++i) {
+        int row, col, rows, cols;
+        g->getItemPosition(i, &row, &col, &rows, &cols);
+        QWidget *cell = g->itemAt(i)->widget();
+        if (cell && col == column && cols == 1)
+            widest = qMax(widest, qMax(cell->minimumSizeHint().width(), cell->minimumWidth()));
+    }
+    return widest;
+}
+
+void WTermNetReportPage::reserveWidth(QLabel *value, const QString &shape)
+{
+    const QFontMetrics fm(value->font());
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(c);
+    }
+    const QString shown = value->text();
+    value->setText(QString(shape).replace(QLatin1Char('0'), widest));
+    value->setMinimumWidth(value->sizeHint().width());
+    value->setText(shown);
 }
 
 quint32 WTermNetReportPage::svcWord(const quint8 *record, int s, size_t field)

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstddef>
 
+class QGridLayout;
 class QLabel;
 
 // A page of the terminal channel report window: captions and value labels
@@ -31,6 +32,19 @@ public:
     static QString txtPercent(quint8 v);  // a fraction of 256
     static QString bold(const QString &text);
 
+    // Column minimum widths of g, a grid as wide as width: the given
+    // fractions of the width, except that a column narrower than its widest
+    // cell takes the pixels it lacks from columns with room to spare.
+    static void fitColumns(QGridLayout *g, int width, const QList<double> &fractions);
+    static int widestCell(const QGridLayout *g, int column);
+    // Keeps value at least as wide as its widest text, shape giving it
+    // with '0' for each digit (drawn as the font's widest digit).
+    static void reserveWidth(QLabel *value, const QString &shape);
+
+    // Keeps the grid within height, the page's visible height under the tab
+    // bar: the row spacing shrinks as far as that needs (rows keep 20 px).
+    void fitHeight(int height);
+
 public slots:
     virtual void setReport(quint8 id, const quint8 *record) = 0;
 
@@ -44,4 +58,5 @@ protected:
 
     int level;
     quint8 index;
+    QWidget *grid = nullptr;
 };

@@ -49,6 +49,19 @@ QString WTermNetReportRtpc::txtFix16(quint32 v)
     return QString::number((v >> 16) + (v & 0xFFFF) / 65536.0, 'f', 4);
 }
 
+void WTermNetReportRtpc::reserveWidths(const QList<QLabel *> &counters, const QList<QLabel *> &fix16,
+                                       const QList<QLabel *> &ntp, QLabel *percent)
+{
+    // Ten-digit counters, 16.16 values, NTP times up to "2036:12:30:23:59:59,10000".
+    for (QLabel *l : counters)
+        reserveWidth(l, QStringLiteral("0000000000"));
+    for (QLabel *l : fix16)
+        reserveWidth(l, QStringLiteral("00000.0000"));
+    for (QLabel *l : ntp)
+        reserveWidth(l, QStringLiteral("0000:00:00:00:00:00,00000"));
+    reserveWidth(percent, QStringLiteral("00.00"));
+}
+
 WTermNetReportRtpc::WTermNetReportRtpc(QWidget *tabs, int level, quint8 index)
     : WTermNetReportPage(tabs, level, index)
 {
@@ -74,6 +87,9 @@ WTermNetReportRtpc::WTermNetReportRtpc(QWidget *tabs, int level, quint8 index)
     addRow2(g, QString(), nullptr, jit, &rrJitter);
     addRow2(g, QString(), nullptr, tr("Время отч.") + colon, &rrLsr);
     addRow2(g, QString(), nullptr, tr("Период отч.") + colon, &rrDlsr);
+    reserveWidths({&rxSeq, &rxPackets, &rxBytes, &rxLost, &srPackets, &srBytes, &txSeq, &txPackets, &txBytes, &rrSeq,
+                   &rrLost},
+                  {&rxJitter, &srRtp, &rrJitter, &rrDlsr}, {&srNtp, &rrLsr}, &rrLostPercent);
     endGrid(g, {0.15, 0.35, 0.15, 0.35}, QLatin1String(TabNames[index < 5 ? index : 0]));
     srNtp.setText(QStringLiteral("1970:0:0:10:34:21,9179"));
 }

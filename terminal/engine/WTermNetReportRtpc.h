@@ -19,6 +19,9 @@ public:
     static QString txtNtp(quint32 fraction, quint32 seconds);
     // Unsigned 16.16 fixed point, four decimals.
     static QString txtFix16(quint32 v);
+    // Keeps each value label as wide as the widest text of its format.
+    static void reserveWidths(const QList<QLabel *> &counters, const QList<QLabel *> &fix16,
+                              const QList<QLabel *> &ntp, QLabel *percent);
 
 private:
     QLabel rxSeq, rxJitter, rxPackets, rxBytes, rxLost;

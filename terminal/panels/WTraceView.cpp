@@ -55,7 +55,7 @@ WTraceView::WTraceView(TK526 *parent, TThreadNet *net, const QString &title, con
     inner->addLayout(column);
 
     auto *head = new QLabel(title);
-    // A title wider than the column ("Радиостанции" at the program font) widens it.
+    // Wider than the usual label when the title needs it ("Радиостанции").
     head->setFixedSize(qMax(LabelSize.width(), head->sizeHint().width()), LabelSize.height());
     column->addWidget(head);
     for (int n = 0; n < Channels; ++n) {

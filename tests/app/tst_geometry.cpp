@@ -1,7 +1,8 @@
 // Every window the trees offer, opened as a user's double click does, at
 // the program's font: nothing lies outside the sub-window's visible
-// content, no button or label text is cut. Walks the trees, so windows
-// added later are checked without a change here.
+// content, no button or label text is cut or clipped by a parent, on
+// every page of every tab widget. Walks the trees, so windows added later
+// are checked without a change here.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -51,6 +53,15 @@ QRect visibleContent(QMdiSubWindow *sub)
     return sub->rect().adjusted(frame, title, -frame, -frame);
 }
 
+QString textOf(QWidget *w)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return QLatin1Char('"') + b->text() + QLatin1Char('"');
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return QLatin1Char('"') + l->text() + QLatin1Char('"');
+    return QString();
+}
+
 // What is wrong with the window in sub, one line each.
 QStringList problemsOf(QMdiSubWindow *sub)
 {
@@ -69,6 +80,19 @@ QStringList problemsOf(QMdiSubWindow *sub)
         if (scrolled)
             continue;
         const QRect r(child->mapTo(sub, QPoint(0, 0)), child->size());
+        // A text clipped by an ancestor below the sub-window (a row under
+        // the bottom of its tab page).
+        const bool texted = (qobject_cast<QLabel *>(child) && !qobject_cast<QLabel *>(child)->text().isEmpty())
+                            || qobject_cast<QAbstractButton *>(child);
+        for (QWidget *p = child->parentWidget(); texted && p && p != sub; p = p->parentWidget()) {
+            const QRect room(p->mapTo(sub, QPoint(0, 0)), p->size());
+            if (!room.contains(r)) {
+                out << name + QStringLiteral(": ") + QString::fromLatin1(child->metaObject()->className())
+                           + QLatin1Char(' ') + child->objectName() + QLatin1Char(' ') + textOf(child) + QStringLiteral(" clipped by ")
+                           + QString::fromLatin1(p->metaObject()->className()) + QLatin1Char(' ') + p->objectName();
+                break;
+            }
+        }
         if (!content.contains(r))
             out << name + QStringLiteral(": ") + QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(' ')
                        + child->objectName() + QStringLiteral(" at ") + QString::number(r.x()) + QLatin1Char(',')
@@ -148,6 +172,17 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         ++*opened;
         QCoreApplication::processEvents();
         problems << problemsOf(sub);
+        // Every page of every tab widget, shown in turn.
+        for (QTabWidget *tabs : sub->findChildren<QTabWidget *>()) {
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                for (const QString &p : problemsOf(sub))
+                    problems << p + QStringLiteral(" (page \"") + tabs->tabText(i) + QStringLiteral("\")");
+            }
+            tabs->setCurrentIndex(shown);
+        }
         w->closeWindow(title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -186,6 +221,7 @@ void TestGeometry::everyWindowFits()
     w->link()->stop();
     w->link()->wait();
     QVERIFY(opened >= 10);
+    problems.removeDuplicates();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

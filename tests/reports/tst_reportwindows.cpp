@@ -410,6 +410,8 @@ void TestReportWindows::everyTextShowsWhole_data()
     QTest::newRow("network LT") << int(Net) << netRecord(0x0400);
     QTest::newRow("channel TCP") << int(Channel) << chRecord(1);
     QTest::newRow("channel LCP") << int(Channel) << chRecord(0);
+    // Every word all ones: the widest counters and times on the RTCP pages.
+    QTest::newRow("channel RTCP widest") << int(Channel) << chRecord(1).left(4) + QByteArray(540, char(0xFF));
 }
 
 void TestReportWindows::everyTextShowsWhole()

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "app/TUiFont.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -133,6 +134,7 @@ private slots:
     void networkPages();
     void servicePage_data();
     void servicePage();
+    void widestValuesShowWhole();
     void audioRecordOnlyChangesAudioPage();
     void resetZeroesCounters();
     void shortRecordDropped();
@@ -142,6 +144,7 @@ private slots:
 void TestNetReportWin::initTestCase()
 {
     QVERIFY(QString(QStringLiteral("Cтоп")).at(0).unicode() == 0x43);
+    TUiFont::apply();   // the program's font
 }
 
 void TestNetReportWin::formats_data()
@@ -411,6 +414,39 @@ void TestNetReportWin::servicePage()
     QCOMPARE(f.value(tab, 11, 3), WTermNetReportRtpc::txtFix16(18));
     QCOMPARE(f.value(tab, 12, 3), QStringLiteral("1900:0:0:0:0:1,5000"));
     QCOMPARE(f.value(tab, 13, 3), WTermNetReportRtpc::txtFix16(20));
+}
+
+void TestNetReportWin::widestValuesShowWhole()
+{
+    // At the window's size and the program's font, the widest value of each
+    // format is not cut and every row shows above the buttons, on every page.
+    Fixture f;
+    f.w->show();
+    f.startButton()->click();
+    for (int s = 0; s < 5; ++s) {
+        for (int n = 0; n < 23; ++n)
+            f.setWord(block(s) + 4 * n, 0xFFFFFFFF);
+        f.setWord(block(s) + 72, 135u * 31556926u + 11u * 2629743u + 29u * 86400u + 86399u);
+    }
+    f.tick();
+    QCOMPARE(f.value(QStringLiteral("TEL"), 2, 3), QStringLiteral("2035:11:29:23:59:59,10000"));
+    auto *tabs = f.w->findChild<QTabWidget *>();
+    QStringList cut;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QWidget *stack = tabs->widget(i)->parentWidget();
+        for (QLabel *l : tabs->widget(i)->findChildren<QLabel *>()) {
+            if (l->mapTo(stack, QPoint(0, l->height())).y() > stack->height())
+                cut << QStringLiteral("%1 \"%2\" below the page").arg(tabs->tabText(i), l->text());
+            if (l->width() < l->minimumSizeHint().width())
+                cut << QStringLiteral("%1 \"%2\": %3 of %4")
+                           .arg(tabs->tabText(i), l->text())
+                           .arg(l->width())
+                           .arg(l->minimumSizeHint().width());
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
 }
 
 void TestNetReportWin::audioRecordOnlyChangesAudioPage()
