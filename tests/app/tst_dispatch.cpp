@@ -478,6 +478,7 @@ void TestDispatch::levelReachesLink()
     TSimSpiFlash flash;
     flash.attach(ctl);
     TSimUsb::bus().plug(&ctl);
+    linkIdle();
     w->link()->setPause([](int) {});
     const TDevFile img = controllerImage(true, 0x21);
     w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
@@ -544,6 +545,7 @@ void TestDispatch::dspImageLimit()
     TSimSpiFlash flash;
     flash.attach(ctl);
     TSimUsb::bus().plug(&ctl);
+    linkIdle();
     w->link()->setPause([](int) {});
     w->setLevel(2);
     w->link()->reqLink();
@@ -958,6 +960,7 @@ void TestDispatch::takeOverThroughTheLink()
     flash.load(TDevFlash_BoardAddress, TDevFlashForm::boardFromImage(image));
     flash.load(TDevFlash_ConfigAddress, TDevFlashForm::configFromImage(image, true, crc));
     TSimUsb::bus().plug(&ctl);
+    linkIdle();
     w->link()->setPause([](int) {});
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);

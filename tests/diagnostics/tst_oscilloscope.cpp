@@ -416,6 +416,7 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         TSimMonitor monitor(ctl);
         monitor.setStreaming(true);
         TSimUsb::bus().plug(&ctl);
+        linkIdle();
         w->link()->setPause([](int) {});
         const TDevFile img = image(false);
         w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));

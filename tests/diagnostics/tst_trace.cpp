@@ -557,6 +557,7 @@ void TestTrace::throughTheMainWindow()
         TSimTrace trace(ctl);
         trace.setIdleEmpty(true);
         TSimUsb::bus().plug(&ctl);
+        linkIdle();
         w->link()->setPause([](int) {});
         w->link()->setClock([] { return QTime(9, 5, 3, 7); });
         TDevFile img;

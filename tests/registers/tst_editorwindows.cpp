@@ -103,6 +103,7 @@ void TestEditorWindows::otherWindowPopsTestUp()
 {
     TSimController ctl(TSimController::Personality::Nt);
     TSimUsb::bus().plug(&ctl);
+    linkIdle();
     w->link()->setPause([](int) {});
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);

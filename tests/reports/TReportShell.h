@@ -36,6 +36,7 @@ protected:
             ctl->setTransferSize(transferSize);
         reports.reset(new TSimReports(*ctl));
         TSimUsb::bus().plug(ctl.data());
+        linkIdle();
         w->link()->setPause([](int) {});
         w->link()->reqLink();
         if (!QTest::qWaitFor([this] { return w->linkUp(); }, LinkWaitMs))

@@ -5,8 +5,10 @@
 #include <QScopedPointer>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 
 #include "app/TK526.h"
+#include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
 #include "app/TSettingsKeys.h"
 #include "app/TUiFont.h"
@@ -60,4 +62,11 @@ QStringList TMainWindowFixture::closeWindow()
     delete w;
     w = nullptr;
     return TConnectWarnings::take();
+}
+
+void TMainWindowFixture::linkIdle()
+{
+    const int IdleWaitMs = 30000;
+    QThread *link = w->link();
+    QTRY_VERIFY_WITH_TIMEOUT(!link->isRunning(), IdleWaitMs);
 }

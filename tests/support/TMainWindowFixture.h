@@ -24,6 +24,9 @@ protected:
     bool openShownWindow();
     // After each test: the window deleted; the connect warnings caught since.
     QStringList closeWindow();
+    // Waits until the link thread has ended the main window's own requests
+    // (start-up, a window's link state), so its hooks can be set.
+    void linkIdle();
 
     TK526 *w = nullptr;
 
