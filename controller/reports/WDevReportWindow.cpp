@@ -11,13 +11,11 @@
 
 #include "controller/reports/WDevReportPage.h"
 #include "link/TFifo.h"
+#include "terminal/engine/TReportBar.h"
 
 namespace {
 const int WindowW = 410;
 const int WindowH = 385;
-const int ButtonW = 75;
-const int ButtonH = 23;
-const int ButtonSpace = 72;
 const int BodyMargin = 3;
 const int BodySpacing = 2;
 } // namespace
@@ -42,28 +40,11 @@ WDevReportWindow::WDevReportWindow(QWidget *parent, TFifo *fifo, int level, quin
     v->setAlignment(Qt::AlignCenter);
     tabs = new QTabWidget(body);
 
-    auto *bar = new QWidget(body);
-    auto *barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    auto *line = new QFrame(bar);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    barLayout->addWidget(line);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addSpacing(ButtonSpace);
-    btnRun = new QPushButton(tr("Старт"), bar);
-    btnRun->setCheckable(true);
-    btnReset = new QPushButton(tr("Сброс"), bar);
-    btnQuit = new QPushButton(tr("Закрыть"), bar);
-    for (QPushButton *b : {btnRun, btnReset, btnQuit}) {
-        b->setFixedSize(ButtonW, ButtonH);
-        row->addWidget(b);
-    }
-    row->addSpacing(ButtonSpace);
-    barLayout->addLayout(row);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setFixedSize(bar->sizeHint());
+    const TReportBar parts(body, tr("Старт"), tr("Сброс"), tr("Закрыть"));
+    QWidget *bar = parts.bar;
+    btnRun = parts.run;
+    btnReset = parts.reset;
+    btnQuit = parts.quit;
 
     // Pages take the tab widget's size when they are built: fix it first,
     // filling the window above the bar.

@@ -13,15 +13,13 @@
 #include "terminal/engine/WTermNetReportAud.h"
 #include "terminal/engine/WTermNetReportRtp.h"
 #include "terminal/engine/WTermNetReportRtpc.h"
+#include "terminal/engine/TReportBar.h"
 #include "terminal/engine/WTermNetReportTcp.h"
 #include "terminal/engine/WTermNetReportUdp.h"
 
 namespace {
 const int WindowW = 410;
 const int WindowH = 385;
-const int ButtonW = 75;
-const int ButtonH = 23;
-const int ButtonSpace = 72;
 const int TabsWidthLess = 30;
 const int TabsHeight = 345 - 12;
 const int RtpServices = 5;
@@ -46,28 +44,11 @@ WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int l
     v->setAlignment(Qt::AlignCenter);
     tabs = new QTabWidget(body);
 
-    auto *bar = new QWidget(body);
-    auto *barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    auto *line = new QFrame(bar);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    barLayout->addWidget(line);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addSpacing(ButtonSpace);
-    btnRun = new QPushButton(tr("Старт"), bar);
-    btnRun->setCheckable(true);
-    btnReset = new QPushButton(tr("Сброс"), bar);
-    btnQuit = new QPushButton(tr("Закрыть"), bar);
-    for (QPushButton *b : {btnRun, btnReset, btnQuit}) {
-        b->setFixedSize(ButtonW, ButtonH);
-        row->addWidget(b);
-    }
-    row->addSpacing(ButtonSpace);
-    barLayout->addLayout(row);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setFixedSize(bar->sizeHint());
+    const TReportBar parts(body, tr("Старт"), tr("Сброс"), tr("Закрыть"));
+    QWidget *bar = parts.bar;
+    btnRun = parts.run;
+    btnReset = parts.reset;
+    btnQuit = parts.quit;
 
     tabs->setTabShape(QTabWidget::Triangular);
     tabs->setDocumentMode(true);
