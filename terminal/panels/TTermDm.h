@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "app/TLevels.h"
 #include "terminal/panels/TTermRad.h"
 
 // Panel of a MOTOROLA DM series display radio: the model decoded into a
@@ -50,7 +51,7 @@ private:
     void buildPanel();
     void placePanel();
     void rebuildPanel();
-    bool extras() const { return level == 8 || level == 10; }
+    bool extras() const { return TLevels::unlocks(level, TLevelFeature::PanelExtra); }
     void logLine(const QString &line);
 
     int variant = 0;
