@@ -221,12 +221,5 @@ void TDevTrees::buildTermTree(bool show)
             TWinTable::EditionBoth, 0);
 
     emit w.mes(TK526::tr("Загружена конфигурация терминала управления радиостанциями"));
-    const TTermFile &t = w.termFile;
-    for (int ch = 0; ch < 8; ++ch) {
-        emit w.setAudOutCfg(quint8(ch), t.out[ch]);
-        emit w.setNetCfg(quint8(ch), t.net[ch]);
-        emit w.setTermCh(quint8(ch), t.net[ch].flags & TTermNetCfg_Enabled);
-    }
-    emit w.setAudInpCfg(t.inp);
     w.radDock->setVisible(show);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/TDialogs.h"
+#include "app/TEngineFeed.h"
 #include "app/TK526.h"
 #include "app/TSettingsKeys.h"
 #include "link/TCrc16.h"
@@ -51,7 +52,7 @@ void TDocuments::forget(bool controller)
     f = nullptr;
 }
 
-bool TDocuments::read(const QString &path, bool terminalOnly)
+bool TDocuments::read(const QString &path, bool startup)
 {
     TDialogs *dialogs = TDialogs::instance();
     const QString title = w.windowTitle();
@@ -72,7 +73,7 @@ bool TDocuments::read(const QString &path, bool terminalOnly)
     const quint32 kind = quint32(bytes[4]) | quint32(bytes[5]) << 8 | quint32(bytes[6]) << 16
                          | quint32(bytes[7]) << 24;
     const bool controller = kind == TDevFile_KindController;
-    if ((!controller && kind != TDevFile_KindTerminal) || (controller && terminalOnly))
+    if ((!controller && kind != TDevFile_KindTerminal) || (controller && startup))
         return refuse(" не соответствует поддерживаемым типам устройств.");
     const QString word = QString::fromUtf8(controller ? ReadWordDev : ReadWordTerm);
     const int expected = controller ? int(TDevFile_Size) : int(TTermFile_Size);
@@ -101,6 +102,8 @@ bool TDocuments::read(const QString &path, bool terminalOnly)
     } else {
         std::memcpy(&w.termFile, bytes, TTermFile_Size);
         w.buildTermTree(true);
+        if (!startup)
+            w.sendTermConfig();
     }
     return true;
 }
@@ -133,6 +136,9 @@ void TDocuments::loadStartup()
         w.logDock->hide();
         w.term->show();
         w.buildTermTree(false);
+        // The settings go to the engines once, after the first picture:
+        // opening the audio devices takes longer than building the window.
+        w.feed->sendWhenShown();
     } else {
         w.devDock->show();
         w.radDock->hide();

@@ -19,8 +19,9 @@ public:
     // The document forgets its file.
     void forget(bool controller);
 
-    // The reader; terminalOnly refuses a controller image (start-up load).
-    bool read(const QString &path, bool terminalOnly);
+    // The reader. At start-up it refuses a controller image and leaves the
+    // hand-off to the engines to the caller.
+    bool read(const QString &path, bool startup);
     void open();
     void openRecent(const QString &path);
     void loadStartup();

@@ -23,6 +23,7 @@
 #include "app/TDevTrees.h"
 #include "app/TDispatch.h"
 #include "app/TDocuments.h"
+#include "app/TEngineFeed.h"
 #include "app/TNewConfig.h"
 #include "app/TServiceLevel.h"
 #include "app/TUdevSource.h"
@@ -90,6 +91,7 @@ TK526::TK526() : QMainWindow(nullptr)
     dispatch.reset(new TDispatch(*this));
     newConfig.reset(new TNewConfig(*this));
     levels.reset(new TServiceLevel(*this));
+    feed.reset(new TEngineFeed(*this));
 
     devFileClear(devFile);
     hdr.attach(reinterpret_cast<quint8 *>(&devFile) + TDevFile_IdentOffset);
@@ -562,6 +564,7 @@ void TK526::adoptTermImage(const quint8 *image)
         std::memcpy(&termFile, image, sizeof termFile);
     termFile.kind = TDevFile_KindTerminal;
     buildTermTree(true);
+    sendTermConfig();
 }
 
 QString TK526::devFileName() const { return docs->fileName(true); }
@@ -589,6 +592,7 @@ void TK526::newTermConfig() { newConfig->newTermConfig(); }
 void TK526::shut() { newConfig->shut(); }
 void TK526::closeDevConfig() { newConfig->closeDevConfig(); }
 void TK526::closeTermConfig() { newConfig->closeTermConfig(); }
+void TK526::sendTermConfig() { feed->send(); }
 
 void TK526::openItem(QTreeWidgetItem *item, int column) { dispatch->openItem(item, column); }
 void TK526::winOpen(int num) { dispatch->winOpen(num); }

@@ -28,6 +28,7 @@ class TDevThread;
 class TDevTrees;
 class TDispatch;
 class TDocuments;
+class TEngineFeed;
 class TNewConfig;
 class TServiceLevel;
 class TThreadAud;
@@ -120,13 +121,16 @@ public:
     void buildNtTree();
     void buildLtTree();
     void resetTermTree(bool show);
+    // The radio tree only; the settings go to the engines with the
+    // configuration (sendTermConfig).
     void buildTermTree(bool show);
 
     // Service levels.
     void setLevel(int level);
 
     // Documents: adopting an image (copy in unless it is already the
-    // document's own, mark it loaded, build its tree with the dock shown).
+    // document's own, mark it loaded, build its tree with the dock shown;
+    // a terminal image goes to the engines too).
     void adoptDevImage(const quint8 *image);
     void adoptTermImage(const quint8 *image);
     bool devLoaded() const { return devFile.kind == TDevFile_KindController; }
@@ -146,6 +150,8 @@ public:
     void newTermConfig();
     void closeDevConfig();
     void closeTermConfig();
+    // Every setting of the terminal configuration to the engines, once.
+    void sendTermConfig();
 
     // Window factories and close handlers.
     QWidget *openNtWindow(quint16 id, quint8 index);
@@ -206,6 +212,7 @@ private:
     QScopedPointer<TDispatch> dispatch;
     QScopedPointer<TNewConfig> newConfig;
     QScopedPointer<TServiceLevel> levels;
+    QScopedPointer<TEngineFeed> feed;
 
     QDockWidget *logDock = nullptr;
     QDockWidget *devDock = nullptr;

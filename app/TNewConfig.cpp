@@ -8,6 +8,7 @@
 #include "app/CDevTree.h"
 #include "app/TDialogs.h"
 #include "app/TDocuments.h"
+#include "app/TEngineFeed.h"
 #include "app/TK526.h"
 #include "app/TWinRegistry.h"
 #include "app/TWinTable.h"
@@ -77,6 +78,7 @@ void TNewConfig::newTermConfig()
     TWindowTable::terminalDefaults(w);
     emit w.mes(TK526::tr("Создана новая конфигурация терминала управления радиостанциями"));
     w.buildTermTree(true);
+    w.sendTermConfig();
 }
 
 void TNewConfig::shut()
@@ -116,6 +118,7 @@ void TNewConfig::closeTermConfig()
         w.termFile.kind = TDevFile_KindNone;
     }
     w.docs->forget(false);
+    w.feed->cancel(); // the engines keep what they have
     w.registry->clearTree(w.termTreeW);
     w.resetTermTree(w.radDock->isVisible());
     saveActionsFollow();

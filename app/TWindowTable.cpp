@@ -350,10 +350,7 @@ void TWindowTable::terminalDefaults(TK526 &w)
     TTermFile &t = w.termImage();
     for (quint8 i = 0; i < 8; ++i) {
         delete new WTermNetCfg(&w, &t.net[i], i, 0);
-        emit w.setNetCfg(i, t.net[i]);
         delete new WAudOut(&w, &t.out[i], 0);
-        emit w.setAudOutCfg(i, t.out[i]);
     }
     delete new WAudInp(&w, &t.inp, 0);
-    emit w.setAudInpCfg(t.inp);
 }

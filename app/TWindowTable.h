@@ -80,6 +80,6 @@ public:
     // The level-0 rows of the controller configuration, in order.
     static const TDefaultsRow *defaults(int *count);
     // Writes the terminal defaults of every channel, the output and input
-    // records, passing each record to the engines.
+    // records (the caller hands them to the engines once they are all written).
     static void terminalDefaults(TK526 &w);
 };

@@ -22,6 +22,8 @@
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/panels/WTerm.h"
 #include "terminal/engine/TThreadNet.h"
+#include "terminal/engine/WAudOut.h"
+#include "tests/support/TNetTestSetup.h"
 #include "tests/support/TConnectWarnings.h"
 #include "tests/support/TEngineWatch.h"
 #include "tests/support/TMainWindowFixture.h"
@@ -115,6 +117,31 @@ private:
     bool root;
 };
 
+// Eight enabled channels on 127.0.0.1, output n with a buffer of n + 2 frames.
+QByteArray loopbackTerminalFile(const QString &prefix)
+{
+    TTermFile t;
+    std::memset(&t, 0, sizeof t);
+    t.kind = TDevFile_KindTerminal;
+    for (int ch = 0; ch < 8; ++ch) {
+        t.net[ch] = TNetTestSetup::cfg(quint16(40000 + ch), prefix + QString::number(ch + 1));
+        t.out[ch].frames = quint16(ch + 2);
+    }
+    t.inp.coding = 11;
+    QByteArray b(reinterpret_cast<const char *>(&t), sizeof t);
+    seal(b);
+    return b;
+}
+
+// What the engines hear when a whole configuration is handed to them.
+QStringList wholeConfig()
+{
+    QStringList want;
+    for (int ch = 0; ch < 8; ++ch)
+        want << QStringLiteral("setOutCfg%1").arg(ch) << QStringLiteral("setCfg%1").arg(ch);
+    return want << QStringLiteral("setInpCfg-1");
+}
+
 QStringList recent()
 {
     return QSettings().value(QStringLiteral("recentFileList")).toStringList();
@@ -149,6 +176,7 @@ private slots:
     void recentList();
     void startup_data();
     void startup();
+    void startupHandsSettingsOnce();
     void closing();
 
 private:
@@ -615,6 +643,8 @@ void TestConfigFiles::startup()
             std::memcpy(&t, b.constData(), sizeof t);
             return t;
         }();
+        // Handed on once the window has been painted.
+        QTRY_COMPARE(w->termPanel()->channelButton(7)->text(), TTermNetCfgText::name(loaded.net[7]));
         for (int ch = 0; ch < 8; ++ch) {
             QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &loaded.net[ch], sizeof(TTermNetCfg)), 0);
             QCOMPARE(w->termPanel()->channelButton(ch)->text(), TTermNetCfgText::name(loaded.net[ch]));
@@ -622,6 +652,63 @@ void TestConfigFiles::startup()
         QCOMPARE(w->action(TK526::ActTermPanel)->statusTip(), QStringLiteral("Скрыть панель терминала управления"));
         QCOMPARE(w->action(TK526::ActDevPanel)->statusTip(), QStringLiteral("Показать панель контроллера"));
     }
+}
+
+void TestConfigFiles::startupHandsSettingsOnce()
+{
+    delete w;
+    w = nullptr;
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    QVERIFY(writeFile(QDir::currentPath() + QStringLiteral("/Terminal.tcd"), loopbackTerminalFile(QStringLiteral("Пост "))));
+    TScriptedDialogs dialogs;
+    w = new TK526;
+    QDir::setCurrent(cwd);
+    TEngineWatch watch(w);
+    QSignalSpy termCh(w, &TK526::setTermCh);
+    // Nothing reaches the engines before the window has been painted.
+    QCoreApplication::processEvents();
+    QVERIFY(watch.calls.isEmpty());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_COMPARE(watch.calls.size(), wholeConfig().size());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(watch.names(), wholeConfig());   // each channel once, the input once
+    QCOMPARE(termCh.size(), 8);
+    const TTermFile &t = w->termImage();
+    for (int ch = 0; ch < 8; ++ch) {
+        QCOMPARE(watch.calls.at(2 * ch + 1).name, QStringLiteral("Пост ") + QString::number(ch + 1));
+        QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &t.net[ch], sizeof(TTermNetCfg)), 0);
+        QCOMPARE(TEngineWatch::outputLimit(w->audEngine(), quint8(ch)), ch + 2);
+        QVERIFY(w->termPanel()->channelButton(ch)->isEnabled());
+    }
+    // The log as before: the file opened, the radio tree built at load and
+    // again for the dispatcher layout.
+    int built = 0;
+    for (const QString &l : logLines(*w))
+        built += l.endsWith(QStringLiteral("-> Загружена конфигурация терминала управления радиостанциями"));
+    QCOMPARE(built, 2);
+
+    // A saved settings window hands on its own record only.
+    watch.calls.clear();
+    termCh.clear();
+    w->winOpen(0x1000E05);
+    auto *out = qobject_cast<WAudOut *>(w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
+    QVERIFY(out);
+    QMetaObject::invokeMethod(out, "Save");
+    QTRY_COMPARE(watch.names(), QStringList{QStringLiteral("setOutCfg5")});
+    QVERIFY(termCh.isEmpty());
+
+    // Another terminal file: every setting once more, at once.
+    watch.calls.clear();
+    QVERIFY(writeFile(path(QStringLiteral("other.tcd")), loopbackTerminalFile(QStringLiteral("Узел "))));
+    dialogs.answers = {0};   // replace the loaded one
+    QVERIFY(w->readConfigFile(path(QStringLiteral("other.tcd"))));
+    QCOMPARE(watch.names(), wholeConfig());
+    QCOMPARE(watch.calls.at(1).name, QStringLiteral("Узел 1"));
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.calls.size(), wholeConfig().size());
 }
 
 void TestConfigFiles::closing()

@@ -476,7 +476,9 @@ void TestDevTrees::levelOneToFive()
     QVERIFY(w->dock(TK526::DockDev)->isVisible());
     QCOMPARE(dump(*w, w->devTree()), ntGolden(5, {}));
     QCOMPARE(dump(*w, w->termTree()), radioGolden(5));
-    QCOMPARE(watch.count(QStringLiteral("setCfg")), 8);   // settings passed again
+    // The settings are the same: the engines are left alone (handing them
+    // on again would reopen every device and stop every running channel).
+    QVERIFY(watch.calls.isEmpty());
     QCOMPARE(w->termPanel()->level(), 5);
     QVERIFY(!w->action(TK526::ActUser)->isChecked());
 }

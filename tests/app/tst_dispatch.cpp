@@ -1128,19 +1128,12 @@ void TestDispatch::newTerminalConfig()
     QVERIFY(w->termLoaded());
     QCOMPARE(w->termImage().tag[0], quint8(0x30));
     QCOMPARE(w->termImage().tag[1], quint8(0x04));
-    // Construction order: channel settings i, then output i, for i = 0..7,
-    // then the input; each window wrote its own record right before its
-    // record went to the engines.
-    QCOMPARE(seen.size(), 34);
+    // Every window has written its defaults before the first record goes
+    // to the engines, and each record goes once.
+    QCOMPARE(seen.size(), 17);
     for (int k = 0; k < 17; ++k)
-        QCOMPARE(seen.at(k), QString(k + 1, QLatin1Char('1')) + QString(16 - k, QLatin1Char('0')));
-    for (int k = 17; k < 34; ++k)
         QCOMPARE(seen.at(k), QString(17, QLatin1Char('1')));
-    // The engines hear of every channel twice: while creating and from the tree.
     QStringList want;
-    for (int i = 0; i < 8; ++i)
-        want << QStringLiteral("setCfg%1").arg(i) << QStringLiteral("setOutCfg%1").arg(i);
-    want << QStringLiteral("setInpCfg-1");
     for (int i = 0; i < 8; ++i)
         want << QStringLiteral("setOutCfg%1").arg(i) << QStringLiteral("setCfg%1").arg(i);
     want << QStringLiteral("setInpCfg-1");

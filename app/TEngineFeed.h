@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class TK526;
+
+// Hands the loaded terminal configuration to the engines: for each channel
+// its output, its channel record and its enable bit, then the input. Done
+// once per configuration loaded or created; at start-up it waits until the
+// main window has been shown and painted, so that opening the audio devices
+// does not hold up the first picture.
+class TEngineFeed : public QObject
+{
+public:
+    explicit TEngineFeed(TK526 &w);
+
+    // Now; a hand-off still waiting for the window is dropped.
+    void send();
+    // Once the main window's first expose has been painted (at once if it
+    // already has been).
+    void sendWhenShown();
+    // The waiting hand-off dropped (the configuration was closed).
+    void cancel();
+    bool waiting() const { return state != Idle; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    enum State { Idle, AwaitShow, AwaitExpose, Posted };
+
+    void watchExpose();
+    void sendWaiting();
+
+    TK526 &w;
+    State state = Idle;
+};
