@@ -1,11 +1,14 @@
 #include "app/TDevTrees.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QHash>
 #include <QIcon>
 #include <QTreeWidget>
 
 #include "app/CDevTree.h"
+#include "app/TIconFile.h"
 #include "app/TK526.h"
 #include "app/TWinNum.h"
 #include "app/TWinRegistry.h"
@@ -102,9 +105,27 @@ constexpr int rowCount(const TTreeRow (&)[N])
 
 } // namespace
 
+namespace {
+// One icon per image file, read when first drawn.
+using TIconCache = QHash<QString, QIcon>;
+Q_GLOBAL_STATIC(TIconCache, icons)
+
+void dropIcons()
+{
+    icons()->clear(); // while the toolkit's pixmaps can still be released
+}
+} // namespace
+
 QIcon TDevTrees::image(const char *file)
 {
-    return QIcon(QStringLiteral(":/images/") + QLatin1String(file));
+    TIconCache &cache = *icons();
+    if (cache.isEmpty())
+        qAddPostRoutine(dropIcons);
+    const QString name = QLatin1String(file);
+    auto it = cache.constFind(name);
+    if (it == cache.constEnd())
+        it = cache.insert(name, TIconFile::icon(QStringLiteral(":/images/") + name));
+    return *it;
 }
 
 void TDevTrees::addRows(QTreeWidget *tree, QTreeWidgetItem *parent, const TTreeRow *rows, int begin,

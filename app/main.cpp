@@ -1,23 +1,12 @@
 #include <QApplication>
-#include <QTextCodec>
 
 #include "app/TK526.h"
-#include "app/TQtTranslation.h"
-#include "app/TSettingsKeys.h"
-#include "app/TUiFont.h"
+#include "app/TProgram.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(k516);
-    QApplication::setOrganizationName(QLatin1String(TSettingsKeys::Organization));
-    QApplication::setApplicationName(QLatin1String(TSettingsKeys::Application));
-
-    // The toolkit's own texts in Russian; a missing catalogue leaves them English.
-    TQtTranslation::install(&app);
-
-    TUiFont::apply();
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    TProgram::prepare(&app);
 
     auto *w = new TK526;   // delete-on-close
     w->show();

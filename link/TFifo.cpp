@@ -5,14 +5,14 @@
 TFifo::TFifo(quint32 bytes)
 {
     capacity = (bytes + 3) / 4;
-    ring.assign(capacity, 0);
+    ring = std::vector<quint32>(); // taken at the first put
     Clear();
 }
 
 void TFifo::SetSize(quint32 bytes)
 {
     capacity = (bytes + 3) / 4;
-    ring.assign(capacity, 0);
+    ring = std::vector<quint32>(); // taken at the first put
 }
 
 bool TFifo::Put(const void *data, quint16 len)
@@ -24,6 +24,8 @@ bool TFifo::Put(const void *data, quint16 len)
     bool stored = false;
     {
         QMutexLocker lock(&mutex);
+        if (ring.size() != capacity)
+            ring.resize(capacity);
         if (used + 1 + words < capacity) {
             ring[wr] = len;
             if (++wr == capacity)

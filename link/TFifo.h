@@ -51,5 +51,5 @@ private:
     quint32 used = 0;
     quint32 wr = 0;
     quint32 rd = 0;
-    std::vector<quint32> ring;
+    std::vector<quint32> ring; // empty until the first put: most FIFOs of a bank stay unused
 };

@@ -1,0 +1,27 @@
+#include "app/TProgram.h"
+
+#include <QApplication>
+#include <QTextCodec>
+
+#include "app/TQtTranslation.h"
+#include "app/TSettingsKeys.h"
+#include "app/TUiFont.h"
+
+// Outside any namespace: the resource initialiser is a global function.
+static void initResources()
+{
+    Q_INIT_RESOURCE(k516);
+}
+
+void TProgram::prepare(QApplication *app)
+{
+    initResources();
+    QApplication::setOrganizationName(QLatin1String(TSettingsKeys::Organization));
+    QApplication::setApplicationName(QLatin1String(TSettingsKeys::Application));
+
+    // The toolkit's own texts in Russian; a missing catalogue leaves them English.
+    TQtTranslation::install(app);
+
+    TUiFont::apply();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
