@@ -191,9 +191,17 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->Repetitions(Runs)
         ->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
+    // Several rounds unless the command line asks for another number.
+    std::vector<char *> args(argv, argv + argc);
+    std::string rounds = "--benchmark_repetitions=" + std::to_string(Runs);
+    bool given = false;
+    for (char *a : args)
+        given = given || std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    if (!given)
+        args.push_back(&rounds[0]);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double program = median(r.ms["program"]), bare = median(r.ms["bare"]);
