@@ -27,43 +27,49 @@ void TEngineFeed::sendWhenShown()
     cancel();
     QWindow *window = w.windowHandle();
     if (w.isVisible() && window && window->isExposed()) {
-        state = Posted;
-        QTimer::singleShot(0, this, &TEngineFeed::sendWaiting);
+        post();
         return;
     }
-    // The native window exists from the show on: wait for that first.
-    state = AwaitShow;
+    // The native window exists from the show on (and is made anew when the
+    // window is re-created): each show watches the window it has then.
+    state = Waiting;
     w.installEventFilter(this);
     if (w.isVisible() && window)
-        watchExpose();
+        watch(window);
 }
 
 void TEngineFeed::cancel()
 {
     w.removeEventFilter(this);
-    if (QWindow *window = w.windowHandle())
-        window->removeEventFilter(this);
+    watch(nullptr);
     state = Idle;
 }
 
-void TEngineFeed::watchExpose()
+void TEngineFeed::watch(QWindow *window)
+{
+    if (watched)
+        watched->removeEventFilter(this);
+    watched = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+void TEngineFeed::post()
 {
     w.removeEventFilter(this);
-    w.windowHandle()->installEventFilter(this);
-    state = AwaitExpose;
+    watch(nullptr);
+    state = Posted;
+    QTimer::singleShot(0, this, &TEngineFeed::sendWaiting);
 }
 
 bool TEngineFeed::eventFilter(QObject *o, QEvent *e)
 {
-    if (state == AwaitShow && o == &w && e->type() == QEvent::Show && w.windowHandle()) {
-        watchExpose();
-    } else if (state == AwaitExpose && o == w.windowHandle() && e->type() == QEvent::Expose
-               && w.windowHandle()->isExposed()) {
-        // The window paints while handling this expose; the engines follow it.
-        w.windowHandle()->removeEventFilter(this);
-        state = Posted;
-        QTimer::singleShot(0, this, &TEngineFeed::sendWaiting);
-    }
+    if (state != Waiting)
+        return false;
+    if (o == &w && e->type() == QEvent::Show && w.windowHandle())
+        watch(w.windowHandle());
+    else if (o == watched && e->type() == QEvent::Expose && watched->isExposed())
+        post(); // the window paints while handling this expose; the engines follow it
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class TK526;
 
@@ -27,11 +29,13 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    enum State { Idle, AwaitShow, AwaitExpose, Posted };
+    enum State { Idle, Waiting, Posted };
 
-    void watchExpose();
+    void watch(QWindow *window);
+    void post();
     void sendWaiting();
 
     TK526 &w;
     State state = Idle;
+    QPointer<QWindow> watched;
 };

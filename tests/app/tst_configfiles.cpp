@@ -177,6 +177,7 @@ private slots:
     void startup_data();
     void startup();
     void startupHandsSettingsOnce();
+    void startupHandOffDroppedOnClose();
     void closing();
 
 private:
@@ -654,16 +655,24 @@ void TestConfigFiles::startup()
     }
 }
 
+// The main window started in a folder holding a Terminal.tcd of loopback channels.
+static TK526 *startInFolder(const QString &folder)
+{
+    const QString cwd = QDir::currentPath();
+    if (!QDir::setCurrent(folder)
+        || !writeFile(QDir::currentPath() + QStringLiteral("/Terminal.tcd"), loopbackTerminalFile(QStringLiteral("Пост "))))
+        return nullptr;
+    auto *w = new TK526;
+    QDir::setCurrent(cwd);
+    return w;
+}
+
 void TestConfigFiles::startupHandsSettingsOnce()
 {
     delete w;
-    w = nullptr;
-    const QString cwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(writeFile(QDir::currentPath() + QStringLiteral("/Terminal.tcd"), loopbackTerminalFile(QStringLiteral("Пост "))));
     TScriptedDialogs dialogs;
-    w = new TK526;
-    QDir::setCurrent(cwd);
+    w = startInFolder(dir->path());
+    QVERIFY(w);
     TEngineWatch watch(w);
     QSignalSpy termCh(w, &TK526::setTermCh);
     // Nothing reaches the engines before the window has been painted.
@@ -709,6 +718,23 @@ void TestConfigFiles::startupHandsSettingsOnce()
     QCOMPARE(watch.calls.at(1).name, QStringLiteral("Узел 1"));
     QCoreApplication::processEvents();
     QCOMPARE(watch.calls.size(), wholeConfig().size());
+}
+
+void TestConfigFiles::startupHandOffDroppedOnClose()
+{
+    delete w;
+    TScriptedDialogs dialogs;
+    w = startInFolder(dir->path());
+    QVERIFY(w);
+    TEngineWatch watch(w);
+    QVERIFY(w->termLoaded());
+    w->closeTermConfig();   // before the window is shown: the engines hear nothing
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(watch.calls.isEmpty());
+    QVERIFY(!w->termPanel()->channelButton(0)->isEnabled());
 }
 
 void TestConfigFiles::closing()
