@@ -9,7 +9,14 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <map>
+#include <pthread.h>
+#include <thread>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -118,12 +125,141 @@ QByteArray alawPacket()
     return rtp;
 }
 
+// Runs the event loop as the program does, blocking until events come, for
+// at most ms or until stop() is called. (QTest::qWait sleeps 10 ms between
+// its rounds: a stall of the GUI thread that the program does not have.)
+class TRunLoop
+{
+public:
+    bool run(int ms)
+    {
+        QTimer limit;
+        limit.setSingleShot(true);
+        bool timedOut = false;
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        limit.start(ms);
+        loop.exec();
+        return !timedOut;
+    }
+    void stop() { loop.quit(); }
+
+private:
+    QEventLoop loop;
+};
+
+// Where the GUI thread is when it stalls: a watcher thread signals it when
+// the pace timer has not ticked for StallMs, every SampleMs while the stall
+// lasts, and the handler records its stack. Printed per row, counted.
+class TStallWatch
+{
+public:
+    enum : int { StallMs = 8, SampleMs = 2, MaxSamples = 256, Depth = 24 };
+
+    TStallWatch() : gui(pthread_self())
+    {
+        void *warm[4];
+        backtrace(warm, 4); // loads the unwinder outside the handler
+        count = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &TStallWatch::onSignal;
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGUSR2, &sa, nullptr);
+        watcher = std::thread([this] { watch(); });
+    }
+    ~TStallWatch()
+    {
+        done = true;
+        watcher.join();
+        signal(SIGUSR2, SIG_DFL);
+    }
+    void beat() { last.store(nowMs()); }
+    void pause() { last.store(0); }
+
+    // Each place (the innermost named frames) with the number of samples taken there.
+    QStringList places() const
+    {
+        std::map<QString, int> n;
+        for (int i = 0; i < count && i < MaxSamples; ++i) {
+            char **sym = backtrace_symbols(samples[i].frames, samples[i].depth);
+            QStringList names;
+            for (int f = 2; f < samples[i].depth && names.size() < 6; ++f) {
+                const QString line = QString::fromLocal8Bit(sym[f]);
+                const int open = line.indexOf(QLatin1Char('(')), plus = line.indexOf(QLatin1Char('+'), open);
+                if (open < 0 || plus <= open + 1)
+                    continue;
+                const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
+                int status = 0;
+                char *d = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+                QString name = status == 0 ? QString::fromLatin1(d) : QString::fromLatin1(mangled);
+                std::free(d);
+                names << name.left(name.indexOf(QLatin1Char('('))  > 0 ? name.indexOf(QLatin1Char('(')) : name.size());
+            }
+            std::free(sym);
+            ++n[names.join(QStringLiteral(" < "))];
+        }
+        std::vector<std::pair<int, QString>> byCount;
+        for (const auto &p : n)
+            byCount.emplace_back(p.second, p.first);
+        std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList out;
+        for (const auto &p : byCount)
+            out << QStringLiteral("%1 x %2").arg(p.first).arg(p.second);
+        return out;
+    }
+
+private:
+    struct Sample
+    {
+        void *frames[Depth];
+        int depth;
+    };
+    static qint64 nowMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+    static void onSignal(int)
+    {
+        const int i = count;
+        if (i < MaxSamples) {
+            samples[i].depth = backtrace(samples[i].frames, Depth);
+            count = i + 1;
+        }
+    }
+    void watch()
+    {
+        qint64 sampled = 0;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 beatAt = last.load(), now = nowMs();
+            if (beatAt > 0 && now - beatAt > StallMs && now - sampled >= SampleMs) {
+                sampled = now;
+                pthread_kill(gui, SIGUSR2);
+            }
+        }
+    }
+
+    pthread_t gui;
+    std::thread watcher;
+    std::atomic<bool> done{false};
+    std::atomic<qint64> last{0};
+    static Sample samples[MaxSamples];
+    static volatile sig_atomic_t count;
+};
+TStallWatch::Sample TStallWatch::samples[TStallWatch::MaxSamples];
+volatile sig_atomic_t TStallWatch::count = 0;
+
 // Counters of one row at one moment.
 struct Snapshot
 {
     qint64 ms = 0;
     quint32 outLost[Channels] = {};
     quint32 outFrames[Channels] = {};
+    quint32 outWaiting[Channels] = {};
     int captured = 0;          // frames of the input
     int back[Channels] = {};   // packets back at the peer
 };
@@ -136,6 +272,7 @@ struct Row
     double guiCpuPerSecond = 0;
     qint64 longestStallMs = 0;
     int stallsOver10Ms = 0;
+    QStringList stallPlaces; // where the GUI thread was in stalls over 8 ms
 };
 
 // Sends Seconds x 50 packets to each channel at the audio pace from a 2 ms
@@ -148,6 +285,8 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
     QByteArray rtp = alawPacket();
     int sent = 0;
     QElapsedTimer clock;
+    TRunLoop loop;
+    TStallWatch watch;
     qint64 lastTick = -1;
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
@@ -161,6 +300,7 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
                 ++row.stallsOver10Ms;
         }
         lastTick = now;
+        watch.beat();
         tick();
         while (sent < Seconds * PacketsPerSecond && now >= qint64(sent - 1) * FrameMs) {
             auto *h = reinterpret_cast<uchar *>(rtp.data());
@@ -179,6 +319,7 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
                 // Outputs judged up to the last packet: after it they run dry.
                 row.end.ms = clock.elapsed();
                 snap(&row.end);
+                loop.stop();
             }
         }
     });
@@ -186,15 +327,26 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
     const double gui0 = threadCpu();
     clock.start();
     pace.start();
-    QTRY_COMPARE_WITH_TIMEOUT(sent, Seconds * PacketsPerSecond, (Seconds + 5) * 1000);
+    loop.run((Seconds + 5) * 1000);
+    QCOMPARE(sent, Seconds * PacketsPerSecond);
     const double seconds = clock.elapsed() / 1000.0;
     row.cpuPerSecond = (processCpu() - cpu0) / seconds;
     row.guiCpuPerSecond = (threadCpu() - gui0) / seconds;
     pace.stop();
-    QTest::qWait(DrainMs);
+    watch.pause();
+    row.stallPlaces = watch.places();
+    loop.run(DrainMs);
     tick();
     row.late.ms = clock.elapsed();
     snap(&row.late);
+}
+
+void printStalls(const Row &row)
+{
+    const QStringList &p = row.stallPlaces;
+    for (int i = 0; i < p.size() && i < 8; ++i)
+        qInfo("  GUI thread in stalls over %d ms (samples every %d ms): %s", int(TStallWatch::StallMs),
+              int(TStallWatch::SampleMs), qPrintable(p.at(i)));
 }
 
 QString list(const int *v)
@@ -296,6 +448,7 @@ void TestAudioBench::idleBaseline()
     qInfo("idle baseline (no engines): CPU %.1f %% of one core (GUI thread %.1f %%); %d frames captured; "
           "longest GUI-thread stall %lld ms",
           100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, row.late.captured, row.longestStallMs);
+    printStalls(row);
     in.stop();
     for (auto &o : outs)
         o->stop();
@@ -304,13 +457,16 @@ void TestAudioBench::idleBaseline()
 void TestAudioBench::eightChannels_data()
 {
     QTest::addColumn<bool>("adaptive");
-    QTest::newRow("adaptive, limit 240 ms") << true;
-    QTest::newRow("fixed 240 ms") << false;
+    QTest::addColumn<bool>("replacing"); // channel 0's output replaced every second
+    QTest::newRow("adaptive, limit 240 ms") << true << false;
+    QTest::newRow("fixed 240 ms") << false << false;
+    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true;
 }
 
 void TestAudioBench::eightChannels()
 {
     QFETCH(bool, adaptive);
+    QFETCH(bool, replacing);
     if (!ready())
         return;
     TNetTestSetup setup;
@@ -331,11 +487,11 @@ void TestAudioBench::eightChannels()
         own[n] = src.last().at(1).value<TNetRtpTarget>().entry[0];
         net.audRun(uchar(n), true);
     }
+    TAudOutCfg cfg{};
+    TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
+    cfg.flags = adaptive ? 1 : 0;
+    cfg.frames = 12;
     for (int n = 0; n < Channels; ++n) {
-        TAudOutCfg cfg{};
-        TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
-        cfg.flags = adaptive ? 1 : 0;
-        cfg.frames = 12;
         aud.setOutCfg(quint8(n), cfg);
         QVERIFY(aud.hasOutput(quint8(n)));
         aud.setOutLvl(quint8(n), 0.1);
@@ -371,25 +527,48 @@ void TestAudioBench::eightChannels()
             bank[TTermFifoBank::audReport(n)]->Get(&r, &len);
             s->outLost[n] = r.lost;
             s->outFrames[n] = r.frames;
+            s->outWaiting[n] = quint32(std::lround(r.delay / 1310.72));
         }
         std::fill(s->back, s->back + Channels, 0);
         for (const TLoopbackRtpPeer::Datagram &d : peer.received)
             ++s->back[d.socket];
     };
+    // Saving an output's settings replaces its device while the others play.
+    QElapsedTimer since;
+    qint64 nextReplaceMs = 500;
+    std::vector<double> replaceMs;
+    auto tick = [&] {
+        countMic();
+        if (!since.isValid())
+            since.start();
+        if (replacing && since.elapsed() >= nextReplaceMs) {
+            QElapsedTimer t;
+            t.start();
+            aud.setOutCfg(0, cfg);
+            replaceMs.push_back(t.nsecsElapsed() / 1e6);
+            nextReplaceMs += 1000;
+        }
+    };
     Row row;
-    runLoad(row, peer, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, countMic);
+    runLoad(row, peer, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, tick);
     if (QTest::currentTestFailed())
         return;
 
     const Snapshot &a = row.settled, &b = row.end, &c = row.late;
     int outLost[Channels], backLost[Channels];
-    int outLostAll = 0, backLostAll = 0, playedAll = 0;
+    int outLostAll = 0, backLostAll = 0, playedAll = 0, droppedAll = 0;
     for (int n = 0; n < Channels; ++n) {
-        outLost[n] = int(b.outLost[n] - a.outLost[n]);
+        // A reopened output starts a new report: not judged.
+        outLost[n] = replacing && n == 0 ? 0 : int(b.outLost[n] - a.outLost[n]);
         backLost[n] = std::max(0, (c.captured - a.captured) - (c.back[n] - a.back[n]));
         outLostAll += outLost[n];
         backLostAll += backLost[n];
         playedAll += int(b.outFrames[n]);
+        // Once every packet is in: each frame received was played, dropped
+        // at the limit or is waiting; each lost one was dropped or replayed.
+        const int played = int(c.outFrames[n]), lost = int(c.outLost[n]), waiting = int(c.outWaiting[n]);
+        if (!(replacing && n == 0))
+            droppedAll += (Seconds * PacketsPerSecond - waiting - played + lost) / 2;
     }
     const int expectedCaptured = int((c.ms - a.ms) / FrameMs);
     const int inpLost = std::max(0, expectedCaptured - (c.captured - a.captured) - CaptureSlackFrames);
@@ -398,12 +577,19 @@ void TestAudioBench::eightChannels()
           "longest GUI-thread stall %lld ms, %d over 10 ms",
           Channels, Seconds, 100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, 100 * engineCpu,
           row.longestStallMs, row.stallsOver10Ms);
-    qInfo("  output: %d frames played, lost after the first second per channel: %s (total %d)", playedAll,
-          qPrintable(list(outLost)), outLostAll);
+    printStalls(row);
+    qInfo("  output: %d frames played, lost after the first second per channel: %s (total %d); "
+          "of all lost, %d dropped at the buffer's limit",
+          playedAll, qPrintable(list(outLost)), outLostAll, droppedAll);
     qInfo("  input: %d of %d frames captured after the first second (%d lost); packets back per channel: %s; "
           "of those captured after the first second, not back: %s (total %d)",
           c.captured - a.captured, expectedCaptured, inpLost, qPrintable(list(c.back)), qPrintable(list(backLost)),
           backLostAll);
+    if (!replaceMs.empty()) {
+        std::sort(replaceMs.begin(), replaceMs.end());
+        qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",
+              int(replaceMs.size()), replaceMs[replaceMs.size() / 2], replaceMs.back());
+    }
     QVERIFY2(outLostAll == 0, "output frames lost after the first second");
     QVERIFY2(inpLost == 0, "captured frames lost after the first second");
     QVERIFY2(backLostAll == 0, "captured frames not sent back after the first second");
