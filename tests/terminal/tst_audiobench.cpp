@@ -44,10 +44,12 @@
 // Per row: the frames lost on each path after the first second (received ->
 // output, per channel; captured input against the audio clock; captured
 // frames -> packets back at the peer, per channel), the CPU and the longest
-// stall of the GUI thread. The engines' CPU is the process CPU of the row
-// minus that of an idle baseline doing the same audio and socket work
-// without the engines (eight outputs of silence, the input read and sent
-// back from plain sockets). A frame lost after the first second fails the row.
+// stall of the GUI thread (and where it was in stalls over 8 ms). The
+// engines' CPU is the CPU of the row minus that of an idle baseline doing
+// the same audio and socket work without the engines (eight outputs of
+// silence, the input read and sent back from plain sockets), for the process
+// and for the GUI thread, where the engines run. A frame lost after the
+// first second fails the row.
 namespace {
 
 const int Channels = 8;
@@ -374,7 +376,9 @@ private:
     TPulseServer server; // one per process: the toolkit keeps its first connection
     bool running = false;
     QString why = QStringLiteral("not started");
-    double baselineCpu = -1; // process CPU per second without the engines
+    // CPU per second without the engines: the process's and the GUI thread's.
+    double baselineCpu = -1;
+    double baselineGuiCpu = -1;
 };
 
 void TestAudioBench::initTestCase()
@@ -445,6 +449,7 @@ void TestAudioBench::idleBaseline()
     if (QTest::currentTestFailed())
         return;
     baselineCpu = row.cpuPerSecond;
+    baselineGuiCpu = row.guiCpuPerSecond;
     qInfo("idle baseline (no engines): CPU %.1f %% of one core (GUI thread %.1f %%); %d frames captured; "
           "longest GUI-thread stall %lld ms",
           100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, row.late.captured, row.longestStallMs);
@@ -572,10 +577,15 @@ void TestAudioBench::eightChannels()
     }
     const int expectedCaptured = int((c.ms - a.ms) / FrameMs);
     const int inpLost = std::max(0, expectedCaptured - (c.captured - a.captured) - CaptureSlackFrames);
-    const double engineCpu = baselineCpu >= 0 ? row.cpuPerSecond - baselineCpu : -1;
-    qInfo("%d channels, %d s: CPU %.1f %% of one core (GUI thread %.1f %%), engines %.1f %% over the idle baseline; "
-          "longest GUI-thread stall %lld ms, %d over 10 ms",
-          Channels, Seconds, 100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, 100 * engineCpu,
+    // The engines run in the GUI thread only: its CPU over the baseline's is
+    // the steadier figure (the process's includes the audio client's threads).
+    const QString engines = baselineCpu < 0
+        ? QStringLiteral("no idle baseline run")
+        : QString::asprintf("engines over the idle baseline %.1f %% (GUI thread %.1f %%)",
+                            100 * (row.cpuPerSecond - baselineCpu), 100 * (row.guiCpuPerSecond - baselineGuiCpu));
+    qInfo("%d channels, %d s: CPU %.1f %% of one core (GUI thread %.1f %%), %s; longest GUI-thread stall %lld ms, "
+          "%d over 10 ms",
+          Channels, Seconds, 100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, qPrintable(engines),
           row.longestStallMs, row.stallsOver10Ms);
     printStalls(row);
     qInfo("  output: %d frames played, lost after the first second per channel: %s (total %d); "
