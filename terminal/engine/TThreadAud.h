@@ -114,7 +114,7 @@ private:
     bool restartQueued = false;
     QList<QAudioDeviceInfo> devices[2];   // outputs, inputs
     bool listed = false;
-    QPointer<QIODevice> inpDev; // cleared if a supplied source goes away
+    QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;
     qint16 frame[FrameSamples] = {};
