@@ -4,11 +4,6 @@
 #include <QFrame>
 #include <QPushButton>
 
-namespace {
-const int ButtonW = 75;
-const int ButtonH = 23;
-} // namespace
-
 void TDialogParts::addLine(QBoxLayout *layout)
 {
     auto *line = new QFrame;
@@ -17,10 +12,10 @@ void TDialogParts::addLine(QBoxLayout *layout)
     layout->addWidget(line);
 }
 
-QPushButton *TDialogParts::button(const QString &text)
+QPushButton *TDialogParts::button(const QString &text, int width)
 {
     auto *b = new QPushButton(text);
-    b->setFixedSize(ButtonW, ButtonH);
+    b->setFixedSize(width, ButtonH);
     return b;
 }
 

@@ -11,8 +11,10 @@ class QPushButton;
 class TDialogParts
 {
 public:
+    enum : int { ButtonW = 75, ButtonH = 23 };
+
     static void addLine(QBoxLayout *layout);
-    // A button of the dialogs' size (75 x 23).
-    static QPushButton *button(const QString &text);
+    // A button of the dialogs' size (75 x 23, or narrower where a window asks).
+    static QPushButton *button(const QString &text, int width = ButtonW);
     static void addButtons(QBoxLayout *layout, const QList<QPushButton *> &buttons);
 };

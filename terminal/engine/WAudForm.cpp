@@ -1,10 +1,10 @@
 #include "terminal/engine/WAudForm.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QObject>
-#include <QPushButton>
+
+#include "app/TDialogParts.h"
 
 QGridLayout *WAudForm::grid(QWidget *body, const QList<Row> &rows)
 {
@@ -16,16 +16,10 @@ QGridLayout *WAudForm::grid(QWidget *body, const QList<Row> &rows)
     return g;
 }
 
-QHBoxLayout *WAudForm::buttons(QWidget *body, QPushButton *out[3], int w, int h)
+void WAudForm::buttons(QBoxLayout *layout, QPushButton *out[3], int width)
 {
     const QString texts[3] = {QObject::tr("Сброс"), QObject::tr("Сохранить"), QObject::tr("Закрыть")};
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (int k = 0; k < 3; ++k) {
-        out[k] = new QPushButton(texts[k], body);
-        out[k]->setFixedSize(w, h);
-        row->addWidget(out[k]);
-    }
-    row->addStretch();
-    return row;
+    for (int k = 0; k < 3; ++k)
+        out[k] = TDialogParts::button(texts[k], width);
+    TDialogParts::addButtons(layout, {out[0], out[1], out[2]});
 }

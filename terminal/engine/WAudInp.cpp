@@ -1,15 +1,13 @@
 #include "terminal/engine/WAudInp.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/TDialogParts.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TVocRate.h"
 #include "terminal/engine/WAudForm.h"
@@ -17,8 +15,6 @@
 namespace {
 const int WindowW = 410;
 const int WindowH = 385;
-const int ButtonW = 75;
-const int ButtonH = 23;
 const int FrameMs = 20;
 const int BlockMs = 5;
 const int FullScaleMv = 1000;
@@ -52,8 +48,7 @@ quint16 mvToLevel(int mv)
 }
 } // namespace
 
-WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
-    : QMdiSubWindow(nullptr), main(main), cfg(cfg), copy(new TAudInpCfg), level(level)
+WAudInp::WAudInp(TK526 *, TAudInpCfg *cfg, quint8 level) : QMdiSubWindow(nullptr), cfg(cfg), copy(*cfg)
 {
     setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(QStringLiteral(":/images/mic.png")));
@@ -92,19 +87,15 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
         {tr("Уровень выключения РТТ, мВ:"), spinOffLevel},
         {tr("Время выключения РТТ, мс:"), spinOffTime},
     });
-    auto *line = new QFrame(body);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    QPushButton *btns[3];
-    QHBoxLayout *buttons = WAudForm::buttons(body, btns, ButtonW, ButtonH);
-    btnDefault = btns[0];
-    btnSave = btns[1];
-    btnQuit = btns[2];
     auto *v = new QVBoxLayout(body);
     v->addLayout(grid);
     v->addStretch();
-    v->addWidget(line);
-    v->addLayout(buttons);
+    TDialogParts::addLine(v);
+    QPushButton *btns[3];
+    WAudForm::buttons(v, btns, TDialogParts::ButtonW);
+    btnDefault = btns[0];
+    btnSave = btns[1];
+    btnQuit = btns[2];
     setWidget(body);
     // Never smaller than the controls need (larger fonts than the layout's own).
     resize(size().expandedTo(sizeHint()));
@@ -115,10 +106,9 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     connect(boxCoding, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WAudInp::chgRate);
     connect(boxVox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WAudInp::chgVad);
 
-    std::memcpy(copy, cfg, sizeof(TAudInpCfg));
     if (level == 0) {
         Default();
-        std::memcpy(cfg, copy, sizeof(TAudInpCfg));
+        std::memcpy(cfg, &copy, sizeof(TAudInpCfg));
         close();
         return;
     }
@@ -127,38 +117,33 @@ WAudInp::WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level)
     setCfg();
 }
 
-WAudInp::~WAudInp()
-{
-    delete copy;
-}
-
 void WAudInp::setCfg()
 {
-    TAudDevName::select(boxDevice, copy->nameLen, copy->name);
-    boxMode->setCurrentIndex(copy->mode & 1);
-    boxVox->setCurrentIndex((copy->voxFlags & 1) ? boxVox->findData(1) : 0);
-    const int coding = boxCoding->findData(int(copy->coding));
+    TAudDevName::select(boxDevice, copy.nameLen, copy.name);
+    boxMode->setCurrentIndex(copy.mode & 1);
+    boxVox->setCurrentIndex((copy.voxFlags & 1) ? boxVox->findData(1) : 0);
+    const int coding = boxCoding->findData(int(copy.coding));
     boxCoding->setCurrentIndex(coding < 0 ? 0 : coding);
     chgRate(boxCoding->currentIndex());
-    spinDuration->setValue(copy->frames * FrameMs);
-    spinOnLevel->setValue(levelToMv(copy->voxOnLevel));
-    spinOnTime->setValue(copy->voxOnTime * BlockMs);
-    spinOffLevel->setValue(levelToMv(copy->voxOffLevel));
-    spinOffTime->setValue(copy->voxOffTime * BlockMs);
+    spinDuration->setValue(copy.frames * FrameMs);
+    spinOnLevel->setValue(levelToMv(copy.voxOnLevel));
+    spinOnTime->setValue(copy.voxOnTime * BlockMs);
+    spinOffLevel->setValue(levelToMv(copy.voxOffLevel));
+    spinOffTime->setValue(copy.voxOffTime * BlockMs);
     chgVad(boxVox->currentIndex());
 }
 
 void WAudInp::getCfg()
 {
-    TAudDevName::toCfg(boxDevice->currentText(), &copy->nameLen, copy->name);
-    copy->mode = quint16(boxMode->currentData().toInt() & 1);
-    copy->voxFlags = boxVox->currentData().toInt() == 1 ? 1 : 0;
-    copy->coding = quint16(boxCoding->currentData().toInt());
-    copy->frames = quint16(spinDuration->value() / FrameMs);
-    copy->voxOnTime = quint16(spinOnTime->value() / BlockMs);
-    copy->voxOffTime = quint16(spinOffTime->value() / BlockMs);
-    copy->voxOnLevel = mvToLevel(spinOnLevel->value());
-    copy->voxOffLevel = mvToLevel(spinOffLevel->value());
+    TAudDevName::toCfg(boxDevice->currentText(), &copy.nameLen, copy.name);
+    copy.mode = quint16(boxMode->currentData().toInt() & 1);
+    copy.voxFlags = boxVox->currentData().toInt() == 1 ? 1 : 0;
+    copy.coding = quint16(boxCoding->currentData().toInt());
+    copy.frames = quint16(spinDuration->value() / FrameMs);
+    copy.voxOnTime = quint16(spinOnTime->value() / BlockMs);
+    copy.voxOffTime = quint16(spinOffTime->value() / BlockMs);
+    copy.voxOnLevel = mvToLevel(spinOnLevel->value());
+    copy.voxOffLevel = mvToLevel(spinOffLevel->value());
 }
 
 void WAudInp::chgRate(int index)
@@ -178,22 +163,22 @@ void WAudInp::chgVad(int index)
 
 void WAudInp::Default()
 {
-    TAudDevName::toCfgFirst(QAudio::AudioInput, &copy->nameLen, copy->name);
-    copy->mode = DefaultMode;
-    copy->voxFlags = 0;
-    copy->coding = DefaultCoding;
-    copy->frames = DefaultFrames;
-    copy->voxOnLevel = DefaultLevel;
-    copy->voxOnTime = DefaultOnTime;
-    copy->voxOffLevel = DefaultLevel;
-    copy->voxOffTime = DefaultOffTime;
+    TAudDevName::toCfgFirst(QAudio::AudioInput, &copy.nameLen, copy.name);
+    copy.mode = DefaultMode;
+    copy.voxFlags = 0;
+    copy.coding = DefaultCoding;
+    copy.frames = DefaultFrames;
+    copy.voxOnLevel = DefaultLevel;
+    copy.voxOnTime = DefaultOnTime;
+    copy.voxOffLevel = DefaultLevel;
+    copy.voxOffTime = DefaultOffTime;
     setCfg();
 }
 
 void WAudInp::Save()
 {
     getCfg();
-    std::memcpy(cfg, copy, sizeof(TAudInpCfg));
+    std::memcpy(cfg, &copy, sizeof(TAudInpCfg));
     emit reqClose(windowTitle(), true);
 }
 

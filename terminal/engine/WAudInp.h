@@ -16,7 +16,6 @@ class WAudInp : public QMdiSubWindow
     Q_OBJECT
 public:
     WAudInp(TK526 *main, TAudInpCfg *cfg, quint8 level);
-    ~WAudInp() override;
 
 signals:
     void reqClose(QString name, bool saved);
@@ -32,10 +31,8 @@ private:
     void setCfg();
     void getCfg();
 
-    TK526 *main;
     TAudInpCfg *cfg;
-    TAudInpCfg *copy;
-    quint8 level;
+    TAudInpCfg copy; // what the controls edit until Save
     QPushButton *btnDefault;
     QPushButton *btnSave;
     QPushButton *btnQuit;

@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -15,8 +13,7 @@
 namespace {
 const int WindowW = 415;
 const int WindowH = 385;
-const int ButtonW = 70;
-const int ButtonH = 23;
+const int ButtonW = 70; // narrower than the dialogs' own
 const int BoxW = 150;
 const int SpinW = 70;
 const int ControlH = 20;
@@ -35,8 +32,7 @@ QSpinBox *spin(QWidget *parent, const char *name)
 }
 } // namespace
 
-WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
-    : QMdiSubWindow(nullptr), main(main), cfg(cfg), copy(new TAudOutCfg)
+WAudOut::WAudOut(TK526 *, TAudOutCfg *cfg, quint8 level) : QMdiSubWindow(nullptr), cfg(cfg), copy(*cfg)
 {
     setCursor(Qt::ArrowCursor);
     setWindowIcon(QIcon(QStringLiteral(":/images/sound.png")));
@@ -60,15 +56,14 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
         {tr("Длительность буфера, 20..4000мс:"), spinBuffer},
         {tr("Ограничение длительность буфера, мс:"), spinLimit},
     });
-    QPushButton *btns[3];
-    QHBoxLayout *buttons = WAudForm::buttons(body, btns, ButtonW, ButtonH);
-    btnDefault = btns[0];
-    btnSave = btns[1];
-    btnQuit = btns[2];
     auto *v = new QVBoxLayout(body);
     v->addLayout(grid);
     v->addStretch();
-    v->addLayout(buttons);
+    QPushButton *btns[3];
+    WAudForm::buttons(v, btns, ButtonW);
+    btnDefault = btns[0];
+    btnSave = btns[1];
+    btnQuit = btns[2];
     setWidget(body);
     // Never smaller than the controls need (larger fonts than the layout's own).
     resize(size().expandedTo(sizeHint()));
@@ -79,10 +74,9 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
     connect(boxMode, QOverload<int>::of(&QComboBox::activated), this, &WAudOut::chgMode);
     spinLimit->setEnabled(false);
 
-    std::memcpy(copy, cfg, sizeof(TAudOutCfg));
     if (level == 0) {
         Default();
-        std::memcpy(cfg, copy, sizeof(TAudOutCfg));
+        std::memcpy(cfg, &copy, sizeof(TAudOutCfg));
         close();
         return;
     }
@@ -91,31 +85,26 @@ WAudOut::WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level)
     setCfg();
 }
 
-WAudOut::~WAudOut()
-{
-    delete copy;
-}
-
 void WAudOut::setCfg()
 {
-    TAudDevName::select(boxDevice, copy->nameLen, copy->name);
-    const bool adaptive = copy->flags & TAudOutCfg::AdaptiveFlag;
+    TAudDevName::select(boxDevice, copy.nameLen, copy.name);
+    const bool adaptive = copy.flags & TAudOutCfg::AdaptiveFlag;
     boxMode->setCurrentIndex(adaptive ? 1 : 0);
     spinBuffer->setEnabled(!adaptive);
     spinLimit->setEnabled(adaptive);
-    spinBuffer->setValue(adaptive ? MaxMs : copy->frames * FrameMs);
-    spinLimit->setValue(adaptive ? copy->frames * FrameMs : MaxMs);
+    spinBuffer->setValue(adaptive ? MaxMs : copy.frames * FrameMs);
+    spinLimit->setValue(adaptive ? copy.frames * FrameMs : MaxMs);
 }
 
 void WAudOut::getCfg()
 {
-    TAudDevName::toCfg(boxDevice->currentText(), &copy->nameLen, copy->name);
-    copy->flags = 0;
+    TAudDevName::toCfg(boxDevice->currentText(), &copy.nameLen, copy.name);
+    copy.flags = 0;
     if (boxMode->currentIndex() == 0) {
-        copy->frames = quint16(spinBuffer->value() / FrameMs);
+        copy.frames = quint16(spinBuffer->value() / FrameMs);
     } else {
-        copy->flags |= TAudOutCfg::AdaptiveFlag;
-        copy->frames = quint16(spinLimit->value() / FrameMs);
+        copy.flags |= TAudOutCfg::AdaptiveFlag;
+        copy.frames = quint16(spinLimit->value() / FrameMs);
     }
 }
 
@@ -127,16 +116,16 @@ void WAudOut::chgMode(int index)
 
 void WAudOut::Default()
 {
-    TAudDevName::toCfgFirst(QAudio::AudioOutput, &copy->nameLen, copy->name);
-    copy->flags = 0;
-    copy->frames = DefaultFrames;
+    TAudDevName::toCfgFirst(QAudio::AudioOutput, &copy.nameLen, copy.name);
+    copy.flags = 0;
+    copy.frames = DefaultFrames;
     setCfg();
 }
 
 void WAudOut::Save()
 {
     getCfg();
-    std::memcpy(cfg, copy, sizeof(TAudOutCfg));
+    std::memcpy(cfg, &copy, sizeof(TAudOutCfg));
     emit reqClose(windowTitle(), true);
 }
 

@@ -16,7 +16,6 @@ class WAudOut : public QMdiSubWindow
     Q_OBJECT
 public:
     WAudOut(TK526 *main, TAudOutCfg *cfg, quint8 level);
-    ~WAudOut() override;
 
 signals:
     void reqClose(QString name, bool saved);
@@ -31,9 +30,8 @@ private:
     void setCfg();
     void getCfg();
 
-    TK526 *main;
     TAudOutCfg *cfg;
-    TAudOutCfg *copy;
+    TAudOutCfg copy; // what the controls edit until Save
     QPushButton *btnDefault;
     QPushButton *btnSave;
     QPushButton *btnQuit;

@@ -10,11 +10,9 @@ TLoopbackXcmpPeer::TLoopbackXcmpPeer(QObject *parent) : QObject(parent)
 
 quint16 TLoopbackXcmpPeer::refusingPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = probe.serverPort();
-    probe.close();
-    return p;
+    if (refuser.state() != QAbstractSocket::BoundState)
+        refuser.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+    return refuser.localPort();
 }
 
 void TLoopbackXcmpPeer::accept()

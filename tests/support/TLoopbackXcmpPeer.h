@@ -4,8 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
-
-class QTcpSocket;
+#include <QTcpSocket>
 
 // A controller's XCMP server on 127.0.0.1 with a system-chosen port. Its
 // failure modes are an explicit list: closeFirst connections are closed by
@@ -20,7 +19,8 @@ public:
 
     quint16 port() const { return server.serverPort(); }
     // A loopback port on which nothing listens (connections are refused).
-    static quint16 refusingPort();
+    // The peer keeps it bound, so no other program can take it meanwhile.
+    quint16 refusingPort();
 
     // Accepted connections are closed by the peer while this many are left.
     int closeFirst = 0;
@@ -40,6 +40,7 @@ private:
     void accept();
 
     QTcpServer server;
+    QTcpSocket refuser; // bound, never listening
     QTcpSocket *open = nullptr;
     int accepted = 0;
     QByteArray data;

@@ -113,6 +113,7 @@ private slots:
     void outModes_data();
     void outModes();
     void outQuit();
+    void buttonRows();
     void devNameClamps();
 
 private:
@@ -410,6 +411,47 @@ void TestAudWindows::outQuit()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(1).toBool(), false);
     QVERIFY(std::memcmp(&c, &before, sizeof(c)) == 0);
+}
+
+// Reset, save and close, in that order and of the window's size; each does
+// what it says through the click alone.
+template <typename W, typename Cfg>
+void checkButtonRow(Cfg *cfg, int width, QSpinBox *(*changed)(W *), int shownDefault)
+{
+    const Cfg before = *cfg;
+    auto *w = new W(nullptr, cfg, 1);
+    w->setWindowTitle(QStringLiteral("w"));
+    QSignalSpy spy(w, &W::reqClose);
+    QStringList texts;
+    for (QPushButton *b : w->template findChildren<QPushButton *>()) {
+        texts.append(b->text());
+        QCOMPARE(b->size(), QSize(width, 23));
+    }
+    QCOMPARE(texts, (QStringList{QObject::tr("Сброс"), QObject::tr("Сохранить"), QObject::tr("Закрыть")}));
+    click(w, QObject::tr("Сброс"));
+    QCOMPARE(changed(w)->value(), shownDefault);
+    click(w, QObject::tr("Закрыть"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(1).toBool(), false);
+    QVERIFY(std::memcmp(cfg, &before, sizeof(Cfg)) == 0);
+    click(w, QObject::tr("Сохранить"));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(1).toBool(), true);
+    QVERIFY(std::memcmp(cfg, &before, sizeof(Cfg)) != 0); // the defaults stored
+    delete w;
+}
+
+void TestAudWindows::buttonRows()
+{
+    TAudInpCfg inp = inpCfg(0, 11, 3, 1, 100, 7, 50, 9);
+    checkButtonRow<WAudInp>(&inp, 75, [](WAudInp *w) { return spin(w, "duration"); }, 20);
+    QCOMPARE(inp.frames, quint16(1));
+    TAudOutCfg out = filledCfg<TAudOutCfg>();
+    out.flags = 1;
+    out.frames = 25;
+    checkButtonRow<WAudOut>(&out, 70, [](WAudOut *w) { return spin(w, "buffer"); }, 240);
+    QCOMPARE(out.flags, quint16(0));
+    QCOMPARE(out.frames, quint16(12));
 }
 
 void TestAudWindows::devNameClamps()

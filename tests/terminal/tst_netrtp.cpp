@@ -20,6 +20,8 @@ namespace {
 const int NetWaitMs = 10000;
 const quint32 RemoteSsrc0 = 0x11110000;
 const quint8 RemotePt0 = 110; // the far side's payload types: 110 + service
+const quint32 ForeignSsrc = 0x5A5A5A5A; // no service's own SSRC (checked)
+enum : int { Own = -2, Foreign = -1 };  // receiveChecks "ssrcOf"
 
 QByteArray rtp(quint8 pt, quint16 seq, quint32 ts, quint32 ssrc, const QByteArray &payload,
                quint8 first = 0x80)
@@ -282,34 +284,48 @@ void TestNetRtp::audioRecordHead()
 
 void TestNetRtp::receiveChecks_data()
 {
-    QTest::addColumn<int>("service");
-    QTest::addColumn<QByteArray>("packet"); // SSRC bytes 8..11 "own" are filled in
+    QTest::addColumn<int>("service");   // the service whose FIFO and counters are watched
+    QTest::addColumn<QByteArray>("packet"); // SSRC bytes filled in from "ssrcOf"
     QTest::addColumn<bool>("counted");
     QTest::addColumn<QByteArray>("delivered"); // empty: nothing delivered
+    QTest::addColumn<int>("ssrcOf");    // whose own SSRC the packet carries; -1 a foreign one
+    QTest::addColumn<int>("fromSocket"); // the peer socket it is sent from
 
+    // Channel 0: AUDIO and ARS on peer socket 0, LOCATION on socket 1;
+    // socket 2 is no service's port.
+    const auto row = [](const char *tag, int service, const QByteArray &packet, bool counted,
+                        const QByteArray &delivered, int ssrcOf = Own, int fromSocket = 0) {
+        QTest::newRow(tag) << service << packet << counted << delivered
+                           << (ssrcOf == Own ? service : ssrcOf) << fromSocket;
+    };
     const QByteArray pcm(160, char(0x55));
     const quint32 ts = 0x1234ABCD;
     const QByteArray head8 = QByteArray::fromHex("0800") + QByteArray::fromHex("3412cdab");
-    QTest::newRow("A-law 160 bytes: 166-byte record")
-        << 0 << rtp(8, 1, ts, 0, pcm) << true << head8 + pcm;
-    QTest::newRow("marker bit ignored") << 0 << rtp(0x88, 1, ts, 0, pcm) << true << head8 + pcm;
-    QTest::newRow("mu-law kept as 0")
-        << 0 << rtp(0, 1, ts, 0, "ab") << true << QByteArray::fromHex("00003412cdab") + "ab";
-    QTest::newRow("own type 96 recorded as 96")
-        << 0 << rtp(96, 1, ts, 0, "ab") << true << QByteArray::fromHex("60003412cdab") + "ab";
-    QTest::newRow("type 97 dropped") << 0 << rtp(97, 1, ts, 0, "ab") << true << QByteArray();
-    QTest::newRow("512-byte payload kept")
-        << 0 << rtp(8, 1, ts, 0, QByteArray(512, 'x')) << true << head8 + QByteArray(512, 'x');
-    QTest::newRow("513-byte payload dropped")
-        << 0 << rtp(8, 1, ts, 0, QByteArray(513, 'x')) << true << QByteArray();
-    QTest::newRow("version 1 ignored") << 0 << rtp(8, 1, ts, 0, "ab", 0x40) << false << QByteArray();
-    QTest::newRow("extension ignored") << 0 << rtp(8, 1, ts, 0, "ab", 0x90) << false << QByteArray();
-    QTest::newRow("CSRC count ignored") << 0 << rtp(8, 1, ts, 0, "abcd", 0x81) << false << QByteArray();
-    QTest::newRow("11 bytes ignored") << 0 << rtp(8, 1, ts, 0, "").left(11) << false << QByteArray();
-    QTest::newRow("header only, empty payload")
-        << 1 << rtp(97, 1, ts, 0, "") << true << QByteArray(); // an empty message
-    QTest::newRow("ARS own type 97: payload alone") << 1 << rtp(97, 1, ts, 0, "ars") << true << QByteArray("ars");
-    QTest::newRow("ARS type 96 dropped") << 1 << rtp(96, 1, ts, 0, "ars") << true << QByteArray();
+    row("A-law 160 bytes: 166-byte record", 0, rtp(8, 1, ts, 0, pcm), true, head8 + pcm);
+    row("marker bit ignored", 0, rtp(0x88, 1, ts, 0, pcm), true, head8 + pcm);
+    row("mu-law kept as 0", 0, rtp(0, 1, ts, 0, "ab"), true, QByteArray::fromHex("00003412cdab") + "ab");
+    row("own type 96 recorded as 96", 0, rtp(96, 1, ts, 0, "ab"), true,
+        QByteArray::fromHex("60003412cdab") + "ab");
+    row("type 97 dropped", 0, rtp(97, 1, ts, 0, "ab"), true, QByteArray());
+    row("512-byte payload kept", 0, rtp(8, 1, ts, 0, QByteArray(512, 'x')), true,
+        head8 + QByteArray(512, 'x'));
+    row("513-byte payload dropped", 0, rtp(8, 1, ts, 0, QByteArray(513, 'x')), true, QByteArray());
+    row("version 1 ignored", 0, rtp(8, 1, ts, 0, "ab", 0x40), false, QByteArray());
+    row("extension ignored", 0, rtp(8, 1, ts, 0, "ab", 0x90), false, QByteArray());
+    row("CSRC count ignored", 0, rtp(8, 1, ts, 0, "abcd", 0x81), false, QByteArray());
+    row("11 bytes ignored", 0, rtp(8, 1, ts, 0, "").left(11), false, QByteArray());
+    row("header only, empty payload", 1, rtp(97, 1, ts, 0, ""), true, QByteArray()); // an empty message
+    row("ARS own type 97: payload alone", 1, rtp(97, 1, ts, 0, "ars"), true, QByteArray("ars"));
+    row("ARS type 96 dropped", 1, rtp(96, 1, ts, 0, "ars"), true, QByteArray());
+
+    // Admission: the port and the SSRC together pick the service.
+    row("foreign SSRC on the audio port", 0, rtp(8, 1, ts, 0, pcm), false, QByteArray(), Foreign);
+    row("ARS SSRC on the shared audio port: ARS's, wrong type", 1, rtp(8, 1, ts, 0, pcm), true,
+        QByteArray(), 1);
+    row("LOCATION SSRC on the audio port", 0, rtp(8, 1, ts, 0, pcm), false, QByteArray(), 3);
+    row("RTCP with a foreign sender SSRC", 0, rtcp(0, 200, words({0, 1, 2, 3, 4, 5})), false,
+        QByteArray(), Foreign);
+    row("from an unknown port", 0, rtp(8, 1, ts, 0, pcm), false, QByteArray(), Own, 2);
 }
 
 void TestNetRtp::receiveChecks()
@@ -318,25 +334,39 @@ void TestNetRtp::receiveChecks()
     QFETCH(QByteArray, packet);
     QFETCH(bool, counted);
     QFETCH(QByteArray, delivered);
+    QFETCH(int, ssrcOf);
+    QFETCH(int, fromSocket);
     const TNetRtpTarget own = connectChannel(0, {0, 0, -1, 1, -1});
-    if (packet.size() >= 12)
-        putBe32(reinterpret_cast<quint8 *>(packet.data()) + 8, own.entry[service].ssrc);
-    TFifo *rx = bank->fifo(service == 0 ? TTermFifoBank::rxAudio(0) : TTermFifoBank::rx(0, service));
+    for (const TNetRtpEntry &e : own.entry)
+        QVERIFY(e.ssrc != ForeignSsrc);
+    const quint32 ssrc = ssrcOf == Foreign ? ForeignSsrc : own.entry[ssrcOf].ssrc;
+    const bool isRtcp = packet.size() >= 2 && (quint8(packet.at(1)) == 200 || quint8(packet.at(1)) == 201);
+    if (packet.size() >= (isRtcp ? 8 : 12))
+        putBe32(reinterpret_cast<quint8 *>(packet.data()) + (isRtcp ? 4 : 8), ssrc);
     net->runTrcNet(0, true);
     QSignalSpy trc(net, &TThreadNet::appTrc);
-    QVERIFY(peer->send(0, own.entry[service].port, packet));
-    QTRY_COMPARE_WITH_TIMEOUT(trc.count(), 1, NetWaitMs);
-    const TNetService &v = net->channel(0).svc[service];
-    QCOMPARE(v.rxPackets, counted ? 1u : 0u);
-    QCOMPARE(v.rxBytes, counted ? quint32(packet.size()) : 0u);
-    const QList<QByteArray> got = TNetTestSetup::drain(rx);
+    QVERIFY(peer->send(fromSocket, own.entry[0].port, packet));
+    // A datagram the engine drops unseen leaves no trace of its own: the
+    // marker after it (not version 2) shows that everything before it was read.
+    const QByteArray marker = QByteArray::fromHex("40") + "marker";
+    QVERIFY(peer->send(0, own.entry[0].port, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(!trc.isEmpty() && trc.last().at(1).toByteArray().endsWith(marker), NetWaitMs);
+    const TNetChannel &c = net->channel(0);
+    for (const TNetService &v : c.svc) {
+        const bool counts = counted && v.index == service;
+        QCOMPARE(v.rxPackets, counts ? 1u : 0u);
+        QCOMPARE(v.rxBytes, counts ? quint32(packet.size()) : 0u);
+        QCOMPARE(v.srArrival, 0u); // no report taken
+    }
     const bool emptyMessage = QByteArray(QTest::currentDataTag()).startsWith("header only");
-    if (emptyMessage)
-        QCOMPARE(got, QList<QByteArray>{QByteArray()});
-    else if (delivered.isEmpty())
-        QVERIFY(got.isEmpty());
-    else
-        QCOMPARE(got, QList<QByteArray>{delivered});
+    for (int s = 0; s < 5; ++s) {
+        TFifo *rx = bank->fifo(s == 0 ? TTermFifoBank::rxAudio(0) : TTermFifoBank::rx(0, s));
+        const QList<QByteArray> got = TNetTestSetup::drain(rx);
+        if (s != service || (delivered.isEmpty() && !emptyMessage))
+            QVERIFY2(got.isEmpty(), qPrintable(QStringLiteral("service %1").arg(s)));
+        else
+            QCOMPARE(got, QList<QByteArray>{delivered});
+    }
 }
 
 void TestNetRtp::sequenceLossAndDuplicates_data()

@@ -211,7 +211,7 @@ void TestNetXcmp::oversizedSendIsDroppedWhole()
 
 void TestNetXcmp::refusedEveryTimeLogsTheRetries()
 {
-    const quint16 port = TLoopbackXcmpPeer::refusingPort();
+    const quint16 port = peer->refusingPort();
     net->setCfg(0, TNetTestSetup::cfg(port));
     net->setRun(0, true);
     const QString finalLine = QStringLiteral("Не удалось установить TCP соединение по каналу 1=> [0]");

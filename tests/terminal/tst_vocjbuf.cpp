@@ -90,6 +90,10 @@ private slots:
     void voxSwitchOn_data();
     void voxSwitchOn();
     void voxSwitchOffAndHold();
+    void voxShortBurst_data();
+    void voxShortBurst();
+    void voxHoldsAfterSpeech_data();
+    void voxHoldsAfterSpeech();
     void voxOnsetDoesNotChatter();
     void voxZeroTimes();
     void voxOffWhileActive();
@@ -510,6 +514,67 @@ void TestVocJBuf::voxSwitchOffAndHold()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
+}
+
+void TestVocJBuf::voxShortBurst_data()
+{
+    // The switch-on mean covers the switch-on time: a burst at the switch-on
+    // level keys only when it lasts that long; a loud one keys sooner.
+    QTest::addColumn<int>("onTime");
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("burst"); // blocks of speech, then silence
+    QTest::addColumn<int>("keyed"); // block of Sts(true), -1 never
+    QTest::newRow("12 blocks at 329, burst 11: never") << 12 << 329 << 11 << -1;
+    QTest::newRow("12 blocks at 329, burst 12: at 12") << 12 << 329 << 12 << 12;
+    QTest::newRow("40 blocks at 329, burst 39: never") << 40 << 329 << 39 << -1;
+    QTest::newRow("12 blocks at 700, burst 5: never") << 12 << 700 << 5 << -1;
+    QTest::newRow("12 blocks at 700, burst 6: at 6") << 12 << 700 << 6 << 6;
+}
+
+void TestVocJBuf::voxShortBurst()
+{
+    QFETCH(int, onTime);
+    QFETCH(int, sample);
+    QFETCH(int, burst);
+    QFETCH(int, keyed);
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, quint16(onTime), 328, 20);
+    v.SetCfg(&c.voxFlags);
+    const int on = firstSwitch(v, qint16(sample), burst);
+    QCOMPARE(on, keyed);
+    if (on < 0) {
+        QCOMPARE(firstSwitch(v, 0, 3 * onTime), -1); // the silence after it never keys
+        QVERIFY(!v.isActive());
+    }
+}
+
+void TestVocJBuf::voxHoldsAfterSpeech_data()
+{
+    // Speech well above the switch-off level keeps the switch-off mean above
+    // it while any of it is inside the window: PTT holds for voxOffTime.
+    QTest::addColumn<int>("offTime");
+    QTest::addColumn<int>("speech"); // blocks of speech at 16000 after the switch-on
+    QTest::addColumn<int>("held");   // silent blocks until Sts(false)
+    QTest::newRow("100 ms after long speech") << 20 << 40 << 20;
+    QTest::newRow("200 ms after long speech") << 40 << 80 << 40;
+    QTest::newRow("5 ms") << 1 << 5 << 1;
+    // Speech ending right after the switch-on: no switch-off within
+    // voxOffTime of the switch-on either.
+    QTest::newRow("100 ms, speech ends at the switch-on") << 20 << 0 << 20;
+}
+
+void TestVocJBuf::voxHoldsAfterSpeech()
+{
+    QFETCH(int, offTime);
+    QFETCH(int, speech);
+    QFETCH(int, held);
+    TVocVox v;
+    const TAudInpCfg c = voxCfg(1, 328, 1, 328, quint16(offTime));
+    v.SetCfg(&c.voxFlags);
+    QCOMPARE(firstSwitch(v, 16000, 1), 1);
+    QCOMPARE(firstSwitch(v, 16000, speech), -1);
+    QCOMPARE(firstSwitch(v, 0, 2 * offTime + 2), held);
+    QVERIFY(!v.isActive());
 }
 
 void TestVocJBuf::voxOnsetDoesNotChatter()
