@@ -244,8 +244,9 @@ void TThreadAud::readInp()
 {
     assertOwnThread();
     for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
-        const qint64 want = qMin<qint64>(ready, missing);
-        const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
+        // One read takes all that is there (each read of the toolkit's input
+        // takes its server connection's lock); a short one means nothing is left.
+        const qint64 got = inpDev->read(reinterpret_cast<char *>(chunk), sizeof chunk);
         if (got <= 0) {
             // Qt's PulseAudio input reports bytesReady() from its previous
             // read, so a claim it cannot deliver is mostly stale: wait for
@@ -256,10 +257,17 @@ void TThreadAud::readInp()
             continue;
         }
         restartArmed = true;
-        fill += int(got);
-        missing -= int(got);
-        if (missing == 0)
-            frameDone();
+        for (qint64 at = 0; at < got;) {
+            const int n = int(qMin<qint64>(got - at, missing));
+            std::memcpy(reinterpret_cast<char *>(frame) + fill, chunk + at, size_t(n));
+            at += n;
+            fill += n;
+            missing -= n;
+            if (missing == 0)
+                frameDone();
+        }
+        if (got < qint64(sizeof chunk))
+            return;
     }
 }
 

@@ -117,6 +117,7 @@ private:
     QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;
+    quint8 chunk[4 * FrameBytes] = {}; // bytes of one read of the input
     qint16 frame[FrameSamples] = {};
     int fill = 0;
     int missing = FrameBytes;

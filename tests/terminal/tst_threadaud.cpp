@@ -491,6 +491,12 @@ void TestThreadAud::partialReads()
     QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
     e.src.feed(three.mid(320)); // two whole frames in one delivery
     QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 2);
+    // Each read of a real input takes its server connection's lock: three
+    // frames at once are taken in one read, and a short read ends the round.
+    const int reads = e.src.reads;
+    e.src.feed(frameBytes(7, 3));
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 3);
+    QCOMPARE(e.src.reads - reads, 1);
 }
 
 void TestThreadAud::voxEmits()
