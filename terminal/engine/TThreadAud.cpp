@@ -1,12 +1,12 @@
 #include "terminal/engine/TThreadAud.h"
 
 #include <QAudioDeviceInfo>
-#include <QAudioInput>
 #include <QAudioOutput>
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocDec.h"
@@ -146,7 +146,6 @@ void TThreadAud::openOut(quint8 num, bool open)
         c.rep = TAudReport{};
         c.out = new QAudioOutput(d, format, this);
         c.out->setBufferSize(OutBufferBytes);
-        connect(c.out, &QAudioOutput::stateChanged, this, [this, num] { stateOut(num); });
         c.out->start(c.jbuf.get());
         return;
     }
@@ -167,54 +166,66 @@ void TThreadAud::openInp(bool open)
     if (!open) {
         if (inpDev)
             disconnect(inpDev, nullptr, this, nullptr);
+        inpDev = nullptr;
         if (inp) {
             inp->disconnect(this);
+            inpBusy = true;
             inp->stop();
+            inpBusy = false;
             delete inp;
             inp = nullptr;
         }
-        inpDev = nullptr;
         enc.SetRun(false);
         return;
     }
     QAudioDeviceInfo d;
     if (findDevice(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
-        fill = 0;
-        missing = FrameBytes;
-        inp = new QAudioInput(d, format, this);
-        inp->setBufferSize(InpBufferBytes);
-        connect(inp, &QAudioInput::stateChanged, this, &TThreadAud::stateInp);
-        inpDev = inp->start();
-        if (!inpDev) {
-            // No audio server behind the device: silent, as if it were missing.
-            openInp(false);
-            return;
-        }
-        connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
-        enc.SetRun(true);
+        attachInp(new TAudQtInput(d, format, InpBufferBytes));
         return;
     }
     enc.SetRun(false);
 }
 
-void TThreadAud::setInpSource(QIODevice *source)
+void TThreadAud::attachInp(TAudInput *input)
 {
-    openInp(false);
-    if (!source)
-        return;
     fill = 0;
     missing = FrameBytes;
-    inpDev = source;
+    inp = input;
+    inp->setParent(this);
+    restartArmed = true;
+    restartQueued = false;
+    inpBusy = true;
+    inpDev = inp->start();
+    inpBusy = false;
+    if (!inpDev) {
+        // No audio server behind the device: silent, as if it were missing.
+        openInp(false);
+        return;
+    }
+    connect(inp, &TAudInput::stateChanged, this, &TThreadAud::stateInp);
     connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
     enc.SetRun(true);
 }
 
+void TThreadAud::setInput(TAudInput *input)
+{
+    assertOwnThread();
+    openInp(false);
+    if (input)
+        attachInp(input);
+}
+
 void TThreadAud::restartInp()
 {
+    // Each restart is a server round trip: one per failure, then none until
+    // the input delivers again (a lost server would restart it for ever).
+    restartArmed = false;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
+    inpBusy = true;
     inp->stop();
     inpDev = inp->start();
+    inpBusy = false;
     if (inpDev)
         connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
 }
@@ -226,33 +237,37 @@ bool TThreadAud::inputFailed() const
 
 qint64 TThreadAud::inpReady() const
 {
-    if (!inpDev)
-        return 0;
-    return inp ? inp->bytesReady() : inpDev->bytesAvailable();
+    return inp && inpDev ? inp->bytesReady() : 0;
 }
 
 void TThreadAud::readInp()
 {
     assertOwnThread();
-    bool restarted = false;
     for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
-        const qint64 want = qMin<qint64>(ready, missing);
-        const qint64 got = inpDev->read(reinterpret_cast<char *>(frame) + fill, want);
+        // One read takes all that is there (each read of the toolkit's input
+        // takes its server connection's lock); a short one means nothing is left.
+        const qint64 got = inpDev->read(reinterpret_cast<char *>(chunk), sizeof chunk);
         if (got <= 0) {
             // Qt's PulseAudio input reports bytesReady() from its previous
             // read, so a claim it cannot deliver is mostly stale: wait for
-            // its next readyRead. Only a stopped or failed input is
-            // restarted, once (each restart is a server round trip).
-            if (restarted || !inputFailed())
+            // its next readyRead. Only a stopped or failed input is restarted.
+            if (!restartArmed || !inputFailed())
                 return;
-            restarted = true;
             restartInp();
             continue;
         }
-        fill += int(got);
-        missing -= int(got);
-        if (missing == 0)
-            frameDone();
+        restartArmed = true;
+        for (qint64 at = 0; at < got;) {
+            const int n = int(qMin<qint64>(got - at, missing));
+            std::memcpy(reinterpret_cast<char *>(frame) + fill, chunk + at, size_t(n));
+            at += n;
+            fill += n;
+            missing -= n;
+            if (missing == 0)
+                frameDone();
+        }
+        if (got < qint64(sizeof chunk))
+            return;
     }
 }
 
@@ -375,10 +390,19 @@ void TThreadAud::stsVox(bool en)
     emit inpVox(en);
 }
 
-void TThreadAud::stateOut(int)
-{
-}
-
 void TThreadAud::stateInp(QAudio::State)
 {
+    // A stopped or failed input sends no more readyRead: restart it here,
+    // after the input's own handling has returned.
+    if (inpBusy || restartQueued || !restartArmed || !inputFailed())
+        return;
+    restartQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restartQueued = false;
+            if (restartArmed && inputFailed())
+                restartInp();
+        },
+        Qt::QueuedConnection);
 }

@@ -17,8 +17,8 @@
 #include "terminal/engine/TVocEnc.h"
 #include "terminal/engine/TVocVox.h"
 
-class QAudioInput;
 class QAudioOutput;
+class TAudInput;
 class TTermFifoBank;
 class TVocDec;
 class TVocGen;
@@ -41,11 +41,12 @@ public:
     // The time of day in 1/65536 s, as the RTP time stamps of the network engine.
     static quint32 timeStampAt(const QTime &t);
 
-    // Seams: the clock (the network engine's clock by default); a device delivering
-    // captured bytes in place of an audio input (nullptr detaches it);
-    // a channel's jitter buffer, which its output pulls from.
+    // Seams: the clock (the network engine's clock by default); an input in
+    // place of the device found by name, started and owned by the engine
+    // (nullptr closes the input); a channel's jitter buffer, which its
+    // output pulls from.
     void setClock(Clock clock);
-    void setInpSource(QIODevice *source);
+    void setInput(TAudInput *input);
     TVocJBuf *outBuffer(quint8 num) const;
     bool hasOutput(quint8 num) const;
     bool hasInput() const { return !inpDev.isNull(); }
@@ -70,7 +71,6 @@ private slots:
     void readInp();
     void rxp(int num);
     void stsVox(bool en);
-    void stateOut(int num);
     void stateInp(QAudio::State state);
 
 private:
@@ -95,6 +95,7 @@ private:
     void openOut(quint8 num, bool open);
     void openInp(bool open);
     quint32 timeStamp() const;
+    void attachInp(TAudInput *input);
     void restartInp();
     // The input stopped or reports an error (not merely a stale bytesReady).
     bool inputFailed() const;
@@ -107,12 +108,16 @@ private:
     QAudioFormat format;
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
-    QAudioInput *inp = nullptr;
+    TAudInput *inp = nullptr;
+    bool inpBusy = false;       // the engine itself stops or starts the input
+    bool restartArmed = false;  // one restart allowed until bytes come again
+    bool restartQueued = false;
     QList<QAudioDeviceInfo> devices[2];   // outputs, inputs
     bool listed = false;
-    QPointer<QIODevice> inpDev; // cleared if a supplied source goes away
+    QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;
+    quint8 chunk[4 * FrameBytes] = {}; // bytes of one read of the input
     qint16 frame[FrameSamples] = {};
     int fill = 0;
     int missing = FrameBytes;

@@ -1,10 +1,27 @@
 #include <QtTest>
 
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QAudioOutput>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <map>
+#include <pthread.h>
+#include <thread>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
@@ -21,20 +38,347 @@
 
 // Load figures of the terminal's audio path, run by hand (K516_AUDIO_BENCH=1):
 // eight channels on loopback, each receiving 50 A-law RTP packets a second
-// into its output on the audio server and sending the captured input back
-// as RTP, trace views off.
+// into its output on the audio server, and the captured input sent back to
+// all eight as RTP, trace views off.
+//
+// Per row: the frames lost on each path after the first second (received ->
+// output, per channel; captured input against the audio clock; captured
+// frames -> packets back at the peer, per channel), the CPU and the longest
+// stall of the GUI thread (and where it was in stalls over 8 ms). The
+// engines' CPU is the CPU of the row minus that of an idle baseline doing
+// the same audio and socket work without the engines (eight outputs of
+// silence, the input read and sent back from plain sockets), for the process
+// and for the GUI thread, where the engines run. A frame lost after the
+// first second fails the row.
+namespace {
+
+const int Channels = 8;
+const int Seconds = 10;
+const int PacketsPerSecond = 50;
+const int FrameMs = 20;
+const int FrameBytes = 320;
+const int PaceMs = 2;
+const int SettleMs = 1000;       // the first second is not judged
+const int DrainMs = 200;         // datagrams still on their way at the end
+const int CaptureSlackFrames = 2; // the input delivers in its own periods
+const int OutBufferBytes = 1280;  // as the engine's outputs
+
+double processCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+double threadCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+QAudioFormat pcmFormat()
+{
+    QAudioFormat f;
+    f.setSampleRate(8000);
+    f.setChannelCount(1);
+    f.setSampleSize(16);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setSampleType(QAudioFormat::SignedInt);
+    return f;
+}
+
+QAudioDeviceInfo device(QAudio::Mode mode, const QString &name)
+{
+    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
+        if (d.deviceName() == name)
+            return d;
+    return QAudioDeviceInfo();
+}
+
+// What an output of the baseline plays: whole frames of silence, as a
+// jitter buffer hands them out.
+class TSilence : public QIODevice
+{
+public:
+    TSilence() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return FrameBytes + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 maxlen) override
+    {
+        const qint64 n = maxlen - maxlen % FrameBytes;
+        std::memset(out, 0, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+// One RTP packet of 20 ms of an A-law tone; sequence, stamp and SSRC are set per send.
+QByteArray alawPacket()
+{
+    QByteArray rtp(12 + 160, '\0');
+    rtp[0] = char(0x80);
+    rtp[1] = 8;
+    for (int i = 0; i < 160; ++i)
+        rtp[12 + i] = char(TG711::alaw(qint16(8000 * std::sin(2 * 3.14159265 * i / 8))));
+    return rtp;
+}
+
+// Runs the event loop as the program does, blocking until events come, for
+// at most ms or until stop() is called. (QTest::qWait sleeps 10 ms between
+// its rounds: a stall of the GUI thread that the program does not have.)
+class TRunLoop
+{
+public:
+    bool run(int ms)
+    {
+        QTimer limit;
+        limit.setSingleShot(true);
+        bool timedOut = false;
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        limit.start(ms);
+        loop.exec();
+        return !timedOut;
+    }
+    void stop() { loop.quit(); }
+
+private:
+    QEventLoop loop;
+};
+
+// Where the GUI thread is when it stalls: a watcher thread signals it when
+// the pace timer has not ticked for StallMs, every SampleMs while the stall
+// lasts, and the handler records its stack. Printed per row, counted.
+class TStallWatch
+{
+public:
+    enum : int { StallMs = 8, SampleMs = 2, MaxSamples = 256, Depth = 24 };
+
+    TStallWatch() : gui(pthread_self())
+    {
+        void *warm[4];
+        backtrace(warm, 4); // loads the unwinder outside the handler
+        count = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &TStallWatch::onSignal;
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGUSR2, &sa, nullptr);
+        watcher = std::thread([this] { watch(); });
+    }
+    ~TStallWatch()
+    {
+        done = true;
+        watcher.join();
+        signal(SIGUSR2, SIG_DFL);
+    }
+    void beat() { last.store(nowMs()); }
+    void pause() { last.store(0); }
+
+    // Each place (the innermost named frames) with the number of samples taken there.
+    QStringList places() const
+    {
+        std::map<QString, int> n;
+        for (int i = 0; i < count && i < MaxSamples; ++i) {
+            char **sym = backtrace_symbols(samples[i].frames, samples[i].depth);
+            QStringList names;
+            for (int f = 2; f < samples[i].depth && names.size() < 6; ++f) {
+                const QString line = QString::fromLocal8Bit(sym[f]);
+                const int open = line.indexOf(QLatin1Char('(')), plus = line.indexOf(QLatin1Char('+'), open);
+                if (open < 0 || plus <= open + 1)
+                    continue;
+                const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
+                int status = 0;
+                char *d = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+                QString name = status == 0 ? QString::fromLatin1(d) : QString::fromLatin1(mangled);
+                std::free(d);
+                names << name.left(name.indexOf(QLatin1Char('('))  > 0 ? name.indexOf(QLatin1Char('(')) : name.size());
+            }
+            std::free(sym);
+            ++n[names.join(QStringLiteral(" < "))];
+        }
+        std::vector<std::pair<int, QString>> byCount;
+        for (const auto &p : n)
+            byCount.emplace_back(p.second, p.first);
+        std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList out;
+        for (const auto &p : byCount)
+            out << QStringLiteral("%1 x %2").arg(p.first).arg(p.second);
+        return out;
+    }
+
+private:
+    struct Sample
+    {
+        void *frames[Depth];
+        int depth;
+    };
+    static qint64 nowMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+    static void onSignal(int)
+    {
+        const int i = count;
+        if (i < MaxSamples) {
+            samples[i].depth = backtrace(samples[i].frames, Depth);
+            count = i + 1;
+        }
+    }
+    void watch()
+    {
+        qint64 sampled = 0;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 beatAt = last.load(), now = nowMs();
+            if (beatAt > 0 && now - beatAt > StallMs && now - sampled >= SampleMs) {
+                sampled = now;
+                pthread_kill(gui, SIGUSR2);
+            }
+        }
+    }
+
+    pthread_t gui;
+    std::thread watcher;
+    std::atomic<bool> done{false};
+    std::atomic<qint64> last{0};
+    static Sample samples[MaxSamples];
+    static volatile sig_atomic_t count;
+};
+TStallWatch::Sample TStallWatch::samples[TStallWatch::MaxSamples];
+volatile sig_atomic_t TStallWatch::count = 0;
+
+// Counters of one row at one moment.
+struct Snapshot
+{
+    qint64 ms = 0;
+    quint32 outLost[Channels] = {};
+    quint32 outFrames[Channels] = {};
+    quint32 outWaiting[Channels] = {};
+    int captured = 0;          // frames of the input
+    int back[Channels] = {};   // packets back at the peer
+};
+
+struct Row
+{
+    Snapshot settled, end; // output counters
+    Snapshot late;         // input counters, once the last datagrams are in
+    double cpuPerSecond = 0;
+    double guiCpuPerSecond = 0;
+    qint64 longestStallMs = 0;
+    int stallsOver10Ms = 0;
+    QStringList stallPlaces; // where the GUI thread was in stalls over 8 ms
+};
+
+// Sends Seconds x 50 packets to each channel at the audio pace from a 2 ms
+// timer, takes a snapshot after the first second and at the end, and
+// measures the CPU and the gaps between the timer's ticks.
+void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)> &portOf,
+            const std::function<quint32(int)> &ssrcOf, const std::function<void(Snapshot *)> &snap,
+            const std::function<void()> &tick)
+{
+    QByteArray rtp = alawPacket();
+    int sent = 0;
+    QElapsedTimer clock;
+    TRunLoop loop;
+    TStallWatch watch;
+    qint64 lastTick = -1;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(PaceMs);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (lastTick >= 0) {
+            const qint64 gap = now - lastTick - PaceMs;
+            row.longestStallMs = std::max(row.longestStallMs, gap);
+            if (gap > 10)
+                ++row.stallsOver10Ms;
+        }
+        lastTick = now;
+        watch.beat();
+        tick();
+        while (sent < Seconds * PacketsPerSecond && now >= qint64(sent - 1) * FrameMs) {
+            auto *h = reinterpret_cast<uchar *>(rtp.data());
+            qToBigEndian(quint16(sent), h + 2);
+            qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
+            for (int n = 0; n < Channels; ++n) {
+                qToBigEndian(ssrcOf(n), h + 8);
+                peer.send(n, portOf(n), rtp);
+            }
+            ++sent;
+            if (sent == PacketsPerSecond * SettleMs / 1000) {
+                row.settled.ms = clock.elapsed();
+                snap(&row.settled);
+            }
+            if (sent == Seconds * PacketsPerSecond) {
+                // Outputs judged up to the last packet: after it they run dry.
+                row.end.ms = clock.elapsed();
+                snap(&row.end);
+                loop.stop();
+            }
+        }
+    });
+    const double cpu0 = processCpu();
+    const double gui0 = threadCpu();
+    clock.start();
+    pace.start();
+    loop.run((Seconds + 5) * 1000);
+    QCOMPARE(sent, Seconds * PacketsPerSecond);
+    const double seconds = clock.elapsed() / 1000.0;
+    row.cpuPerSecond = (processCpu() - cpu0) / seconds;
+    row.guiCpuPerSecond = (threadCpu() - gui0) / seconds;
+    pace.stop();
+    watch.pause();
+    row.stallPlaces = watch.places();
+    loop.run(DrainMs);
+    tick();
+    row.late.ms = clock.elapsed();
+    snap(&row.late);
+}
+
+void printStalls(const Row &row)
+{
+    const QStringList &p = row.stallPlaces;
+    for (int i = 0; i < p.size() && i < 8; ++i)
+        qInfo("  GUI thread in stalls over %d ms (samples every %d ms): %s", int(TStallWatch::StallMs),
+              int(TStallWatch::SampleMs), qPrintable(p.at(i)));
+}
+
+QString list(const int *v)
+{
+    QStringList s;
+    for (int n = 0; n < Channels; ++n)
+        s << QString::number(v[n]);
+    return s.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 class TestAudioBench : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void idleBaseline();
     void eightChannels_data();
     void eightChannels();
 
 private:
+    bool ready();
+
     TPulseServer server; // one per process: the toolkit keeps its first connection
     bool running = false;
     QString why = QStringLiteral("not started");
+    // CPU per second without the engines: the process's and the GUI thread's.
+    double baselineCpu = -1;
+    double baselineGuiCpu = -1;
 };
 
 void TestAudioBench::initTestCase()
@@ -43,31 +387,93 @@ void TestAudioBench::initTestCase()
         running = server.start(&why);
 }
 
-namespace {
-double cpuSeconds()
+bool TestAudioBench::ready()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
+    if (qEnvironmentVariableIntValue("K516_AUDIO_BENCH") != 1) {
+        QTest::qSkip("benchmark: run with K516_AUDIO_BENCH=1", __FILE__, __LINE__);
+        return false;
+    }
+    if (!running) {
+        QTest::qSkip(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
-} // namespace
+
+void TestAudioBench::idleBaseline()
+{
+    if (!ready())
+        return;
+    TLoopbackRtpPeer peer(Channels);
+    std::vector<std::unique_ptr<QUdpSocket>> socks;
+    for (int n = 0; n < Channels; ++n) {
+        socks.emplace_back(new QUdpSocket);
+        QUdpSocket *u = socks.back().get();
+        QVERIFY(u->bind(QHostAddress(QHostAddress::LocalHost), 0));
+        connect(u, &QUdpSocket::readyRead, u, [u] {
+            char buf[1580];
+            while (u->hasPendingDatagrams())
+                u->readDatagram(buf, sizeof buf);
+        });
+    }
+    const QAudioDeviceInfo sink = device(QAudio::AudioOutput, QStringLiteral("testsink"));
+    const QAudioDeviceInfo mon = device(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
+    QVERIFY(!sink.isNull() && !mon.isNull());
+    TSilence silence[Channels];
+    std::vector<std::unique_ptr<QAudioOutput>> outs;
+    for (int n = 0; n < Channels; ++n) {
+        outs.emplace_back(new QAudioOutput(sink, pcmFormat()));
+        outs.back()->setBufferSize(OutBufferBytes);
+        outs.back()->start(&silence[n]);
+    }
+    QAudioInput in(mon, pcmFormat());
+    in.setBufferSize(FrameBytes);
+    QIODevice *dev = in.start();
+    QVERIFY(dev);
+    int captured = 0;
+    QByteArray frame;
+    QByteArray back = alawPacket();
+    connect(dev, &QIODevice::readyRead, this, [&] {
+        frame += dev->readAll();
+        while (frame.size() >= FrameBytes) {
+            frame.remove(0, FrameBytes);
+            ++captured;
+            for (int n = 0; n < Channels; ++n)
+                socks[size_t(n)]->writeDatagram(back, QHostAddress(QHostAddress::LocalHost), peer.port(n));
+        }
+    });
+    Row row;
+    runLoad(
+        row, peer, [&](int n) { return socks[size_t(n)]->localPort(); }, [](int n) { return quint32(0x200 + n); },
+        [&](Snapshot *s) { s->captured = captured; }, [] {});
+    if (QTest::currentTestFailed())
+        return;
+    baselineCpu = row.cpuPerSecond;
+    baselineGuiCpu = row.guiCpuPerSecond;
+    qInfo("idle baseline (no engines): CPU %.1f %% of one core (GUI thread %.1f %%); %d frames captured; "
+          "longest GUI-thread stall %lld ms",
+          100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, row.late.captured, row.longestStallMs);
+    printStalls(row);
+    in.stop();
+    for (auto &o : outs)
+        o->stop();
+}
 
 void TestAudioBench::eightChannels_data()
 {
     QTest::addColumn<bool>("adaptive");
-    QTest::newRow("adaptive, limit 240 ms") << true;
-    QTest::newRow("fixed 240 ms") << false;
+    QTest::addColumn<bool>("replacing"); // channel 0's output replaced every second
+    QTest::newRow("adaptive, limit 240 ms") << true << false;
+    QTest::newRow("fixed 240 ms") << false << false;
+    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true;
 }
 
 void TestAudioBench::eightChannels()
 {
     QFETCH(bool, adaptive);
-    if (qEnvironmentVariableIntValue("K516_AUDIO_BENCH") != 1)
-        QSKIP("benchmark: run with K516_AUDIO_BENCH=1");
-    if (!running)
-        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
-    const int Channels = 8;
-    const int Seconds = 10;
+    QFETCH(bool, replacing);
+    if (!ready())
+        return;
     TNetTestSetup setup;
     TTermFifoBank bank;
     TThreadNet net(nullptr, &bank);
@@ -86,78 +492,117 @@ void TestAudioBench::eightChannels()
         own[n] = src.last().at(1).value<TNetRtpTarget>().entry[0];
         net.audRun(uchar(n), true);
     }
+    TAudOutCfg cfg{};
+    TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
+    cfg.flags = adaptive ? 1 : 0;
+    cfg.frames = 12;
     for (int n = 0; n < Channels; ++n) {
-        TAudOutCfg cfg{};
-        TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
-        cfg.flags = adaptive ? 1 : 0;
-        cfg.frames = 12;
         aud.setOutCfg(quint8(n), cfg);
         QVERIFY(aud.hasOutput(quint8(n)));
         aud.setOutLvl(quint8(n), 0.1);
         aud.setRun(quint8(n), true);
         bank[TTermFifoBank::audReport(n)]->Run(true);
     }
+    TFifo *mic = bank[TTermFifoBank::Mic];
+    mic->Run(true);
+    int captured = 0;
+    auto countMic = [&] {
+        char buf[FrameBytes];
+        for (;;) {
+            quint16 len = sizeof buf;
+            if (!mic->Get(buf, &len))
+                return;
+            ++captured;
+        }
+    };
     TAudInpCfg inp{};
     TAudDevName::toCfg(QStringLiteral("testsink.monitor"), &inp.nameLen, inp.name);
     inp.coding = 11;
     inp.frames = 1;
     aud.setInpCfg(inp);
     QVERIFY(aud.hasInput());
-    QByteArray rtp(12 + 160, '\0');
-    rtp[0] = char(0x80);
-    rtp[1] = 8;
-    for (int i = 0; i < 160; ++i)
-        rtp[12 + i] = char(TG711::alaw(qint16(8000 * std::sin(2 * 3.14159265 * i / 8))));
-    int sent = 0;
-    quint32 lostAtOneSecond = 0;
-    double waitingSum = 0;
-    int waitingSamples = 0;
-    QElapsedTimer clock;
-    QTimer pace;
-    pace.setInterval(2);
-    connect(&pace, &QTimer::timeout, this, [&] {
-        while (sent < Seconds * 50 && clock.elapsed() >= (sent - 1) * 20) {
-            auto *h = reinterpret_cast<uchar *>(rtp.data());
-            qToBigEndian(quint16(sent), h + 2);
-            qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
-            for (int n = 0; n < Channels; ++n) {
-                qToBigEndian(own[n].ssrc, h + 8);
-                peer.send(n, own[n].port, rtp);
-            }
-            ++sent;
-            if (sent % 50 == 0) {
-                for (int n = 0; n < Channels; ++n) {
-                    aud.reqRep(quint8(n));
-                    TAudReport r{};
-                    quint16 len = sizeof(r);
-                    bank[TTermFifoBank::audReport(n)]->Get(&r, &len);
-                    waitingSum += r.delay / 1310.72;
-                    ++waitingSamples;
-                    if (sent == 50)
-                        lostAtOneSecond += r.lost;
-                }
-            }
+    // Packets back, counted per peer socket.
+    auto snap = [&](Snapshot *s) {
+        countMic();
+        s->captured = captured;
+        for (int n = 0; n < Channels; ++n) {
+            aud.reqRep(quint8(n));
+            TAudReport r{};
+            quint16 len = sizeof(r);
+            bank[TTermFifoBank::audReport(n)]->Get(&r, &len);
+            s->outLost[n] = r.lost;
+            s->outFrames[n] = r.frames;
+            s->outWaiting[n] = quint32(std::lround(r.delay / 1310.72));
         }
-    });
-    const double cpu0 = cpuSeconds();
-    clock.start();
-    pace.start();
-    QTRY_COMPARE_WITH_TIMEOUT(sent, Seconds * 50, (Seconds + 5) * 1000);
-    const double cpu = cpuSeconds() - cpu0;
-    quint32 lost = 0, frames = 0;
+        std::fill(s->back, s->back + Channels, 0);
+        for (const TLoopbackRtpPeer::Datagram &d : peer.received)
+            ++s->back[d.socket];
+    };
+    // Saving an output's settings replaces its device while the others play.
+    QElapsedTimer since;
+    qint64 nextReplaceMs = 500;
+    std::vector<double> replaceMs;
+    auto tick = [&] {
+        countMic();
+        if (!since.isValid())
+            since.start();
+        if (replacing && since.elapsed() >= nextReplaceMs) {
+            QElapsedTimer t;
+            t.start();
+            aud.setOutCfg(0, cfg);
+            replaceMs.push_back(t.nsecsElapsed() / 1e6);
+            nextReplaceMs += 1000;
+        }
+    };
+    Row row;
+    runLoad(row, peer, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, tick);
+    if (QTest::currentTestFailed())
+        return;
+
+    const Snapshot &a = row.settled, &b = row.end, &c = row.late;
+    int outLost[Channels], backLost[Channels];
+    int outLostAll = 0, backLostAll = 0, playedAll = 0, droppedAll = 0;
     for (int n = 0; n < Channels; ++n) {
-        aud.reqRep(quint8(n));
-        TAudReport r{};
-        quint16 len = sizeof(r);
-        bank[TTermFifoBank::audReport(n)]->Get(&r, &len);
-        lost += r.lost;
-        frames += r.frames;
+        // A reopened output starts a new report: not judged.
+        outLost[n] = replacing && n == 0 ? 0 : int(b.outLost[n] - a.outLost[n]);
+        backLost[n] = std::max(0, (c.captured - a.captured) - (c.back[n] - a.back[n]));
+        outLostAll += outLost[n];
+        backLostAll += backLost[n];
+        playedAll += int(b.outFrames[n]);
+        // Once every packet is in: each frame received was played, dropped
+        // at the limit or is waiting; each lost one was dropped or replayed.
+        const int played = int(c.outFrames[n]), lost = int(c.outLost[n]), waiting = int(c.outWaiting[n]);
+        if (!(replacing && n == 0))
+            droppedAll += (Seconds * PacketsPerSecond - waiting - played + lost) / 2;
     }
-    qInfo("8 channels, %d s: CPU %.3f s per second of audio (%.1f %% of one core); "
-          "%u frames played, %u lost (%u after the first second); %d RTP packets back at the peers; mean waiting %.2f frames (%.0f ms)",
-          Seconds, cpu / Seconds, 100 * cpu / Seconds, frames, lost, lost - lostAtOneSecond, int(peer.received.size()),
-          waitingSamples ? waitingSum / waitingSamples : 0.0,
-          waitingSamples ? 20 * waitingSum / waitingSamples : 0.0);
+    const int expectedCaptured = int((c.ms - a.ms) / FrameMs);
+    const int inpLost = std::max(0, expectedCaptured - (c.captured - a.captured) - CaptureSlackFrames);
+    // The engines run in the GUI thread only: its CPU over the baseline's is
+    // the steadier figure (the process's includes the audio client's threads).
+    const QString engines = baselineCpu < 0
+        ? QStringLiteral("no idle baseline run")
+        : QString::asprintf("engines over the idle baseline %.1f %% (GUI thread %.1f %%)",
+                            100 * (row.cpuPerSecond - baselineCpu), 100 * (row.guiCpuPerSecond - baselineGuiCpu));
+    qInfo("%d channels, %d s: CPU %.1f %% of one core (GUI thread %.1f %%), %s; longest GUI-thread stall %lld ms, "
+          "%d over 10 ms",
+          Channels, Seconds, 100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, qPrintable(engines),
+          row.longestStallMs, row.stallsOver10Ms);
+    printStalls(row);
+    qInfo("  output: %d frames played, lost after the first second per channel: %s (total %d); "
+          "of all lost, %d dropped at the buffer's limit",
+          playedAll, qPrintable(list(outLost)), outLostAll, droppedAll);
+    qInfo("  input: %d of %d frames captured after the first second (%d lost); packets back per channel: %s; "
+          "of those captured after the first second, not back: %s (total %d)",
+          c.captured - a.captured, expectedCaptured, inpLost, qPrintable(list(c.back)), qPrintable(list(backLost)),
+          backLostAll);
+    if (!replaceMs.empty()) {
+        std::sort(replaceMs.begin(), replaceMs.end());
+        qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",
+              int(replaceMs.size()), replaceMs[replaceMs.size() / 2], replaceMs.back());
+    }
+    QVERIFY2(outLostAll == 0, "output frames lost after the first second");
+    QVERIFY2(inpLost == 0, "captured frames lost after the first second");
+    QVERIFY2(backLostAll == 0, "captured frames not sent back after the first second");
 }
 
 QTEST_MAIN(TestAudioBench)

@@ -5,6 +5,7 @@
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -45,6 +46,44 @@ protected:
 private:
     bool failing;
     QByteArray data;
+};
+
+// A scripted capture input: hands out a feed device when started; its state,
+// error and bytesReady() are what the test sets (bytesReady, when not set,
+// is what the device holds). Counts its starts and stops.
+class TScriptedInput : public TAudInput
+{
+public:
+    explicit TScriptedInput(QIODevice *dev) : dev(dev) {}
+    QIODevice *start() override
+    {
+        ++starts;
+        st = dev ? QAudio::ActiveState : QAudio::StoppedState;
+        return dev;
+    }
+    void stop() override
+    {
+        ++stops;
+        st = QAudio::StoppedState;
+    }
+    QAudio::State state() const override { return st; }
+    QAudio::Error error() const override { return err; }
+    qint64 bytesReady() const override { return ready >= 0 ? ready : dev->bytesAvailable(); }
+
+    // Becomes the scripted state and says so, as the toolkit's input does.
+    void report(QAudio::State s, QAudio::Error e)
+    {
+        st = s;
+        err = e;
+        emit stateChanged(s);
+    }
+
+    QIODevice *dev;
+    QAudio::State st = QAudio::StoppedState;
+    QAudio::Error err = QAudio::NoError;
+    qint64 ready = -1;
+    int starts = 0;
+    int stops = 0;
 };
 
 QByteArray frameBytes(qint16 v, int frames = 1)
@@ -108,10 +147,13 @@ struct Engine
             bank[TTermFifoBank::audReport(n)]->Run(true);
         }
     }
-    void startInput(const TAudInpCfg &c)
+    // Settings for a missing device, then the scripted input in its place.
+    TScriptedInput *startInput(const TAudInpCfg &c, QIODevice *dev = nullptr)
     {
         aud.setInpCfg(c);
-        aud.setInpSource(&src);
+        auto *in = new TScriptedInput(dev ? dev : &src);
+        aud.setInput(in);
+        return in;
     }
     void receive(int chn, const QByteArray &rec)
     {
@@ -154,6 +196,8 @@ private slots:
     void partialReads();
     void voxEmits();
     void failingInputBounded();
+    void inputRestarts_data();
+    void inputRestarts();
 };
 
 void TestThreadAud::timeStamps_data()
@@ -425,8 +469,7 @@ void TestThreadAud::pttGating()
     e.src.feed(frameBytes(5, 3));
     QCOMPARE(drain(tx).size(), 0);
     // Linear: the first frame after PTT carries the marker.
-    e.aud.setInpCfg(inpCfg(1, 10, 1));
-    e.aud.setInpSource(&e.src);
+    e.startInput(inpCfg(1, 10, 1));
     e.aud.setPtt(0, true);
     e.src.feed(frameBytes(0, 2));
     const QList<QByteArray> lin = drain(tx);
@@ -448,6 +491,12 @@ void TestThreadAud::partialReads()
     QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
     e.src.feed(three.mid(320)); // two whole frames in one delivery
     QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 2);
+    // Each read of a real input takes its server connection's lock: three
+    // frames at once are taken in one read, and a short read ends the round.
+    const int reads = e.src.reads;
+    e.src.feed(frameBytes(7, 3));
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 3);
+    QCOMPARE(e.src.reads - reads, 1);
 }
 
 void TestThreadAud::voxEmits()
@@ -472,17 +521,72 @@ void TestThreadAud::failingInputBounded()
 {
     Engine e;
     TFeedDevice bad(true);
-    e.aud.setInpCfg(inpCfg(0, 11, 1));
-    e.aud.setInpSource(&bad);
+    e.startInput(inpCfg(0, 11, 1), &bad);
     emit bad.readyRead(); // must return although the bytes never come
     QVERIFY(bad.reads >= 1 && bad.reads < 10);
-    e.aud.setInpSource(nullptr);
+    e.aud.setInput(nullptr);
     QVERIFY(!e.aud.hasInput());
-    // A source that goes away while attached leaves the engine without input.
+    // A device that goes away while attached leaves the engine without input.
     auto *gone = new TFeedDevice;
-    e.aud.setInpSource(gone);
+    e.startInput(inpCfg(0, 11, 1), gone);
     QVERIFY(e.aud.hasInput());
     delete gone;
+    QVERIFY(!e.aud.hasInput());
+    e.aud.setInput(nullptr);
+    // An input that cannot start is closed, silently.
+    e.aud.setInput(new TScriptedInput(nullptr));
+    QVERIFY(!e.aud.hasInput());
+}
+
+void TestThreadAud::inputRestarts_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("ready"); // what bytesReady() claims; the device holds nothing
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("stale bytesReady, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(320) << 0;
+    QTest::newRow("stale bytesReady, idle") << int(QAudio::IdleState) << int(QAudio::NoError) << qint64(640) << 0;
+    QTest::newRow("nothing ready, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(0) << 0;
+    QTest::newRow("stopped, bytes claimed") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(320) << 1;
+    QTest::newRow("stopped, nothing ready") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(0) << 1;
+    QTest::newRow("I/O error, still active") << int(QAudio::ActiveState) << int(QAudio::IOError) << qint64(320) << 1;
+    QTest::newRow("fatal error, stopped") << int(QAudio::StoppedState) << int(QAudio::FatalError) << qint64(0) << 1;
+}
+
+// The input reports its state (and signals readyRead) again and again: a
+// stale claim is never restarted; a stopped or failed input once, as long as
+// it delivers nothing.
+void TestThreadAud::inputRestarts()
+{
+    QFETCH(int, state);
+    QFETCH(int, error);
+    QFETCH(qint64, ready);
+    QFETCH(int, restarts);
+    Engine e;
+    TScriptedInput *in = e.startInput(inpCfg(0, 11, 1));
+    e.aud.setRun(0, true);
+    QCOMPARE(in->starts, 1);
+    in->ready = ready;
+    for (int i = 0; i < 3; ++i) {
+        in->report(QAudio::State(state), QAudio::Error(error));
+        QCoreApplication::processEvents();
+        emit e.src.readyRead();
+    }
+    QCOMPARE(in->starts, 1 + restarts);
+    QCOMPARE(in->stops, restarts);
+    QCOMPARE(e.aud.hasInput(), true);
+    QVERIFY(drain(e.bank[TTermFifoBank::TxAudio]).isEmpty());
+    // Bytes again: the input works, and a later failure gets its own restart.
+    in->ready = -1;
+    in->err = QAudio::NoError;
+    e.src.feed(frameBytes(1000));
+    QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
+    in->report(QAudio::StoppedState, QAudio::IOError);
+    QCoreApplication::processEvents();
+    QCOMPARE(in->starts, 2 + restarts);
+    // The engine's own stop on new settings restarts nothing.
+    e.aud.setInpCfg(inpCfg(0, 11, 1));
+    QCoreApplication::processEvents();
     QVERIFY(!e.aud.hasInput());
 }
 

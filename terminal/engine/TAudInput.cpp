@@ -1,0 +1,3 @@
+#include "terminal/engine/TAudInput.h"
+
+TAudInput::~TAudInput() = default;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAudio>
+#include <QObject>
+
+class QIODevice;
+
+// The audio engine's view of a capture device in push mode: started, it
+// hands out the device that delivers the captured bytes; it reports its
+// state, its error and the bytes it claims are ready.
+class TAudInput : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TAudInput() override;
+
+    // The device delivering the bytes, or nullptr when the input cannot start.
+    virtual QIODevice *start() = 0;
+    virtual void stop() = 0;
+    virtual QAudio::State state() const = 0;
+    virtual QAudio::Error error() const = 0;
+    virtual qint64 bytesReady() const = 0;
+
+signals:
+    void stateChanged(QAudio::State state);
+};
