@@ -70,6 +70,7 @@
 #include "tests/support/TLinkProbe.h"
 #include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
+#include "tests/support/TScriptedAudInput.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "tests/support/TSimController.h"
 #include "tests/support/TSimSpiFlash.h"
@@ -680,7 +681,7 @@ void TestDispatch::closeHandlersTerminal()
     QVERIFY(qobject_cast<WAudInp *>(inp));
     QBuffer source;
     QVERIFY(source.open(QIODevice::ReadOnly));
-    aud->setInpSource(&source);
+    aud->setInput(new TScriptedInput(&source));
     QMetaObject::invokeMethod(inp, "Save");
     QTRY_COMPARE(watch.names(), QStringList{QStringLiteral("setInpCfg-1")});
     QVERIFY(!aud->hasInput());      // the engine reopened its input with the new settings

@@ -30,6 +30,7 @@
 #include "tests/support/TMainWindowFixture.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/support/TSimUsb.h"
+#include "tests/support/TScriptedAudInput.h"
 #include "tests/support/TScriptedDialogs.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
@@ -293,7 +294,7 @@ void TestMainWindow::engines()
     // New input settings reopen the input: a source attached before is let go.
     QBuffer source;
     QVERIFY(source.open(QIODevice::ReadOnly));
-    aud->setInpSource(&source);
+    aud->setInput(new TScriptedInput(&source));
     QVERIFY(aud->hasInput());
     TAudInpCfg inp;
     std::memset(&inp, 0, sizeof inp);

@@ -10,6 +10,8 @@
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
 
+#include "support/TScriptedAudInput.h"
+
 namespace {
 
 // A captured-audio source: the test writes bytes, the engine reads them.
@@ -51,41 +53,6 @@ private:
 // A scripted capture input: hands out a feed device when started; its state,
 // error and bytesReady() are what the test sets (bytesReady, when not set,
 // is what the device holds). Counts its starts and stops.
-class TScriptedInput : public TAudInput
-{
-public:
-    explicit TScriptedInput(QIODevice *dev) : dev(dev) {}
-    QIODevice *start() override
-    {
-        ++starts;
-        st = dev ? QAudio::ActiveState : QAudio::StoppedState;
-        return dev;
-    }
-    void stop() override
-    {
-        ++stops;
-        st = QAudio::StoppedState;
-    }
-    QAudio::State state() const override { return st; }
-    QAudio::Error error() const override { return err; }
-    qint64 bytesReady() const override { return ready >= 0 ? ready : dev->bytesAvailable(); }
-
-    // Becomes the scripted state and says so, as the toolkit's input does.
-    void report(QAudio::State s, QAudio::Error e)
-    {
-        st = s;
-        err = e;
-        emit stateChanged(s);
-    }
-
-    QIODevice *dev;
-    QAudio::State st = QAudio::StoppedState;
-    QAudio::Error err = QAudio::NoError;
-    qint64 ready = -1;
-    int starts = 0;
-    int stops = 0;
-};
-
 QByteArray frameBytes(qint16 v, int frames = 1)
 {
     QByteArray b(320 * frames, '\0');
