@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,3 +118,25 @@ private:
     QProcess recorder;
     qint64 pid = 0;
 };
+
+// The engine's stream format: 8000 Hz, mono, signed 16-bit little-endian.
+inline QAudioFormat pcmFormat()
+{
+    QAudioFormat f;
+    f.setSampleRate(8000);
+    f.setChannelCount(1);
+    f.setSampleSize(16);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setSampleType(QAudioFormat::SignedInt);
+    return f;
+}
+
+// The server's device of that name, or a null one.
+inline QAudioDeviceInfo audioDevice(QAudio::Mode mode, const QString &name)
+{
+    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
+        if (d.deviceName() == name)
+            return d;
+    return QAudioDeviceInfo();
+}

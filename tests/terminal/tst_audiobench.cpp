@@ -77,26 +77,6 @@ double threadCpu()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-QAudioFormat pcmFormat()
-{
-    QAudioFormat f;
-    f.setSampleRate(8000);
-    f.setChannelCount(1);
-    f.setSampleSize(16);
-    f.setCodec(QStringLiteral("audio/pcm"));
-    f.setByteOrder(QAudioFormat::LittleEndian);
-    f.setSampleType(QAudioFormat::SignedInt);
-    return f;
-}
-
-QAudioDeviceInfo device(QAudio::Mode mode, const QString &name)
-{
-    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
-        if (d.deviceName() == name)
-            return d;
-    return QAudioDeviceInfo();
-}
-
 // What an output of the baseline plays: whole frames of silence, as a
 // jitter buffer hands them out.
 class TSilence : public QIODevice
@@ -416,8 +396,8 @@ void TestAudioBench::idleBaseline()
                 u->readDatagram(buf, sizeof buf);
         });
     }
-    const QAudioDeviceInfo sink = device(QAudio::AudioOutput, QStringLiteral("testsink"));
-    const QAudioDeviceInfo mon = device(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
+    const QAudioDeviceInfo sink = audioDevice(QAudio::AudioOutput, QStringLiteral("testsink"));
+    const QAudioDeviceInfo mon = audioDevice(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
     QVERIFY(!sink.isNull() && !mon.isNull());
     TSilence silence[Channels];
     std::vector<std::unique_ptr<QAudioOutput>> outs;

@@ -35,26 +35,6 @@ const double Pi = 3.14159265358979323846;
 const int WindowSamples = 80; // 10 ms: ten periods of 1 kHz
 const int ToneAmplitude = 16000;
 
-QAudioFormat pcmFormat()
-{
-    QAudioFormat f;
-    f.setSampleRate(Rate);
-    f.setChannelCount(1);
-    f.setSampleSize(16);
-    f.setCodec(QStringLiteral("audio/pcm"));
-    f.setByteOrder(QAudioFormat::LittleEndian);
-    f.setSampleType(QAudioFormat::SignedInt);
-    return f;
-}
-
-QAudioDeviceInfo device(QAudio::Mode mode, const QString &name)
-{
-    for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
-        if (d.deviceName() == name)
-            return d;
-    return QAudioDeviceInfo();
-}
-
 // Amplitude of the freq component of n samples (Goertzel).
 double amplitude(const qint16 *s, int n, double freq)
 {
@@ -279,7 +259,7 @@ void TestAudioLoop::receivedTonePlays()
 {
     if (!running)
         QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
-    const QAudioDeviceInfo monitor = device(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
+    const QAudioDeviceInfo monitor = audioDevice(QAudio::AudioInput, QStringLiteral("testsink.monitor"));
     QVERIFY2(!monitor.isNull(), "testsink.monitor not listed");
     TCapture cap(monitor);
     QVERIFY(cap.ok());
@@ -346,7 +326,7 @@ void TestAudioLoop::capturedToneLeaves()
 
     // The tone played into the sink that the input captures.
     TVocGen tone(1000, 0.5, nullptr);
-    QAudioOutput out(device(QAudio::AudioOutput, QStringLiteral("testsink")), pcmFormat());
+    QAudioOutput out(audioDevice(QAudio::AudioOutput, QStringLiteral("testsink")), pcmFormat());
     out.setBufferSize(1280);
     const int startSample = decoded().size();
     out.start(&tone);
