@@ -31,20 +31,12 @@ const double Gain[GainMax + 1] = {
 } // namespace
 
 WAmp::WAmp(TDevThread *thr, quint8 *block, int level, bool connected)
-    : QWidget(nullptr),
-      frame(this, QStringLiteral("AmpClass"), QStringLiteral("Amp"), TRegFrame::Test::Toggle, tr("Контроль")),
-      thr(thr), block(block)
+    : WCodecEditor(thr, block, copy, Words, QStringLiteral("AmpClass"), QStringLiteral("Amp"), QuietMs, connected)
 {
     buildForm();
     std::memcpy(copy, block, sizeof copy);
-    frame.bTest->setEnabled(connected);
-    connect(frame.bReset, &QPushButton::clicked, this, &WAmp::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WAmp::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WAmp::Quit);
-    connect(frame.bTest, &QPushButton::toggled, this, &WAmp::Test);
     connect(dialGain, &QDial::valueChanged, this, &WAmp::setGain);
 
-    live = new TRegLiveTest(this, QuietMs);
     live->map(dialGain, 1);
     live->map(radioFLM, 2);
     live->map(radioPWM, 2);
@@ -128,38 +120,11 @@ void WAmp::Default()
     fill();
 }
 
-void WAmp::Save()
-{
-    store();
-    std::memcpy(block, copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WAmp::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}
-
-void WAmp::Test(bool on)
-{
-    live->test(on, this, frame.bTest);
-}
-
-void WAmp::TestSet(int bit)
-{
-    live->mark(bit);
-}
-
 void WAmp::TestStt()
 {
     store();
     // Only the high byte of each word: the amplifier's command byte.
     live->send(thr, copy, Words, 1, 1);
-}
-
-void WAmp::Conn(bool up)
-{
-    frame.conn(up, [this] { Test(false); });
 }
 
 void WAmp::setGain(int value)

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QWidget>
-
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WCodecEditor.h"
 
 class QDial;
 class QLineEdit;
 class QRadioButton;
 class TDevThread;
-class TRegLiveTest;
 
 // Editor of the LT amplifier block: the gain code and the modulation type,
 // two words whose high bytes are the amplifier's command bytes.
-class WAmp : public QWidget
+class WAmp : public WCodecEditor
 {
     Q_OBJECT
 public:
@@ -29,28 +26,16 @@ public:
     QLineEdit *lineGain;
     QRadioButton *radioFLM;
     QRadioButton *radioPWM;
-    TRegFrame frame;
-    TRegLiveTest *live;
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
-    void Test(bool on);
-    void TestSet(int bit);
-    void TestStt();
-    void Conn(bool up);
+    void Default() override;
+    void TestStt() override;
     void setGain(int value);
 
 private:
     void buildForm();
     void fill();
-    void store();
+    void store() override;
 
-    TDevThread *thr;
-    quint8 *block;
     quint16 copy[Words];
 };

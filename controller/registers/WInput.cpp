@@ -61,15 +61,11 @@ QString delayText(int v)
 } // namespace
 
 WInput::WInput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index, int level, bool connected)
-    : QWidget(nullptr),
-      frame(this, QStringLiteral("InputClass"), QStringLiteral("Input"), TRegFrame::Test::Toggle, tr("Контроль")),
-      thr(thr), block(block), index(index), nt(TRegFrame::isNt(hdr))
+    : WCodecEditor(thr, block, copy, Words, QStringLiteral("InputClass"), QStringLiteral("Input"), QuietMs, connected), index(index), nt(TRegFrame::isNt(hdr))
 {
     buildForm();
     std::memcpy(copy, block, sizeof copy);
-    frame.bTest->setEnabled(connected);
     connectControls();
-    live = new TRegLiveTest(this, QuietMs);
     mapControls();
     tabs->setCurrentWidget(tabIn);
     boxLines->setTitle(nt ? tr("Вход приемника") : tr("Вход микрофона"));
@@ -262,10 +258,6 @@ void WInput::buildAgcTab()
 
 void WInput::connectControls()
 {
-    connect(frame.bReset, &QPushButton::clicked, this, &WInput::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WInput::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WInput::Quit);
-    connect(frame.bTest, &QPushButton::toggled, this, &WInput::Test);
     const auto spinChanged = qOverload<double>(&QDoubleSpinBox::valueChanged);
     connect(dialLine1, &QDial::valueChanged, this, &WInput::DialL1);
     connect(dialLine2, &QDial::valueChanged, this, &WInput::DialL2);
@@ -395,37 +387,10 @@ void WInput::Default()
     fill();
 }
 
-void WInput::Save()
-{
-    store();
-    std::memcpy(block, copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WInput::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}
-
-void WInput::Test(bool on)
-{
-    live->test(on, this, frame.bTest);
-}
-
-void WInput::TestSet(int bit)
-{
-    live->mark(bit);
-}
-
 void WInput::TestStt()
 {
     store();
     live->send(thr, copy, Words, 0, 2);
-}
-
-void WInput::Conn(bool up)
-{
-    frame.conn(up, [this] { Test(false); });
 }
 
 // ---- Coupling ----

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WCodecEditor.h"
 
 class QCheckBox;
 class QDial;
@@ -13,12 +11,11 @@ class QRadioButton;
 class QTabWidget;
 class TDevFileHdr;
 class TDevThread;
-class TRegLiveTest;
 
 // Editor of the audio input block of one radio port: the two input lines,
 // the input amplifier with fixed gain or AGC, and the AGC's level, gain,
 // times, detection delays and noise gate; nine codec words.
-class WInput : public QWidget
+class WInput : public WCodecEditor
 {
     Q_OBJECT
 public:
@@ -49,20 +46,10 @@ public:
     QDial *dialDecay, *dialAttack, *dialDetNoise, *dialDetSignal, *dialNoiseLvl;
     QLineEdit *lineDecay, *lineAttack, *lineDetNoise, *lineDetSignal, *lineNoiseLvl;
     QRadioButton *radioNoiseGate[4];
-    TRegFrame frame;
-    TRegLiveTest *live;
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
-    void Test(bool on);
-    void TestSet(int bit);
-    void TestStt();
-    void Conn(bool up);
+    void Default() override;
+    void TestStt() override;
     void DialL1(int v);
     void DialL2(int v);
     void SpinL1(double x);
@@ -92,10 +79,8 @@ private:
     void enableMode(bool agc);
     void enableNone();
     void fill();
-    void store();
+    void store() override;
 
-    TDevThread *thr;
-    quint8 *block;
     quint8 index;
     bool nt;
     quint16 copy[Words];

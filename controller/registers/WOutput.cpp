@@ -40,17 +40,10 @@ const double AttTail[14] = {-52.2, -52.7, -53.7, -54.2, -55.3, -56.7, -58.3,
 } // namespace
 
 WOutput::WOutput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index, int level, bool connected)
-    : QWidget(nullptr),
-      frame(this, QStringLiteral("OutputClass"), QStringLiteral("Output"), TRegFrame::Test::Toggle, tr("Контроль")),
-      thr(thr), block(block), index(index), nt(TRegFrame::isNt(hdr))
+    : WCodecEditor(thr, block, copy, Words, QStringLiteral("OutputClass"), QStringLiteral("Output"), QuietMs, connected), index(index), nt(TRegFrame::isNt(hdr))
 {
     buildForm();
     std::memcpy(copy, block, sizeof copy);
-    frame.bTest->setEnabled(connected);
-    connect(frame.bReset, &QPushButton::clicked, this, &WOutput::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WOutput::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WOutput::Quit);
-    connect(frame.bTest, &QPushButton::toggled, this, &WOutput::Test);
     connect(dial[0], &QDial::valueChanged, this, &WOutput::Dial1);
     connect(dial[1], &QDial::valueChanged, this, &WOutput::Dial2);
     connect(dial[2], &QDial::valueChanged, this, &WOutput::Dial3);
@@ -58,7 +51,6 @@ WOutput::WOutput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index,
     connect(dialAmp, &QDial::valueChanged, this, &WOutput::DialAmp);
     connect(spinAmp, qOverload<int>(&QSpinBox::valueChanged), this, &WOutput::SpinAmp);
 
-    live = new TRegLiveTest(this, QuietMs);
     for (int k = 0; k < 4; ++k) {
         live->map(dial[k], 1 << k);
         live->map(box[k], 1 << k);
@@ -182,37 +174,10 @@ void WOutput::Default()
     fill();
 }
 
-void WOutput::Save()
-{
-    store();
-    std::memcpy(block, copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WOutput::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}
-
-void WOutput::Test(bool on)
-{
-    live->test(on, this, frame.bTest);
-}
-
-void WOutput::TestSet(int bit)
-{
-    live->mark(bit);
-}
-
 void WOutput::TestStt()
 {
     store();
     live->send(thr, copy, Words, 0, 2);
-}
-
-void WOutput::Conn(bool up)
-{
-    frame.conn(up, [this] { Test(false); });
 }
 
 void WOutput::Dial1(int v) { line[0]->setText(attText(v)); }

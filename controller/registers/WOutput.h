@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WCodecEditor.h"
 
 class QDial;
 class QGroupBox;
@@ -10,11 +8,10 @@ class QLineEdit;
 class QSpinBox;
 class TDevFileHdr;
 class TDevThread;
-class TRegLiveTest;
 
 // Editor of one audio output block of the codec: four routed sources with
 // their attenuation and the output stage with its gain, five codec words.
-class WOutput : public QWidget
+class WOutput : public WCodecEditor
 {
     Q_OBJECT
 public:
@@ -36,20 +33,10 @@ public:
     QDial *dialAmp;
     QSpinBox *spinAmp;
     QLineEdit *line[4];
-    TRegFrame frame;
-    TRegLiveTest *live;
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
-    void Test(bool on);
-    void TestSet(int bit);
-    void TestStt();
-    void Conn(bool up);
+    void Default() override;
+    void TestStt() override;
     void Dial1(int v);
     void Dial2(int v);
     void Dial3(int v);
@@ -60,10 +47,8 @@ public slots:
 private:
     void buildForm();
     void fill();
-    void store();
+    void store() override;
 
-    TDevThread *thr;
-    quint8 *block;
     quint8 index;
     bool nt;
     quint16 copy[Words];
