@@ -8,8 +8,5 @@ class WDevNetLtMux : public WDevNetMux
 {
     Q_OBJECT
 public:
-    static constexpr int RecordSize = 48;
-    static constexpr int ConnectorOffset = 46;
-
     WDevNetLtMux(QWidget *parent, quint8 *firstRecord, int level);
 };

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSignalMapper>
 #include <QVBoxLayout>
 
 #include "controller/network/WDevNetPage.h"
@@ -25,32 +24,24 @@ WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int reco
     grid->addWidget(new QLabel(WDevNetPage::bold(tr("Интерфейсы контроллера")), body), 1, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("Радио 1 [разъем RADIO]:"), body), 2, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("Радио 2 [разъем ACCESSORY]:"), body), 3, 0, Qt::AlignLeft);
-    radMapper = new QSignalMapper(this);
-    accMapper = new QSignalMapper(this);
     for (int ch = 0; ch < Channels; ++ch) {
         grid->addWidget(new QLabel(QString::number(ch + 1), body), 1, ch + 1, Qt::AlignCenter);
         rad[ch] = new QCheckBox(body);
         acc[ch] = new QCheckBox(body);
         grid->addWidget(rad[ch], 2, ch + 1, Qt::AlignCenter);
         grid->addWidget(acc[ch], 3, ch + 1, Qt::AlignCenter);
-        connect(rad[ch], &QCheckBox::stateChanged, radMapper, QOverload<>::of(&QSignalMapper::map));
-        connect(acc[ch], &QCheckBox::stateChanged, accMapper, QOverload<>::of(&QSignalMapper::map));
-        radMapper->setMapping(rad[ch], ch);
-        accMapper->setMapping(acc[ch], ch);
+        connect(rad[ch], &QCheckBox::stateChanged, this, [this, ch] { chkPortRad(ch); });
+        connect(acc[ch], &QCheckBox::stateChanged, this, [this, ch] { chkPortAcc(ch); });
     }
     for (int row = 0; row < grid->rowCount(); ++row)
         grid->setRowMinimumHeight(row, RowHeight);
-    connect(radMapper, &QSignalMapper::mappedInt, this, &WDevNetMux::chkPortRad);
-    connect(accMapper, &QSignalMapper::mappedInt, this, &WDevNetMux::chkPortAcc);
     // The grid on top, the buttons at the bottom.
     v->addStretch();
     finishFrame();
     resize(sizeHint());
 
-    if (level == 0) {
-        Default();
-        store();
-    }
+    if (level == 0)
+        Default(); // writes the image's connector words
     if (!closeIfLevelZero(level))
         load();
 }

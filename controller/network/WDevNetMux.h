@@ -3,7 +3,6 @@
 #include "controller/network/WDevNetWindow.h"
 
 class QCheckBox;
-class QSignalMapper;
 
 // Assignment of the eight IP channels to the radio connectors RADIO (word
 // 0) and ACCESSORY (1), or none (2): the connector word of each channel
@@ -42,6 +41,4 @@ private:
     int connectorOffset;
     QCheckBox *rad[Channels];
     QCheckBox *acc[Channels];
-    QSignalMapper *radMapper;
-    QSignalMapper *accMapper;
 };

@@ -1,6 +1,8 @@
 #include "controller/network/WDevNetNtMux.h"
 
+#include "controller/network/WDevNetNt.h"
+
 WDevNetNtMux::WDevNetNtMux(QWidget *parent, quint8 *firstRecord, int level)
-    : WDevNetMux(parent, firstRecord, level, RecordSize, ConnectorOffset)
+    : WDevNetMux(parent, firstRecord, level, WDevNetNt::RecordSize, WDevNetNt::ConnectorOffset)
 {
 }

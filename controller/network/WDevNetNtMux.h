@@ -8,8 +8,5 @@ class WDevNetNtMux : public WDevNetMux
 {
     Q_OBJECT
 public:
-    static constexpr int RecordSize = 166;
-    static constexpr int ConnectorOffset = 0;
-
     WDevNetNtMux(QWidget *parent, quint8 *firstRecord, int level);
 };

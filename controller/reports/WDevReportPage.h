@@ -3,7 +3,6 @@
 #include <QList>
 #include <QWidget>
 
-class QGridLayout;
 class QLabel;
 class QProgressBar;
 

@@ -1,7 +1,5 @@
 #include "controller/reports/WDevReportWindow.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
