@@ -4,15 +4,17 @@
 
 TFifo::TFifo(quint32 bytes)
 {
-    capacity = (bytes + 3) / 4;
-    ring = std::vector<quint32>(); // taken at the first put
+    capacity = (bytes + 3) / 4; // the ring is taken at the first put
     Clear();
 }
 
 void TFifo::SetSize(quint32 bytes)
 {
+    // Emptied too: what it held does not fit the new ring.
+    QMutexLocker lock(&mutex);
     capacity = (bytes + 3) / 4;
     ring = std::vector<quint32>(); // taken at the first put
+    used = wr = rd = 0;
 }
 
 bool TFifo::Put(const void *data, quint16 len)

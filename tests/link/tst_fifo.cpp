@@ -29,6 +29,7 @@ private slots:
     void emptyMessage();
     void runStopKeepsMessages();
     void clearStopsSilently();
+    void resizeDropsWhatItHeld();
     void runEmitsEveryTime();
     void putOnStoppedFifo();
     void dataOnDroppedPut();
@@ -176,6 +177,26 @@ void TestFifo::clearStopsSilently()
     char buf[4];
     quint16 len = 4;
     QVERIFY(!f.Get(buf, &len));
+}
+
+// A new size empties the FIFO: its messages do not fit the new ring, and a
+// read afterwards must not index a ring not yet taken.
+void TestFifo::resizeDropsWhatItHeld()
+{
+    TFifo f(64);
+    f.Run(true);
+    const quint32 v = 0x01020304;
+    QVERIFY(f.Put(&v, 4));
+    QVERIFY(f.Put(&v, 4));
+    f.SetSize(128);
+    quint32 out = 0;
+    quint16 len = 4;
+    QVERIFY(!f.Get(&out, &len));
+    QVERIFY(f.Put(&v, 4));
+    len = 4;
+    QVERIFY(f.Get(&out, &len));
+    QCOMPARE(out, v);
+    QVERIFY(!f.Get(&out, &len));
 }
 
 void TestFifo::runEmitsEveryTime()
