@@ -56,8 +56,7 @@ void TEngineFeed::watch(QWindow *window)
 
 void TEngineFeed::post()
 {
-    w.removeEventFilter(this);
-    watch(nullptr);
+    cancel();
     state = Posted;
     QTimer::singleShot(0, this, &TEngineFeed::sendWaiting);
 }

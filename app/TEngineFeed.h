@@ -23,7 +23,6 @@ public:
     void sendWhenShown();
     // The waiting hand-off dropped (the configuration was closed).
     void cancel();
-    bool waiting() const { return state != Idle; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -12,6 +12,13 @@ const QIcon &TIconFile::file() const
     return loaded;
 }
 
+bool TIconFile::exists() const
+{
+    if (present < 0)
+        present = QFile::exists(path) ? 1 : 0;
+    return present == 1;
+}
+
 void TIconFile::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)
 {
     file().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -37,7 +44,7 @@ void TIconFile::virtual_hook(int id, void *data)
     // Menus ask every action whether it has an icon: the file's presence
     // answers that until it is read.
     if (id == QIconEngine::IsNullHook)
-        *static_cast<bool *>(data) = read ? loaded.isNull() : !QFile::exists(path);
+        *static_cast<bool *>(data) = read ? loaded.isNull() : !exists();
     else
         QIconEngine::virtual_hook(id, data); // scaled pixmaps through pixmap()
 }

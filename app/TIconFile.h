@@ -24,8 +24,10 @@ public:
 
 private:
     const QIcon &file() const;
+    bool exists() const; // the file's presence, looked up once
 
     QString path;
     mutable QIcon loaded;
     mutable bool read = false;
+    mutable int present = -1; // -1 not looked up yet
 };

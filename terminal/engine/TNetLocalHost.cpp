@@ -47,12 +47,6 @@ quint32 firstOther(const QList<quint32> &list)
 }
 }
 
-quint32 TNetLocalHost::choose(const QList<quint32> &lookup, const QList<quint32> &interfaces)
-{
-    const quint32 named = firstOther(lookup);
-    return named ? named : firstOther(interfaces);
-}
-
 QList<quint32> TNetLocalHost::offered(const QList<quint32> &interfaces)
 {
     QList<quint32> out;

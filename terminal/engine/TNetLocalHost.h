@@ -19,8 +19,7 @@ public:
     // non-loopback first, each once.
     static QList<quint32> ipv4();
 
-    // The rule over given sources (interfaces: addresses of those up).
-    static quint32 choose(const QList<quint32> &lookup, const QList<quint32> &interfaces);
+    // The channel window's list over given interface addresses (those up).
     static QList<quint32> offered(const QList<quint32> &interfaces);
     static bool isLoopback(quint32 ip) { return (ip >> 24) == 127; }
 

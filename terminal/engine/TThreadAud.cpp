@@ -8,7 +8,6 @@
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TNetClock.h"
-#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -21,8 +20,8 @@ const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
 const int InpBufferBytes = 320;
-const int RxRecordBytes = 6 + 512;
-const int TxRecordBytes = 6 + 512;
+const int RxRecordBytes = TNetRtpPacket::AudioHeadBytes + TNetRtpPacket::MaxAudioPayload;
+const int TxRecordBytes = RxRecordBytes;
 const quint16 PtAlaw = 8;
 const quint16 PtMulaw = 0;
 const quint16 PtLinear = 96;

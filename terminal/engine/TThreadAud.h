@@ -14,6 +14,7 @@
 #include "terminal/engine/TAudInpCfg.h"
 #include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocEnc.h"
 #include "terminal/engine/TVocVox.h"
 
@@ -32,7 +33,7 @@ class TThreadAud : public QThread
 {
     Q_OBJECT
 public:
-    enum : int { Channels = 8, FrameSamples = 160, FrameBytes = 320, RecordHeader = 6 };
+    enum : int { Channels = 8, FrameSamples = 160, FrameBytes = 320, RecordHeader = TNetRtpPacket::AudioHeadBytes };
     using Clock = std::function<QTime()>;
 
     TThreadAud(QObject *parent, TTermFifoBank *bank);

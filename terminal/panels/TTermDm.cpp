@@ -186,12 +186,6 @@ void TTermDm::XcmpInd()
     }
 }
 
-void TTermDm::XcmpTxCtrl()
-{
-    if (!xcmp.txCtrl())
-        keys[PttKey].setChecked(false);
-}
-
 void TTermDm::tmsPressed()
 {
     TTmsTxt msg;

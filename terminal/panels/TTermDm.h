@@ -23,8 +23,6 @@ public:
     TTermDm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermDm() override;
 
-    bool getPtt() const override { return pttChecked(); }
-    void setPtt(bool on) override { setPttKey(on); }
 
     int panelVariant() const { return variant; }
     quint8 nextSeq() const { return tmsSeq; }
@@ -40,7 +38,6 @@ public:
 protected slots:
     void XcmpInd() override;
     void XcmpModel() override;
-    void XcmpTxCtrl() override;
     void TmsAck() override;
     void TmsTxt() override;
 

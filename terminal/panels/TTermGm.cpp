@@ -199,8 +199,3 @@ void TTermGm::XcmpInd()
     }
 }
 
-void TTermGm::XcmpTxCtrl()
-{
-    if (!xcmp.txCtrl())
-        keys[PttKey].setChecked(false);
-}

@@ -17,8 +17,6 @@ public:
     TTermGm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermGm() override;
 
-    bool getPtt() const override { return pttChecked(); }
-    void setPtt(bool on) override { setPttKey(on); }
 
     int keypadLayout() const { return layout; }
     // The label text and layout (0: none) of a model string.
@@ -27,7 +25,6 @@ public:
 protected slots:
     void XcmpInd() override;
     void XcmpModel() override;
-    void XcmpTxCtrl() override;
 
 private:
     void buildLayout();

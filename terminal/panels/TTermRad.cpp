@@ -123,8 +123,8 @@ double TTermRad::getVolume() const
     return double(volume.value()) / volume.maximum();
 }
 
-bool TTermRad::getPtt() const { return false; }
-void TTermRad::setPtt(bool) {}
+bool TTermRad::getPtt() const { return pttChecked(); }
+void TTermRad::setPtt(bool on) { setPttKey(on); }
 
 void TTermRad::XcmpVelt()
 {
@@ -154,7 +154,12 @@ void TTermRad::XcmpDisp()
 
 void TTermRad::XcmpInd() {}
 void TTermRad::XcmpModel() {}
-void TTermRad::XcmpTxCtrl() {}
+void TTermRad::XcmpTxCtrl()
+{
+    // The radio took the transmitter back: PTT pops up.
+    if (!xcmp.txCtrl())
+        keys[PttKey].setChecked(false);
+}
 void TTermRad::TmsAck() {}
 void TTermRad::TmsTxt() {}
 

@@ -78,8 +78,3 @@ void TTermSm::XcmpInd()
     }
 }
 
-void TTermSm::XcmpTxCtrl()
-{
-    if (!xcmp.txCtrl())
-        keys[PttKey].setChecked(false);
-}

@@ -13,13 +13,10 @@ public:
     TTermSm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermSm() override;
 
-    bool getPtt() const override { return pttChecked(); }
-    void setPtt(bool on) override { setPttKey(on); }
 
 protected slots:
     void XcmpInd() override;
     void XcmpModel() override;
-    void XcmpTxCtrl() override;
 
 private:
     void buildPanel();
