@@ -33,13 +33,7 @@ TDevSpiTunnel::Result TDevSpiTunnel::transact(quint8 opcode, bool addressed, qui
         res.code = UsbErrInvalid;
         return res;
     }
-    TDevCmdHdr h;
-    h.Id = CmdId;
-    h.Op = CmdOp;
-    h.Ch = CmdCh;
-    h.WdS = quint16(spiBytes);
-    h.RdS = quint16(want);
-    h.store(buf);
+    TDevCmdHdr::make(CmdId, CmdOp, CmdCh, quint16(spiBytes), quint16(want)).store(buf);
     swapBytes16(buf, buf, HeaderSize);
     quint8 *p = buf + HeaderSize;
     *p++ = opcode;
