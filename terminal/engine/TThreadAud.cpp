@@ -19,6 +19,13 @@ const quint16 StartFrames = 100;     // output setting before the first setOutCf
 const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
+// An output with less than this free still plays over 40 ms and pulls one
+// period per tick, so an empty jitter buffer need not repeat a frame yet
+// (with two periods free the output would ask again at once, in a loop).
+const int OutWaitFreeBytes = 2 * TThreadAud::FrameBytes;
+// A cushion of one frame gathered before playing takes up the packets that
+// come a little later than the output's pull.
+const quint16 OutStartFrames = 2;
 const int InpBufferBytes = 320;
 const int RxRecordBytes = TNetRtpPacket::AudioHeadBytes + TNetRtpPacket::MaxAudioPayload;
 const int TxRecordBytes = RxRecordBytes;
@@ -130,6 +137,7 @@ void TThreadAud::openOut(quint8 num, bool open)
     Channel &c = ch[num];
     if (!open) {
         if (c.out) {
+            c.jbuf->SetPlayout({});
             c.out->disconnect(this);
             c.out->stop();
             delete c.out;
@@ -145,6 +153,10 @@ void TThreadAud::openOut(quint8 num, bool open)
         c.rep = TAudReport{};
         c.out = new QAudioOutput(d, format, this);
         c.out->setBufferSize(OutBufferBytes);
+        QAudioOutput *out = c.out;
+        c.jbuf->SetPlayout({OutStartFrames, [out] {
+                                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
+                            }});
         c.out->start(c.jbuf.get());
         return;
     }

@@ -1,5 +1,6 @@
 #include "terminal/engine/TVocJBuf.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "terminal/engine/TAudOutCfg.h"
@@ -71,6 +72,24 @@ void TVocJBuf::SetLevel(double v)
     level = v;
 }
 
+void TVocJBuf::SetPlayout(Playout p)
+{
+    playout = std::move(p);
+}
+
+bool TVocJBuf::frameReady() const
+{
+    bool empty = false;
+    fifo.State(nullptr, &empty);
+    if (empty)
+        return false;
+    if (!gathering)
+        return true;
+    const int room = int(limit(1)) - 1;
+    const int start = std::max(1, std::min(int(playout.startFrames), room));
+    return count >= start;
+}
+
 qint64 TVocJBuf::bytesAvailable() const
 {
     return QIODevice::bytesAvailable() + FrameBytes;
@@ -78,17 +97,29 @@ qint64 TVocJBuf::bytesAvailable() const
 
 qint64 TVocJBuf::readData(char *data, qint64 maxlen)
 {
+    if (maxlen >= FrameBytes && playout.outputCanWait) {
+        // Nothing waits: the frame may still come before the output runs
+        // short. (A cushion being gathered is played out of a repeat instead,
+        // or the output would take it as soon as it came.)
+        bool empty = false;
+        fifo.State(nullptr, &empty);
+        if (empty && playout.outputCanWait())
+            return 0;
+    }
     qint64 result = 0;
     while (maxlen >= FrameBytes) {
         if (report->frames == 0)
             report->lost = 0;
         ++report->frames;
         quint16 len = FrameBytes;
-        if (fifo.Get(last, &len)) {
+        const bool repeat = !(frameReady() && fifo.Get(last, &len));
+        if (!repeat) {
+            gathering = false;
             if (count > 0)
                 --count;
             len &= ~quint16(1);
         } else {
+            gathering = true;
             ++report->lost;
             for (qint16 &s : last)
                 s = qint16(s >> 1);
@@ -107,7 +138,7 @@ qint64 TVocJBuf::readData(char *data, qint64 maxlen)
         maxlen -= len;
         bool empty = false;
         fifo.State(nullptr, &empty);
-        if (empty)
+        if (empty || repeat)
             break;
     }
     return result;

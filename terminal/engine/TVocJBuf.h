@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <functional>
+
 #include "link/TFifo.h"
 
 struct TAudOutCfg;
@@ -17,6 +19,20 @@ class TVocJBuf : public QIODevice
 public:
     enum : int { FrameSamples = 160, FrameBytes = 320 };
 
+    // How the buffer meets a live output. By default every read hands out a
+    // frame, a put one as soon as there is one.
+    struct Playout
+    {
+        // Frames gathered before playing, at the start and after every
+        // underrun; never more than the limit less one, so that a late pull
+        // still leaves room for the next put.
+        quint16 startFrames = 1;
+        // Asked when no frame waits: true while the output still holds enough
+        // audio to wait for its next pull. Then the read hands out nothing
+        // instead of a repeat.
+        std::function<bool()> outputCanWait;
+    };
+
     TVocJBuf(const TAudOutCfg *cfg, TAudReport *report, TFifo *monitor);
 
     void SetDepth(quint16 ms);
@@ -24,6 +40,7 @@ public:
     void Put(const qint16 *samples, quint16 count, quint16 packetFrames = 1);
     quint32 Delay() const;
     void SetLevel(double level);
+    void SetPlayout(Playout p);
 
     quint16 waiting() const { return count; }
     bool isSequential() const override { return true; }
@@ -35,6 +52,7 @@ protected:
 
 private:
     quint16 limit(quint16 packetFrames) const;
+    bool frameReady() const;
 
     const TAudOutCfg *cfg;
     TAudReport *report;
@@ -43,4 +61,6 @@ private:
     quint16 count = 0;
     qint16 last[FrameSamples] = {};
     double level = 1.0;
+    Playout playout;
+    bool gathering = true; // since the start or the last underrun
 };

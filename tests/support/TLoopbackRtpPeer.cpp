@@ -53,6 +53,11 @@ quint16 TLoopbackRtpPeer::port(int socket) const
     return sockets.at(socket)->localPort();
 }
 
+qintptr TLoopbackRtpPeer::descriptor(int socket) const
+{
+    return sockets.at(socket)->socketDescriptor();
+}
+
 bool TLoopbackRtpPeer::send(int socket, quint16 toPort, const QByteArray &data)
 {
     QUdpSocket *u = sockets.at(socket);

@@ -26,6 +26,8 @@ public:
     ~TLoopbackRtpPeer() override;
 
     quint16 port(int socket) const;
+    // The socket's descriptor, for a sender of its own thread (sendto).
+    qintptr descriptor(int socket) const;
     // Sends from peer socket i to the engine's port on 127.0.0.1.
     bool send(int socket, quint16 toPort, const QByteArray &data);
 

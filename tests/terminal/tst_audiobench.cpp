@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -39,7 +42,9 @@
 // Load figures of the terminal's audio path, run by hand (K516_AUDIO_BENCH=1):
 // eight channels on loopback, each receiving 50 A-law RTP packets a second
 // into its output on the audio server, and the captured input sent back to
-// all eight as RTP, trace views off.
+// all eight as RTP, trace views off. The packets come from a sender thread
+// on its own clock, as from the controller; two rows send them from the GUI
+// thread instead, so every stall of it also makes the packets late.
 //
 // Per row: the frames lost on each path after the first second (received ->
 // output, per channel; captured input against the audio clock; captured
@@ -257,15 +262,87 @@ struct Row
     QStringList stallPlaces; // where the GUI thread was in stalls over 8 ms
 };
 
-// Sends Seconds x 50 packets to each channel at the audio pace from a 2 ms
-// timer, takes a snapshot after the first second and at the end, and
-// measures the CPU and the gaps between the timer's ticks.
-void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)> &portOf,
+// Stamps one packet for channel n's stream: sequence, time stamp, SSRC.
+void stamp(QByteArray *rtp, int seq, quint32 ssrc)
+{
+    auto *h = reinterpret_cast<uchar *>(rtp->data());
+    qToBigEndian(quint16(seq), h + 2);
+    qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
+    qToBigEndian(ssrc, h + 8);
+}
+
+// The controller's side: sends packet k of every channel at k x 20 ms on its
+// own clock, from the peer's sockets, in a thread of its own (a remote
+// device does not wait for this PC's GUI thread).
+class TPacedSender
+{
+public:
+    TPacedSender(TLoopbackRtpPeer &peer, const std::function<quint16(int)> &portOf,
+                 const std::function<quint32(int)> &ssrcOf)
+    {
+        for (int n = 0; n < Channels; ++n) {
+            fd[n] = int(peer.descriptor(n));
+            to[n] = sockaddr_in{};
+            to[n].sin_family = AF_INET;
+            to[n].sin_port = htons(portOf(n));
+            to[n].sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ssrc[n] = ssrcOf(n);
+        }
+    }
+    ~TPacedSender() { stop(); }
+    void start()
+    {
+        worker = std::thread([this] { run(); });
+    }
+    void stop()
+    {
+        quit = true;
+        if (worker.joinable())
+            worker.join();
+    }
+    int sent() const { return count.load(); }
+
+private:
+    void run()
+    {
+        QByteArray rtp = alawPacket();
+        timespec next{};
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        for (int k = 0; k < Seconds * PacketsPerSecond && !quit; ++k) {
+            for (int n = 0; n < Channels; ++n) {
+                stamp(&rtp, k, ssrc[n]);
+                ::sendto(fd[n], rtp.constData(), size_t(rtp.size()), 0, reinterpret_cast<const sockaddr *>(&to[n]),
+                         sizeof to[n]);
+            }
+            count.store(k + 1);
+            next.tv_nsec += FrameMs * 1000000L;
+            if (next.tv_nsec >= 1000000000L) {
+                next.tv_nsec -= 1000000000L;
+                ++next.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        }
+    }
+
+    int fd[Channels] = {};
+    sockaddr_in to[Channels];
+    quint32 ssrc[Channels] = {};
+    std::atomic<int> count{0};
+    std::atomic<bool> quit{false};
+    std::thread worker;
+};
+
+// Sends Seconds x 50 packets to each channel at the audio pace, from the GUI
+// thread's 2 ms timer or from a sender thread of its own; takes a snapshot
+// after the first second and at the last packet, and measures the CPU and
+// the gaps between the timer's ticks.
+void runLoad(Row &row, TLoopbackRtpPeer &peer, bool guiSender, const std::function<quint16(int)> &portOf,
             const std::function<quint32(int)> &ssrcOf, const std::function<void(Snapshot *)> &snap,
             const std::function<void()> &tick)
 {
     QByteArray rtp = alawPacket();
-    int sent = 0;
+    int sent = 0; // as the GUI thread has seen them
+    TPacedSender sender(peer, portOf, ssrcOf);
     QElapsedTimer clock;
     TRunLoop loop;
     TStallWatch watch;
@@ -284,13 +361,14 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
         lastTick = now;
         watch.beat();
         tick();
-        while (sent < Seconds * PacketsPerSecond && now >= qint64(sent - 1) * FrameMs) {
-            auto *h = reinterpret_cast<uchar *>(rtp.data());
-            qToBigEndian(quint16(sent), h + 2);
-            qToBigEndian(TThreadAud::timeStampAt(QTime::currentTime()), h + 4);
-            for (int n = 0; n < Channels; ++n) {
-                qToBigEndian(ssrcOf(n), h + 8);
-                peer.send(n, portOf(n), rtp);
+        // The GUI thread's sender sends packet k at (k - 1) x 20 ms, two at once to begin with.
+        const int due = guiSender ? std::min(Seconds * PacketsPerSecond, int(now / FrameMs) + 2) : sender.sent();
+        while (sent < due) {
+            if (guiSender) {
+                for (int n = 0; n < Channels; ++n) {
+                    stamp(&rtp, sent, ssrcOf(n));
+                    peer.send(n, portOf(n), rtp);
+                }
             }
             ++sent;
             if (sent == PacketsPerSecond * SettleMs / 1000) {
@@ -309,7 +387,10 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, const std::function<quint16(int)>
     const double gui0 = threadCpu();
     clock.start();
     pace.start();
+    if (!guiSender)
+        sender.start();
     loop.run((Seconds + 5) * 1000);
+    sender.stop();
     QCOMPARE(sent, Seconds * PacketsPerSecond);
     const double seconds = clock.elapsed() / 1000.0;
     row.cpuPerSecond = (processCpu() - cpu0) / seconds;
@@ -424,7 +505,7 @@ void TestAudioBench::idleBaseline()
     });
     Row row;
     runLoad(
-        row, peer, [&](int n) { return socks[size_t(n)]->localPort(); }, [](int n) { return quint32(0x200 + n); },
+        row, peer, false, [&](int n) { return socks[size_t(n)]->localPort(); }, [](int n) { return quint32(0x200 + n); },
         [&](Snapshot *s) { s->captured = captured; }, [] {});
     if (QTest::currentTestFailed())
         return;
@@ -443,15 +524,19 @@ void TestAudioBench::eightChannels_data()
 {
     QTest::addColumn<bool>("adaptive");
     QTest::addColumn<bool>("replacing"); // channel 0's output replaced every second
-    QTest::newRow("adaptive, limit 240 ms") << true << false;
-    QTest::newRow("fixed 240 ms") << false << false;
-    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true;
+    QTest::addColumn<bool>("guiSender"); // packets sent from the GUI thread, late with it
+    QTest::newRow("adaptive, limit 240 ms") << true << false << false;
+    QTest::newRow("fixed 240 ms") << false << false << false;
+    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true << false;
+    QTest::newRow("adaptive, sent from the GUI thread") << true << false << true;
+    QTest::newRow("fixed, sent from the GUI thread") << false << false << true;
 }
 
 void TestAudioBench::eightChannels()
 {
     QFETCH(bool, adaptive);
     QFETCH(bool, replacing);
+    QFETCH(bool, guiSender);
     if (!ready())
         return;
     TNetTestSetup setup;
@@ -535,7 +620,7 @@ void TestAudioBench::eightChannels()
         }
     };
     Row row;
-    runLoad(row, peer, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, tick);
+    runLoad(row, peer, guiSender, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, tick);
     if (QTest::currentTestFailed())
         return;
 

@@ -82,6 +82,10 @@ private slots:
     void delayAndCounters();
     void playoutSimulation_data();
     void playoutSimulation();
+    void liveOutputReads_data();
+    void liveOutputReads();
+    void againstOutput_data();
+    void againstOutput();
     void toneSteps_data();
     void toneSteps();
     void toneReadsAndMonitor();
@@ -355,6 +359,178 @@ void TestVocJBuf::playoutSimulation()
     QVERIFY2(int(lostAfterFirst) <= maxLost, qPrintable(QString::number(lostAfterFirst)));
     QVERIFY2(int(dropped) <= maxDropped, qPrintable(QString::number(dropped)));
     QVERIFY(maxWaiting <= 12);
+}
+
+// A read as a live output makes it: the start cushion and the output's wait.
+void TestVocJBuf::liveOutputReads_data()
+{
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<int>("startFrames");
+    QTest::addColumn<int>("canWait"); // -1: no output asked, 0/1: its answer
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("first"); // first sample played, -1: none
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("default, empty: repeat") << false << 1 << -1 << 0 << 320 << 320 << 0 << 1 << 0 << 0;
+    QTest::newRow("start 2, one waiting: repeat, kept") << false << 2 << -1 << 1 << 320 << 320 << 0 << 1 << 1 << 0;
+    QTest::newRow("start 2, two waiting: plays") << false << 2 << -1 << 2 << 320 << 320 << 100 << 0 << 1 << 0;
+    QTest::newRow("start 2, 960 asked: one repeat") << false << 2 << -1 << 1 << 960 << 320 << 0 << 1 << 1 << 0;
+    QTest::newRow("start 2, adaptive limit 2: plays one") << true << 2 << -1 << 1 << 320 << 320 << 100 << 0 << 0 << 0;
+    QTest::newRow("empty, output can wait") << false << 1 << 1 << 0 << 320 << 0 << -1 << 0 << 0 << 1;
+    QTest::newRow("empty, output cannot wait") << false << 1 << 0 << 0 << 320 << 320 << 0 << 1 << 0 << 1;
+    QTest::newRow("gathering, output can wait: repeat") << false << 2 << 1 << 1 << 320 << 320 << 0 << 1 << 1 << 0;
+    QTest::newRow("frame waiting: output not asked") << false << 1 << 1 << 1 << 320 << 320 << 100 << 0 << 0 << 0;
+    QTest::newRow("319 asked: nothing, not asked") << false << 1 << 1 << 0 << 319 << 0 << -1 << 0 << 0 << 0;
+}
+
+void TestVocJBuf::liveOutputReads()
+{
+    QFETCH(bool, adaptive);
+    QFETCH(int, startFrames);
+    QFETCH(int, canWait);
+    QFETCH(int, waiting);
+    QFETCH(int, request);
+    QFETCH(int, bytes);
+    QFETCH(int, first);
+    QFETCH(int, lost);
+    QFETCH(int, left);
+    QFETCH(int, asked);
+    JBufFixture f(adaptive, 12);
+    int asks = 0;
+    TVocJBuf::Playout p;
+    p.startFrames = quint16(startFrames);
+    if (canWait >= 0)
+        p.outputCanWait = [&] {
+            ++asks;
+            return canWait == 1;
+        };
+    f.jb.SetPlayout(p);
+    for (int i = 0; i < waiting; ++i)
+        f.put(qint16(100 + i));
+    const QVector<qint16> s = f.read(request);
+    QCOMPARE(int(s.size() * 2), bytes);
+    QCOMPARE(s.isEmpty() ? -1 : int(s.first()), first);
+    QCOMPARE(int(f.rep.frames), bytes / 320);
+    QCOMPARE(int(f.rep.lost), lost);
+    QCOMPARE(int(f.jb.waiting()), left);
+    QCOMPARE(asks, asked);
+}
+
+namespace {
+
+// A live output as the audio backend runs it, on a simulated clock in
+// microseconds: the server plays one frame every 20 ms out of an 80 ms
+// buffer; every 20 ms tick the output pulls one frame per free period and,
+// while two or more were free, at once again. The output starts empty;
+// packets arrive every 20 ms from 100 ms on, some late; a stall holds the
+// pulls and the puts of the GUI thread.
+struct OutputModel
+{
+    enum : qint64 { Frame = 20000, Buffer = 4 };
+    TVocJBuf *jb;
+    int queued = 0;      // frames in the server's buffer
+    int underflows = 0;  // the server found nothing to play
+    int spins = 0;       // a read gave nothing although two periods were free
+    int free() const { return Buffer - queued; }
+    void play()
+    {
+        if (queued > 0)
+            --queued;
+        else
+            ++underflows;
+    }
+    void tick()
+    {
+        for (;;) {
+            const int chunks = free();
+            if (chunks == 0)
+                return;
+            char buf[320];
+            if (jb->read(buf, sizeof buf) > 0)
+                ++queued;
+            else if (chunks > 1)
+                ++spins;
+            if (chunks <= 1 || free() == chunks)
+                return;
+        }
+    }
+};
+
+} // namespace
+
+void TestVocJBuf::againstOutput_data()
+{
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<bool>("live"); // the engine's playout settings
+    QTest::addColumn<int>("jitterUs"); // every packet late by up to this
+    QTest::addColumn<int>("onceUs");   // the packet due at 5 s late by this
+    QTest::addColumn<int>("stallUs");  // the GUI thread held every 2 s
+    QTest::addColumn<int>("lost");     // after the first second
+    QTest::newRow("steady, own rule") << false << false << 0 << 0 << 0 << 0;
+    QTest::newRow("steady, live") << false << true << 0 << 0 << 0 << 0;
+    // The buffer's own rule repeats a frame for a packet that comes a little
+    // after the pull, though the output still holds 60 ms.
+    QTest::newRow("one 5 ms late, own rule") << false << false << 0 << 5000 << 0 << 1;
+    QTest::newRow("one 5 ms late, live") << false << true << 0 << 5000 << 0 << 0;
+    QTest::newRow("one 35 ms late, own rule") << false << false << 0 << 35000 << 0 << 2;
+    QTest::newRow("one 35 ms late, live") << false << true << 0 << 35000 << 0 << 0;
+    QTest::newRow("stall 30 ms, own rule") << false << false << 0 << 0 << 30000 << 2;
+    QTest::newRow("stall 30 ms, live") << false << true << 0 << 0 << 30000 << 0;
+    QTest::newRow("jitter 15 ms, live") << false << true << 15000 << 0 << 0 << 0;
+    QTest::newRow("jitter 15 ms, adaptive, live") << true << true << 15000 << 0 << 0 << 0;
+    QTest::newRow("jitter, late packet and stalls, live") << false << true << 15000 << 20000 << 30000 << 0;
+}
+
+void TestVocJBuf::againstOutput()
+{
+    QFETCH(bool, adaptive);
+    QFETCH(bool, live);
+    QFETCH(int, jitterUs);
+    QFETCH(int, onceUs);
+    QFETCH(int, stallUs);
+    QFETCH(int, lost);
+    // The adaptive limit as the engine's estimate of a steady jitter sets it.
+    JBufFixture f(adaptive, 12, quint32(jitterUs * 65536LL / 1000000));
+    OutputModel out{&f.jb};
+    if (live)
+        f.jb.SetPlayout({2, [&] { return out.free() < 2; }});
+    const qint64 end = 60 * 1000000LL;
+    qint64 nextPlay = 7000, nextTick = 3000, nextPacket = 100000;
+    int seq = 0;
+    quint32 lostAtOneSecond = 0;
+    qint64 busyUntil = 0; // the GUI thread is held until then
+    for (qint64 t = 0; t < end; t += 1000) {
+        if (t == 1000000)
+            lostAtOneSecond = f.rep.lost;
+        if (stallUs && t % 2000000 == 1500000)
+            busyUntil = t + stallUs;
+        if (t >= nextPlay) {
+            out.play();
+            nextPlay += OutputModel::Frame;
+        }
+        if (t < busyUntil)
+            continue;
+        const qint64 late = (jitterUs ? qint64(seq) * 7919 % (jitterUs + 1) : 0) + (seq == 245 ? onceUs : 0);
+        if (t >= nextPacket + late) {
+            f.put(qint16(seq));
+            ++seq;
+            nextPacket += OutputModel::Frame;
+        }
+        if (t >= nextTick) {
+            out.tick();
+            nextTick = std::max(nextTick + OutputModel::Frame, t + 1000); // a held timer does not catch up
+        }
+    }
+    const quint32 after = f.rep.lost - lostAtOneSecond;
+    qInfo("%s: played %u, lost after the first second %u, waiting at the end %u, output %d, underflows %d",
+          QTest::currentDataTag(), f.rep.frames, after, f.jb.waiting(), out.queued, out.underflows);
+    QCOMPARE(int(after), lost);
+    QCOMPARE(out.underflows, 0);
+    QCOMPARE(out.spins, 0); // the output never asks again and again for nothing
+    QVERIFY(f.jb.waiting() <= 3);
 }
 
 void TestVocJBuf::toneSteps_data()
