@@ -262,7 +262,7 @@ struct Row
     QStringList stallPlaces; // where the GUI thread was in stalls over 8 ms
 };
 
-// Stamps one packet for channel n's stream: sequence, time stamp, SSRC.
+// Stamps one packet: its sequence number, the time stamp of now, the SSRC.
 void stamp(QByteArray *rtp, int seq, quint32 ssrc)
 {
     auto *h = reinterpret_cast<uchar *>(rtp->data());
