@@ -25,6 +25,7 @@
 
 #include "app/TTermFile.h"
 #include "link/TCrc16.h"
+#include "link/TDevFile.h"
 #include "terminal/engine/TAudDevName.h"
 #include "tests/support/TNetTestSetup.h"
 #include "tests/terminal/pulse_server.h"
@@ -39,7 +40,7 @@ QByteArray terminalFile(quint16 ctrlPort)
 {
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    t.kind = 1;
+    t.kind = TDevFile_KindTerminal;
     t.tag[0] = 0x30;
     t.tag[1] = 0x04;
     for (int n = 0; n < 8; ++n) {

@@ -61,7 +61,9 @@ QString delayText(int v)
 } // namespace
 
 WInput::WInput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index, int level, bool connected)
-    : WCodecEditor(thr, block, copy, Words, QStringLiteral("InputClass"), QStringLiteral("Input"), QuietMs, connected), index(index), nt(TRegFrame::isNt(hdr))
+    : WCodecEditor(thr, block, copy, Words, QStringLiteral("InputClass"), QStringLiteral("Input"), QuietMs,
+                   connected),
+      index(index), nt(TRegFrame::isNt(hdr))
 {
     buildForm();
     std::memcpy(copy, block, sizeof copy);

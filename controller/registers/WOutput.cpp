@@ -40,7 +40,9 @@ const double AttTail[14] = {-52.2, -52.7, -53.7, -54.2, -55.3, -56.7, -58.3,
 } // namespace
 
 WOutput::WOutput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index, int level, bool connected)
-    : WCodecEditor(thr, block, copy, Words, QStringLiteral("OutputClass"), QStringLiteral("Output"), QuietMs, connected), index(index), nt(TRegFrame::isNt(hdr))
+    : WCodecEditor(thr, block, copy, Words, QStringLiteral("OutputClass"), QStringLiteral("Output"), QuietMs,
+                   connected),
+      index(index), nt(TRegFrame::isNt(hdr))
 {
     buildForm();
     std::memcpy(copy, block, sizeof copy);

@@ -77,11 +77,16 @@ void TVocJBuf::SetPlayout(Playout p)
     playout = std::move(p);
 }
 
-bool TVocJBuf::frameReady() const
+bool TVocJBuf::fifoEmpty() const
 {
     bool empty = false;
     fifo.State(nullptr, &empty);
-    if (empty)
+    return empty;
+}
+
+bool TVocJBuf::frameReady() const
+{
+    if (fifoEmpty())
         return false;
     if (!gathering)
         return true;
@@ -97,15 +102,11 @@ qint64 TVocJBuf::bytesAvailable() const
 
 qint64 TVocJBuf::readData(char *data, qint64 maxlen)
 {
-    if (maxlen >= FrameBytes && playout.outputCanWait) {
-        // Nothing waits: the frame may still come before the output runs
-        // short. (A cushion being gathered is played out of a repeat instead,
-        // or the output would take it as soon as it came.)
-        bool empty = false;
-        fifo.State(nullptr, &empty);
-        if (empty && playout.outputCanWait())
-            return 0;
-    }
+    // Nothing waits: the frame may still come before the output runs short.
+    // (A cushion being gathered is played out of a repeat instead, or the
+    // output would take it as soon as it came.)
+    if (maxlen >= FrameBytes && playout.outputCanWait && fifoEmpty() && playout.outputCanWait())
+        return 0;
     qint64 result = 0;
     while (maxlen >= FrameBytes) {
         if (report->frames == 0)
@@ -136,9 +137,7 @@ qint64 TVocJBuf::readData(char *data, qint64 maxlen)
             monitor->Put(last, len);
         result += len;
         maxlen -= len;
-        bool empty = false;
-        fifo.State(nullptr, &empty);
-        if (empty || repeat)
+        if (repeat || fifoEmpty())
             break;
     }
     return result;

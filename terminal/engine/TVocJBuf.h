@@ -52,6 +52,7 @@ protected:
 
 private:
     quint16 limit(quint16 packetFrames) const;
+    bool fifoEmpty() const;
     bool frameReady() const;
 
     const TAudOutCfg *cfg;

@@ -23,7 +23,6 @@ public:
     TTermDm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermDm() override;
 
-
     int panelVariant() const { return variant; }
     quint8 nextSeq() const { return tmsSeq; }
     QLineEdit &caiField() { return caiEdit; }

@@ -198,4 +198,3 @@ void TTermGm::XcmpInd()
                 (display.*d.set)(r.state);
     }
 }
-

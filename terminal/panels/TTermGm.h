@@ -17,7 +17,6 @@ public:
     TTermGm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermGm() override;
 
-
     int keypadLayout() const { return layout; }
     // The label text and layout (0: none) of a model string.
     static QString modelText(const QByteArray &m, int *layout);

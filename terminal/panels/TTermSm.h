@@ -13,7 +13,6 @@ public:
     TTermSm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermSm() override;
 
-
 protected slots:
     void XcmpInd() override;
     void XcmpModel() override;

@@ -68,19 +68,15 @@ const int DrainMs = 200;         // datagrams still on their way at the end
 const int CaptureSlackFrames = 2; // the input delivers in its own periods
 const int OutBufferBytes = 1280;  // as the engine's outputs
 
-double processCpu()
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-double threadCpu()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
+double processCpu() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double threadCpu() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // What an output of the baseline plays: whole frames of silence, as a
 // jitter buffer hands them out.

@@ -50,9 +50,6 @@ private:
     QByteArray data;
 };
 
-// A scripted capture input: hands out a feed device when started; its state,
-// error and bytesReady() are what the test sets (bytesReady, when not set,
-// is what the device holds). Counts its starts and stops.
 QByteArray frameBytes(qint16 v, int frames = 1)
 {
     QByteArray b(320 * frames, '\0');
