@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 
 class QIcon;
 class QTreeWidget;

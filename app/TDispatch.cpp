@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/CDevTree.h"
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "app/TK526.h"
 #include "app/TWinNum.h"
 #include "app/TWinRegistry.h"

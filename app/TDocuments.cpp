@@ -9,10 +9,10 @@
 #include <QSettings>
 #include <cstring>
 
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "app/TEngineFeed.h"
 #include "app/TK526.h"
-#include "app/TSettingsKeys.h"
+#include "ui/TSettingsKeys.h"
 #include "link/TCrc16.h"
 #include "terminal/panels/WTerm.h"
 

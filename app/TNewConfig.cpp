@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/CDevTree.h"
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "app/TDocuments.h"
 #include "app/TEngineFeed.h"
 #include "app/TK526.h"

@@ -4,9 +4,9 @@
 #include <QDockWidget>
 #include <QPointer>
 
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "app/TK526.h"
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "app/WService.h"
 #include "link/TDevThread.h"
 #include "terminal/panels/WTerm.h"

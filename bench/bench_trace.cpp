@@ -15,7 +15,7 @@
 
 #include <QTextDocument>
 
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "terminal/panels/TGraphicsLed.h"
 
 namespace {

@@ -12,8 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/TDialogs.h"
-#include "app/TK526.h"
+#include "ui/TDialogs.h"
 #include "link/TFifo.h"
 
 namespace {
@@ -21,7 +20,7 @@ const int ColumnSpacing = 2;
 const int ViewSpacing = 5;
 }
 
-WTrace::WTrace(TK526 *main, TFifo *fifo) : QMdiSubWindow(nullptr), fifo(fifo)
+WTrace::WTrace(QWidget *main, TFifo *fifo) : QMdiSubWindow(nullptr), fifo(fifo)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);

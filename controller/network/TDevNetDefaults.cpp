@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "app/TSettingsKeys.h"
+#include "ui/TSettingsKeys.h"
 #include "terminal/engine/TNetIpv4.h"
 
 const char *const TDevNetDefaults::NetworkKey = TSettingsKeys::DefaultChannelNetwork;

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogs.h"
-#include "app/TLevels.h"
+#include "ui/TDialogs.h"
+#include "ui/TLevels.h"
 #include "controller/network/WDevNetPage.h"
 
 namespace {

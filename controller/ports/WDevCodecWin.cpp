@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 #include "link/TDevThread.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "controller/ports/WDevSettingsWin.h"
 
 class QGridLayout;

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <cstring>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "controller/ports/WDevRadioMode.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 #include "link/TDevFileHdr.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <cstring>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "controller/registers/TRegHex.h"
 #include "link/TDevThread.h"
 

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <cstring>
 
-#include "app/TSettingsKeys.h"
+#include "ui/TSettingsKeys.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
 #include "link/TFifo.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TVocRate.h"
 #include "terminal/engine/WAudForm.h"

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogParts.h"
-#include "app/TDialogs.h"
-#include "app/TLevels.h"
+#include "ui/TDialogParts.h"
+#include "ui/TDialogs.h"
+#include "ui/TLevels.h"
 #include "terminal/engine/WTermNetCfgApp.h"
 #include "terminal/engine/WTermNetCfgOpt.h"
 

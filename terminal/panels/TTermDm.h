@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 #include "terminal/panels/TTermRad.h"
 
 // Panel of a MOTOROLA DM series display radio: the model decoded into a

@@ -5,7 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 #include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TThreadAud.h"

@@ -8,7 +8,6 @@
 #include <QTextStream>
 #include <QWidget>
 
-class TK526;
 class TThreadNet;
 
 // A trace view of the terminal: eight channel boxes, display and save
@@ -49,7 +48,7 @@ public slots:
 
 protected:
     // title: the button column's title; boxText: the channel boxes' word.
-    WTraceView(TK526 *parent, TThreadNet *net, const QString &title, const QString &boxText);
+    WTraceView(QWidget *parent, TThreadNet *net, const QString &title, const QString &boxText);
 
     TThreadNet *engine;
 

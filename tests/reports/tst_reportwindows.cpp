@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/TUiFont.h"
+#include "ui/TUiFont.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"

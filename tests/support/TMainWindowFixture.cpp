@@ -10,8 +10,8 @@
 #include "app/TK526.h"
 #include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
-#include "app/TSettingsKeys.h"
-#include "app/TUiFont.h"
+#include "ui/TSettingsKeys.h"
+#include "ui/TUiFont.h"
 #include "standins/TStandInLog.h"
 #include "tests/support/TSimUsb.h"
 

@@ -6,7 +6,7 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "app/TUiFont.h"
+#include "ui/TUiFont.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
