@@ -4,16 +4,17 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/TDocuments.h"
 #include "app/TK526.h"
 
-TEngineFeed::TEngineFeed(TK526 &w) : w(w)
+TEngineFeed::TEngineFeed(TK526 &w, const TDocuments &docs) : w(w), docs(docs)
 {
 }
 
 void TEngineFeed::send()
 {
     cancel();
-    const TTermFile &t = w.termImage();
+    const TTermFile &t = docs.termImage();
     for (quint8 ch = 0; ch < 8; ++ch) {
         emit w.setAudOutCfg(ch, t.out[ch]);
         emit w.setNetCfg(ch, t.net[ch]);
@@ -77,6 +78,6 @@ void TEngineFeed::sendWaiting()
     if (state != Posted)
         return;
     state = Idle;
-    if (w.termLoaded())
+    if (docs.termLoaded())
         send();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWindow>
 
+class TDocuments;
 class TK526;
 
 // Hands the loaded terminal configuration to the engines: for each channel
@@ -14,7 +15,7 @@ class TK526;
 class TEngineFeed : public QObject
 {
 public:
-    explicit TEngineFeed(TK526 &w);
+    TEngineFeed(TK526 &w, const TDocuments &docs);
 
     // Now; a hand-off still waiting for the window is dropped.
     void send();
@@ -35,6 +36,7 @@ private:
     void sendWaiting();
 
     TK526 &w;
+    const TDocuments &docs;
     State state = Idle;
     QPointer<QWindow> watched;
 };

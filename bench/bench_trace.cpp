@@ -15,9 +15,9 @@
 
 #include <QTextDocument>
 
-#include "ui/TDialogs.h"
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
+#include "ui/TDialogs.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "controller/diagnostics/WDevReportPort.h"
 
-#include "ui/TLevels.h"
 #include "controller/diagnostics/WDevReportPortLtAud.h"
 #include "controller/diagnostics/WDevReportPortLtGm.h"
 #include "controller/diagnostics/WDevReportPortLtSm.h"
@@ -18,6 +17,7 @@
 #include "controller/diagnostics/WDevReportPortNtRep.h"
 #include "controller/diagnostics/WDevReportPortNtSmAcc.h"
 #include "controller/diagnostics/WDevReportPortNtSmRad.h"
+#include "ui/TLevels.h"
 
 namespace {
 const quint8 PageId = 0;

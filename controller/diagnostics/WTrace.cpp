@@ -12,8 +12,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "ui/TDialogs.h"
 #include "link/TFifo.h"
+#include "ui/TDialogs.h"
 
 namespace {
 const int ColumnSpacing = 2;

@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "controller/network/WDevNetPage.h"
 #include "ui/TDialogs.h"
 #include "ui/TLevels.h"
-#include "controller/network/WDevNetPage.h"
 
 namespace {
 // The page area: every page takes this size when it is built, wide enough

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/TDialogParts.h"
 #include "link/TDevThread.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int NarrowMargin = 37;   // four buttons

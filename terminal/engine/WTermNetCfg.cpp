@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "terminal/engine/WTermNetCfgApp.h"
+#include "terminal/engine/WTermNetCfgOpt.h"
 #include "ui/TDialogParts.h"
 #include "ui/TDialogs.h"
 #include "ui/TLevels.h"
-#include "terminal/engine/WTermNetCfgApp.h"
-#include "terminal/engine/WTermNetCfgOpt.h"
 
 namespace {
 const int WindowWidth = 410;

@@ -163,10 +163,10 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         titles << titleOf(item, dockTitle);
     QStringList problems;
     for (const QString &title : titles) {
-        if (!w->windowMap().contains(title))
+        if (!w->windows().map().contains(title))
             continue;
-        w->winOpen(w->windowMap().value(title));
-        QMdiSubWindow *sub = w->findWindow(title);
+        w->winOpen(w->windows().map().value(title));
+        QMdiSubWindow *sub = w->windows().find(title);
         if (!sub)
             continue;   // a firmware load whose file dialog was cancelled
         ++*opened;
@@ -183,7 +183,7 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
             }
             tabs->setCurrentIndex(shown);
         }
-        w->closeWindow(title);
+        w->windows().close(title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return problems;
@@ -206,15 +206,15 @@ void TestGeometry::everyWindowFits()
     QFETCH(int, edition);
     QFETCH(int, level);
     TScriptedDialogs dialogs;   // firmware file dialogs cancelled
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     int opened = 0;
     QStringList problems;
     if (edition < 0) {
-        w->newTermConfig();
+        w->newConfig().newTermConfig();
         problems = openAll(w->termTree(), w->termTree()->parentWidget()->windowTitle(), &opened);
     } else {
         const TDevFile img = controllerImage(edition == 1);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         w->conn(true);   // the task items of a connected controller too
         problems = openAll(w->devTree(), w->devTree()->parentWidget()->windowTitle(), &opened);
     }

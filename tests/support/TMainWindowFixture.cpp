@@ -10,10 +10,9 @@
 #include "app/TK526.h"
 #include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
+#include "tests/support/TSimUsb.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TUiFont.h"
-#include "standins/TStandInLog.h"
-#include "tests/support/TSimUsb.h"
 
 static void initResources()
 {
@@ -41,7 +40,6 @@ void TMainWindowFixture::resetState()
 {
     QSettings().clear();
     QScopedPointer<QSettings>(TServiceCodes::systemSettings())->clear();
-    TStandInLog::clear();
     TSimUsb::bus().reset();
 }
 
