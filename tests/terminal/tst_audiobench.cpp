@@ -28,6 +28,7 @@
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -57,7 +58,9 @@
 // the same audio and socket work without the engines (eight outputs of
 // silence, the input read and sent back from plain sockets), for the process
 // and for the GUI thread, where the engines run. A frame lost after the
-// first second fails the row.
+// first second fails the row. Two rows keep eight channels idle (no packets)
+// on a new configuration's default devices and on the server's devices by
+// name: their CPU and the underruns the audio libraries report.
 namespace {
 
 const int Channels = 8;
@@ -714,7 +717,10 @@ void TestAudioBench::idleChannels()
         net.audRun(uchar(n), true);
     }
     TStderrCapture err;
-    int underruns = 0; // as the outputs report them
+    const int alsa0 = TAudDevices::instance()->alsaMessages();
+    // The toolkit's outputs report an underrun at every empty read: on
+    // PulseAudio that is a wait for a late frame while over 40 ms still play.
+    int underruns = 0;
     {
         TThreadAud aud(nullptr, &bank);
         for (int n = 0; n < Channels; ++n) {
@@ -744,13 +750,15 @@ void TestAudioBench::idleChannels()
         for (QAudioOutput *o : aud.findChildren<QAudioOutput *>())
             played << QStringLiteral("%1 s %2").arg(o->processedUSecs() / 1e6, 0, 'f', 1).arg(int(o->state()));
         const QStringList lines = err.restore();
-        const int alsaUnderruns = int(lines.filter(QStringLiteral("underrun")).size());
+        // ALSA's messages: on standard error, or to the program's handler.
+        const int alsaMessages = int(lines.filter(QStringLiteral("ALSA lib")).size())
+                                 + TAudDevices::instance()->alsaMessages() - alsa0;
         qInfo("%d idle channels on \"%s\" (input \"%s\"), %d outputs open, input %s, %d s: CPU %.1f %% of one core "
-              "(GUI thread %.1f %%); underruns: %d reported by the outputs, %d lines of the audio library; "
-              "%d lines on standard error",
+              "(GUI thread %.1f %%); underruns: %d reported by the toolkit's outputs, %d messages of the ALSA "
+              "library; %d lines on standard error",
               Channels, qPrintable(TAudDevName::fromCfg(cfg.nameLen, cfg.name)),
               qPrintable(TAudDevName::fromCfg(inp.nameLen, inp.name)), open, aud.hasInput() ? "open" : "closed",
-              Seconds, 100 * cpu, 100 * gui, underruns, alsaUnderruns, int(lines.size()));
+              Seconds, 100 * cpu, 100 * gui, underruns, alsaMessages, int(lines.size()));
         qInfo("  outputs: %s", qPrintable(played.join(QStringLiteral(", "))));
         for (int i = 0; i < lines.size() && i < 3; ++i)
             qInfo("  standard error: %s", qPrintable(lines.at(i)));
