@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
-#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
@@ -19,9 +20,9 @@ const quint16 StartFrames = 100;     // output setting before the first setOutCf
 const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
-// An output with less than this free still plays over 40 ms and pulls one
-// period per tick, so an empty jitter buffer need not repeat a frame yet
-// (with two periods free the output would ask again at once, in a loop).
+// A PulseAudio output with less than this free still plays over 40 ms and
+// pulls one period per tick, so an empty jitter buffer need not repeat a
+// frame yet (with two periods free it would ask again at once, in a loop).
 const int OutWaitFreeBytes = 2 * TThreadAud::FrameBytes;
 // A cushion of one frame gathered before playing takes up the packets that
 // come a little later than the output's pull.
@@ -55,6 +56,7 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
         connect(bank->fifo(TTermFifoBank::rxAudio(n)), &TFifo::Data, this, [this, n] { rxp(n); });
     }
     connect(&vox, &TVocVox::Sts, this, &TThreadAud::stsVox);
+    connect(TAudDevices::instance(), &TAudDevices::mes, this, &TThreadAud::mes);
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
 }
 
@@ -104,32 +106,7 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
 void TThreadAud::refreshDevices()
 {
     assertOwnThread();
-    devices[0] = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
-    devices[1] = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    listed = true;
-}
-
-bool TThreadAud::findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
-{
-    // Listing the devices is a server round trip (25..43 ms with PulseAudio):
-    // one list, made again only when a name is not in it.
-    bool fresh = false;
-    if (!listed) {
-        refreshDevices();
-        fresh = true;
-    }
-    for (;;) {
-        for (const QAudioDeviceInfo &d : devices[mode == QAudio::AudioInput ? 1 : 0]) {
-            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
-                *out = d;
-                return true;
-            }
-        }
-        if (fresh)
-            return false;
-        refreshDevices();
-        fresh = true;
-    }
+    TAudDevices::instance()->refresh();
 }
 
 void TThreadAud::openOut(quint8 num, bool open)
@@ -146,7 +123,7 @@ void TThreadAud::openOut(quint8 num, bool open)
         return;
     }
     QAudioDeviceInfo d;
-    if (findDevice(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
+    if (TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
         c.prevTransit = 0;
         c.mean = 0;
         c.deviation = 0;
@@ -154,9 +131,15 @@ void TThreadAud::openOut(quint8 num, bool open)
         c.out = new QAudioOutput(d, format, this);
         c.out->setBufferSize(OutBufferBytes);
         QAudioOutput *out = c.out;
-        c.jbuf->SetPlayout({OutStartFrames, [out] {
-                                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
-                            }});
+        TVocJBuf::Playout playout{OutStartFrames, {}};
+        // Only PulseAudio's output asks again after an empty read; ALSA's
+        // asks once a period, so an empty read would leave it a period short
+        // (an underrun): it gets a repeated frame.
+        if (d.realm() == TAudDevList::PulseRealm)
+            playout.outputCanWait = [out] {
+                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
+            };
+        c.jbuf->SetPlayout(playout);
         c.out->start(c.jbuf.get());
         return;
     }
@@ -190,7 +173,7 @@ void TThreadAud::openInp(bool open)
         return;
     }
     QAudioDeviceInfo d;
-    if (findDevice(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
+    if (TAudDevices::instance()->find(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
         attachInp(new TAudQtInput(d, format, InpBufferBytes));
         return;
     }

@@ -92,7 +92,6 @@ private:
         QAudioOutput *out = nullptr;
     };
 
-    bool findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
     void openOut(quint8 num, bool open);
     void openInp(bool open);
     quint32 timeStamp() const;
@@ -113,8 +112,6 @@ private:
     bool inpBusy = false;       // the engine itself stops or starts the input
     bool restartArmed = false;  // one restart allowed until bytes come again
     bool restartQueued = false;
-    QList<QAudioDeviceInfo> devices[2];   // outputs, inputs
-    bool listed = false;
     QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;

@@ -11,6 +11,7 @@
 #include "terminal/engine/TVocJBuf.h"
 
 #include "support/TScriptedAudInput.h"
+#include "support/TStderrCapture.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ private slots:
     void rstRepZeros();
     void adaptiveKeepsWholePackets();
     void missingDeviceSilent();
+    void firstDevicesOpenQuietly();
     void transmitRecords_data();
     void transmitRecords();
     void transmitStampAndMic();
@@ -353,6 +355,31 @@ void TestThreadAud::missingDeviceSilent()
     e.aud.setRun(200, true);
     e.aud.reqRep(9);
     e.aud.setOutLvl(8, 1.0);
+}
+
+// A new configuration's devices (the first of each list) opened on every
+// channel, as loading a configuration does: nothing of the audio libraries
+// reaches standard error, also without a sound server or card.
+void TestThreadAud::firstDevicesOpenQuietly()
+{
+    TTermFifoBank bank;
+    TAudOutCfg out{};
+    TAudDevName::toCfgFirst(QAudio::AudioOutput, &out.nameLen, out.name);
+    out.frames = 12;
+    TAudInpCfg inp{};
+    TAudDevName::toCfgFirst(QAudio::AudioInput, &inp.nameLen, inp.name);
+    inp.coding = 12;
+    inp.frames = 1;
+    TStderrCapture err;
+    {
+        TThreadAud aud(nullptr, &bank);
+        for (int n = 0; n < TThreadAud::Channels; ++n)
+            aud.setOutCfg(uchar(n), out);
+        aud.setInpCfg(inp);
+        QCoreApplication::processEvents();
+    }
+    const QStringList lines = err.restore();
+    QVERIFY2(lines.filter(QStringLiteral("ALSA")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestThreadAud::transmitRecords_data()
