@@ -385,7 +385,9 @@ void TestVocJBuf::delayAndCounters()
     QCOMPARE(f.rep.lost, quint32(0));
 }
 
-// Scripted arrivals against pulls every 20 ms on a simulated clock (microseconds).
+// Scripted arrivals against pulls every 20 ms on a simulated clock
+// (microseconds), with the buffer's own rule (the default playout): every
+// pull gets a frame, repeated when none waits.
 void TestVocJBuf::playoutSimulation_data()
 {
     QTest::addColumn<int>("packetFrames");
