@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -178,6 +181,9 @@ private slots:
     void serviceDeliveredCodes();
     void serviceCodesNotInPlainText();
     void serviceCodesUserScopeGrantsNothing();
+    void serviceCodesEnvironmentGrantsNothing();
+    void serviceCodesOverrideTrusted_data();
+    void serviceCodesOverrideTrusted();
     void newConfigDialog();
     void realQuestions_data();
     void realQuestions();
@@ -671,6 +677,38 @@ void TestMainWindow::shutDownClosesWithoutHandlers()
     QVERIFY(dialogs.boxes.isEmpty());   // nothing asked
 }
 
+namespace {
+
+// A table row of the settings form: "level:salt:hash" in hex.
+QString row(const TServiceCodes::Entry &e)
+{
+    return QString::number(e.level) + QLatin1Char(':') + QString::fromLatin1(e.salt.toHex()) + QLatin1Char(':')
+           + QString::fromLatin1(e.hash.toHex());
+}
+
+// The service dialog through the main window, answered with code.
+void enterCode(TK526 *w, const QString &code)
+{
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([code](QDialog *dlg) {
+        auto *s = qobject_cast<WService *>(dlg);
+        s->code->setText(code);
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+}
+
+int logCount(TK526 *w, const QString &text)
+{
+    int n = 0;
+    for (const QString &l : w->logView()->toPlainText().split(QLatin1Char('\n')))
+        n += l.endsWith(QStringLiteral("-> ") + text);
+    return n;
+}
+
+} // namespace
+
 void TestMainWindow::serviceDialog_data()
 {
     QTest::addColumn<QString>("code");
@@ -704,14 +742,7 @@ void TestMainWindow::serviceDialog()
     delete guard.data();
 
     // Through the main window: an accepted code applies its level.
-    TScriptedDialogs dialogs;
-    dialogs.execActions.append([code](QDialog *dlg) {
-        auto *s = qobject_cast<WService *>(dlg);
-        s->code->setText(code);
-        s->bEnter->click();
-        return s->result();
-    });
-    w->service();
+    enterCode(w, code);
     QCOMPARE(w->level(), level ? level : 1);
     QCOMPARE(w->action(TK526::ActUser)->isChecked(), w->level() == 1);
 }
@@ -737,10 +768,10 @@ void TestMainWindow::serviceDeliveredCodes()
 
 void TestMainWindow::serviceCodesNotInPlainText()
 {
-    // The system-wide store holds hashes only.
+    // The override file holds hashes only.
     TServiceCodes::store(TServiceCodes::delivered());
-    QScopedPointer<QSettings> system(TServiceCodes::systemSettings());
-    QCOMPARE(system->scope(), QSettings::SystemScope);
+    QScopedPointer<QSettings> system(TServiceCodes::overrideSettings());
+    QCOMPARE(system->fileName(), TServiceCodes::overridePath());
     const QStringList rows = system->value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
     QCOMPARE(rows.size(), 10);
     for (const QString &r : rows)
@@ -759,21 +790,95 @@ void TestMainWindow::serviceCodesUserScopeGrantsNothing()
 {
     // An operator writes a table of their own into their own settings.
     const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
-    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey),
-                         QStringList{QStringLiteral("10:") + QString::fromLatin1(mine.salt.toHex())
-                                     + QLatin1Char(':') + QString::fromLatin1(mine.hash.toHex())});
+    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{row(mine)});
     QSettings().sync();
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
-    TScriptedDialogs dialogs;
-    dialogs.execActions.append([](QDialog *dlg) {
-        auto *s = qobject_cast<WService *>(dlg);
-        s->code->setText(QStringLiteral("My_Own"));
-        s->bEnter->click();
-        return s->result();
-    });
-    w->service();
+    enterCode(w, QStringLiteral("My_Own"));
     QCOMPARE(w->level(), 1);
+}
+
+
+void TestMainWindow::serviceCodesEnvironmentGrantsNothing()
+{
+    // An operator's folder first in XDG_CONFIG_DIRS, holding a system
+    // settings file with a level-10 code of their own.
+    QTemporaryDir xdg;
+    QVERIFY(xdg.isValid());
+    const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
+    const QString mineFile = xdg.path() + QStringLiteral("/OOO ZAR VELT/Zaviraru ZO-516R.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(mineFile).path()));
+    {
+        QSettings s(mineFile, QSettings::IniFormat);
+        s.setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{row(mine)});
+    }
+    const QString builtIn = TServiceCodes::builtInPath();
+    const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(xdg.path()));
+    // Where the system settings scope looks now: the operator's file.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, xdg.path());
+    QCOMPARE(QSettings(QSettings::SystemScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName())
+                 .value(QLatin1String(TServiceCodes::SettingsKey))
+                 .toStringList(),
+             QStringList{row(mine)});
+    // The override is one fixed absolute file, whatever the environment says.
+    QCOMPARE(TServiceCodes::builtInPath(), builtIn);
+    QVERIFY(QFileInfo(builtIn).isAbsolute());
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
+    enterCode(w, QStringLiteral("My_Own"));
+    QCOMPARE(w->level(), 1);
+    // The delivered codes still work.
+    enterCode(w, QStringLiteral("Dorf_Lupinka"));
+    QCOMPARE(w->level(), 10);
+    enterCode(w, QStringLiteral("Mabu_Kolndir"));
+    QCOMPARE(w->level(), 2);
+    if (oldDirs.isNull())
+        qunsetenv("XDG_CONFIG_DIRS");
+    else
+        qputenv("XDG_CONFIG_DIRS", oldDirs);
+}
+
+void TestMainWindow::serviceCodesOverrideTrusted_data()
+{
+    QTest::addColumn<int>("weakness");   // 0 none, 1 world-writable, 2 group-writable,
+                                         // 3 folder writable by others, 4 another owner
+    QTest::newRow("owner only") << 0;
+    QTest::newRow("world-writable") << 1;
+    QTest::newRow("group-writable") << 2;
+    QTest::newRow("folder writable by others") << 3;
+    QTest::newRow("owned by another user") << 4;
+}
+
+void TestMainWindow::serviceCodesOverrideTrusted()
+{
+    QFETCH(int, weakness);
+    const QString file = TServiceCodes::overridePath();
+    const QString folder = QFileInfo(file).path();
+    TServiceCodes::store({TServiceCodes::make(4, QStringLiteral("Alfa_Bravo"), QByteArray("salt-one"))});
+    const QFile::Permissions ownerRw = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions folderPerms = QFile::permissions(folder);
+    switch (weakness) {
+    case 1: QVERIFY(QFile::setPermissions(file, ownerRw | QFile::WriteGroup | QFile::WriteOther)); break;
+    case 2: QVERIFY(QFile::setPermissions(file, ownerRw | QFile::WriteGroup)); break;
+    case 3: QVERIFY(QFile::setPermissions(folder, folderPerms | QFile::WriteOther)); break;
+    case 4:
+        if (geteuid() != 0)
+            QSKIP("giving a file to another user needs the superuser");
+        QVERIFY(chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        break;
+    default: break;
+    }
+    const QString refused = QStringLiteral("Файл сервисных кодов ") + file
+                            + QStringLiteral(" не принят: изменять его может не только root");
+    enterCode(w, QStringLiteral("Alfa_Bravo"));
+    enterCode(w, QStringLiteral("Alfa_Bravo"));
+    QCOMPARE(w->level(), weakness == 0 ? 4 : 1);
+    QCOMPARE(logCount(w, refused), weakness == 0 ? 0 : 1);   // once, not at every dialog
+    // Refused: the delivered table is in force.
+    enterCode(w, QStringLiteral("Halibut_Zenorka"));
+    QCOMPARE(w->level(), weakness == 0 ? 4 : 6);
+    QVERIFY(QFile::setPermissions(folder, folderPerms));
 }
 
 void TestMainWindow::realQuestions_data()

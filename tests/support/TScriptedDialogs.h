@@ -20,6 +20,7 @@ public:
         QString text;      // box text or file dialog caption
         QStringList buttons; // question buttons, or {dir, filter} of a file dialog
         int escape = -1;     // question: the button Escape answers
+        QString suffix = QString(); // save dialog: the suffix it adds to a bare name
     };
 
     TScriptedDialogs() { TDialogs::install(this); }
@@ -59,6 +60,15 @@ public:
     {
         boxes.append({QStringLiteral("save"), caption, caption, {dir, filter}});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    // Answers with the scripted name as it stands (as a dialog that left
+    // the suffix to its caller would).
+    QString saveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter, const QString &suffix) override
+    {
+        const QString name = saveFileName(parent, caption, dir, filter);
+        boxes.last().suffix = suffix;
+        return name;
     }
     int exec(QDialog *dialog) override
     {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -58,6 +59,7 @@ private slots:
     void setRunIsIdempotentAndResetsRetries();
     void setCfgDisabledKeepsChannelRunning();
     void automaticLocalParameters();
+    void automaticAddressNeverWaitsForTheLookup();
     void manualLocalParameters();
     void dockConnectsBySignature();
     void badChannelNumbersAreIgnored();
@@ -523,6 +525,51 @@ void TestNetXcmp::automaticLocalParameters()
         QVERIFY(u->localPort() > 1024);
     }
     QVERIFY(log.filter(QStringLiteral("Ошибка")).isEmpty());
+}
+
+void TestNetXcmp::automaticAddressNeverWaitsForTheLookup()
+{
+    // An address of this host besides loopback, for the lookup to answer.
+    quint32 own = 0;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (!own && a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            own = a.toIPv4Address();
+    if (!own)
+        QSKIP("this host has no IPv4 address besides loopback");
+    // The lookup of the host's own name takes 3 s (a timer here, reached
+    // through its slot); the interfaces offer loopback only.
+    int lookups = 0;
+    TNetLocalHost::Answer answer;
+    QTimer dns;
+    dns.setSingleShot(true);
+    dns.setInterval(3000);
+    connect(&dns, &QTimer::timeout, this, [&] { answer({own}); });
+    TNetLocalHost::setLookup(
+        [&](const TNetLocalHost::Answer &a) {
+            ++lookups;
+            answer = a;
+            dns.start();
+        },
+        {TNetTestSetup::loopback()});
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    net->setCfg(1, TNetTestSetup::cfg(peer->port()));
+    net->setRun(0, true);
+    // Returned with the lookup still on its way, the channel started and
+    // bound as the interfaces say (loopback only: any address).
+    QVERIFY(dns.isActive());
+    QVERIFY(net->channelRunning(0));
+    for (QUdpSocket *u : net->channel(0).svcSocket) {
+        QCOMPARE(u->state(), QAbstractSocket::BoundState);
+        QCOMPARE(u->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    }
+    QVERIFY(QMetaObject::invokeMethod(&dns, "timeout"));   // 3 s later
+    net->setRun(1, true);
+    for (QUdpSocket *u : net->channel(1).svcSocket) {
+        QCOMPARE(u->state(), QAbstractSocket::BoundState);
+        QCOMPARE(u->localAddress(), QHostAddress(own));
+    }
+    QCOMPARE(net->channel(1).xcmpSocket->localAddress(), QHostAddress(own));
+    QCOMPARE(lookups, 1);   // asked once, the answer kept
 }
 
 void TestNetXcmp::manualLocalParameters()
