@@ -53,7 +53,7 @@ WDevReportPortNtGm::WDevReportPortNtGm(QWidget *parent, int level, quint8 id) : 
     g->setColumnMinimumWidth(0, int(0.6 * w - ColumnLess));
     g->setColumnMinimumWidth(1, Column1);
     g->setColumnMinimumWidth(2, int(0.4 * w - Column2Less));
-    group->setFixedHeight(group->sizeHint().height());
+    fitPanel(group);
     addWidget(group);
 }
 
