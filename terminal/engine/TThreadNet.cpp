@@ -216,15 +216,27 @@ void TThreadNet::bindSockets(TNetChannel &c)
     c.binding = true;
     if (c.xcmpSocket->state() == QAbstractSocket::BoundState)
         c.xcmpSocket->abort();
-    c.xcmpSocket->bind(local, automatic ? 0 : c.cfg.localTcpPort);
+    bindLocal(c, c.xcmpSocket, local, automatic ? 0 : c.cfg.localTcpPort, QStringLiteral("XCMP"));
     for (int s = 0; s < TNetChannel::Services; ++s) {
         QUdpSocket *u = c.svcSocket[s];
         if (u->state() == QAbstractSocket::BoundState)
             u->abort();
         if (u->state() == QAbstractSocket::UnconnectedState)
-            u->bind(local, automatic ? 0 : c.cfg.localUdpPort[s]);
+            bindLocal(c, u, local, automatic ? 0 : c.cfg.localUdpPort[s], QLatin1String(ServiceNames[s]));
     }
     c.binding = false;
+}
+
+void TThreadNet::bindLocal(const TNetChannel &c, QAbstractSocket *s, const QHostAddress &local, quint16 port,
+                           const QString &service)
+{
+    if (s->bind(local, port) || port == 0 || s->error() != QAbstractSocket::AddressInUseError)
+        return;
+    // A configured port in use: the system chooses one, and the log says so
+    // (the settings window still shows the configured one).
+    if (s->bind(local, 0))
+        emit mes(tr("Канал ") + QString::number(c.number + 1) + tr(", служба ") + service + tr(": локальный порт ")
+                 + QString::number(port) + tr(" занят, используется порт ") + QString::number(s->localPort()));
 }
 
 void TThreadNet::connectXcmp(TNetChannel &c)

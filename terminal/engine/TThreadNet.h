@@ -10,6 +10,7 @@
 #include "terminal/engine/TTermNetCfg.h"
 
 class QAbstractSocket;
+class QHostAddress;
 class QUdpSocket;
 class TK526;
 class TTermFifoBank;
@@ -104,6 +105,8 @@ private:
     static void setBit(quint16 *mask, uchar num, bool en);
     void route(int num);
     void bindSockets(TNetChannel &c);
+    void bindLocal(const TNetChannel &c, QAbstractSocket *s, const QHostAddress &local, quint16 port,
+                   const QString &service);
     void connectXcmp(TNetChannel &c);
     void waitRetry(TNetChannel &c);
     void cancelRetry(TNetChannel &c);

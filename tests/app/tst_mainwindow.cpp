@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -45,15 +46,19 @@
 #include "app/WInfo.h"
 #include "app/WService.h"
 #include "link/TDevThread.h"
+#include "link/TFifo.h"
+#include "link/TTermFifoBank.h"
 #include "standins/TStandInLog.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/registers/WMac.h"
+#include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermRad.h"
 #include "terminal/panels/WTerm.h"
 #include "terminal/panels/WTraceNet.h"
 #include "terminal/panels/WTraceRad.h"
 #include "terminal/engine/WTermNetReport.h"
 #include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TNetReport.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -189,6 +194,7 @@ private slots:
     void realQuestions();
     void realServiceAndModelDialogs();
     void aboutWindow();
+    void tileKeepsPanelsInView();
     void screenshot();
 
 private:
@@ -1010,6 +1016,63 @@ void TestMainWindow::aboutWindow()
     for (QLabel *l : labels)
         logo = logo || !l->pixmap(Qt::ReturnByValue).isNull();
     QVERIFY(logo);
+}
+
+// Eight radio panels on a 1280 x 900 screen: "Разместить все" lays every
+// one inside the MDI area's viewport, and the group panel opens inside it.
+// (The offscreen platform's screen is fixed at 800 x 600 in Qt 5.15; a
+// window of the screen's size stands for it.)
+void TestMainWindow::tileKeepsPanelsInView()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    for (int dock : {2, 3})
+        w->showPanels(dock);   // radio and terminal docks, hidden without Terminal.tcd
+    WTerm *term = w->termPanel();
+    // The channels are not started in the engine: no controller is asked.
+    QObject::disconnect(term, &WTerm::netRun, w->netEngine(), nullptr);
+    TNetRtpTarget far;
+    far.entry[TNetRtpTarget::Audio] = {8, 0, 4000, 0x1111};
+    QByteArray velt = QByteArray::fromHex("bfff0301");
+    QByteArray entries(TNetRtpTarget::WireSize, '\0');
+    far.toWire(reinterpret_cast<quint8 *>(entries.data()));
+    velt += entries;
+    const QByteArray model = QByteArray::fromHex("800e0007") + "M28QNN?K";   // a DM4601
+    for (int n = 0; n < WTerm::Channels; ++n) {
+        term->Enable(uchar(n), true);
+        term->channelButton(n)->setChecked(true);
+        TFifo *rx = w->termFifos().fifo(TTermFifoBank::rx(n));
+        rx->Put(velt.constData(), quint16(velt.size()));
+        QVERIFY(term->panel(n));
+        rx->Put(model.constData(), quint16(model.size()));
+    }
+    QCoreApplication::processEvents();
+    QMdiArea *mdi = w->mdiArea();
+    w->action(TK526::ActTile)->trigger();
+    QCoreApplication::processEvents();
+    // Eight DM faces take two columns of four rows, higher than the area:
+    // no horizontal scrolling, and each row in the viewport once the
+    // vertical bar brings it there.
+    QCOMPARE(mdi->horizontalScrollBar()->maximum(), 0);
+    QScrollBar *vbar = mdi->verticalScrollBar();
+    for (int n = 0; n < WTerm::Channels; ++n) {
+        vbar->setValue(vbar->value() + term->panel(n)->y());
+        const QRect view = mdi->viewport()->rect();
+        const QRect frame = term->panel(n)->geometry();
+        QVERIFY2(view.contains(frame), qPrintable(QStringLiteral("panel %1 at %2,%3 %4x%5 outside %6x%7")
+                                                      .arg(n + 1).arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                      .arg(frame.height()).arg(view.width()).arg(view.height())));
+    }
+    vbar->setValue(0);
+    // The group panel, opened over the tiled panels.
+    term->groupButton()->setChecked(true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *group = term->groupPanel();
+    QVERIFY(group);
+    QVERIFY2(mdi->viewport()->rect().contains(group->geometry()),
+             qPrintable(QStringLiteral("group at %1,%2 %3x%4").arg(group->x()).arg(group->y())
+                            .arg(group->width()).arg(group->height())));
 }
 
 void TestMainWindow::screenshot()

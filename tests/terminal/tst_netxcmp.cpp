@@ -61,6 +61,7 @@ private slots:
     void automaticLocalParameters();
     void automaticAddressNeverWaitsForTheLookup();
     void manualLocalParameters();
+    void takenLocalPortIsSaid();
     void dockConnectsBySignature();
     void badChannelNumbersAreIgnored();
 
@@ -599,6 +600,35 @@ void TestNetXcmp::manualLocalParameters()
     QCOMPARE(ch.xcmpSocket->localPort(), ports[0]);
     for (int s = 0; s < 5; ++s)
         QCOMPARE(ch.svcSocket[s]->localPort(), ports[s + 1]);
+    QVERIFY(log.filter(QStringLiteral("занят")).isEmpty());
+}
+
+void TestNetXcmp::takenLocalPortIsSaid()
+{
+    // AUDIO and ARS configured on one free port: ARS gets one the system chooses.
+    quint16 port;
+    {
+        QUdpSocket u;
+        QVERIFY(u.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        port = u.localPort();
+    }
+    TTermNetCfg c = TNetTestSetup::cfg(peer->port());
+    c.flags &= quint16(~TTermNetCfg_AutoLocal);
+    c.localTcpPort = 0;
+    for (quint16 &p : c.localUdpPort)
+        p = 0;
+    c.localUdpPort[0] = port;
+    c.localUdpPort[1] = port;
+    net->setCfg(0, c);
+    net->setRun(0, true);
+    const TNetChannel &ch = net->channel(0);
+    QCOMPARE(ch.svcSocket[0]->localPort(), port);
+    QCOMPARE(ch.svcSocket[1]->state(), QAbstractSocket::BoundState);
+    const quint16 bound = ch.svcSocket[1]->localPort();
+    QVERIFY(bound != 0 && bound != port);
+    QCOMPARE(log.filter(QStringLiteral("занят")),
+             QStringList(QStringLiteral("Канал 1, служба ARS: локальный порт %1 занят, используется порт %2")
+                             .arg(port).arg(bound)));
 }
 
 // The terminal dock's connections, made by signature as the dock makes them.
