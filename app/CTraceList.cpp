@@ -2,28 +2,86 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCache>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
 // Rows of one height, as wide as the longest line held: the width of one
-// row stands for all (uniform item sizes), so no line is cut short.
+// row stands for all (uniform item sizes), so no line is cut short. A row
+// draws only the part of its line that reaches into sight, shaped once and
+// kept while the row is on the screen (lines of a busy trace only move down).
 class TLineDelegate : public QStyledItemDelegate
 {
 public:
-    TLineDelegate(const TTraceLines &lines, QObject *parent) : QStyledItemDelegate(parent), lines(lines) {}
+    TLineDelegate(const TTraceLines &lines, QAbstractItemView *view)
+        : QStyledItemDelegate(view), lines(lines), view(view), shaped(MaxShaped)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        const QString text = index.data().toString();
-        const int extra = s.width() - option.fontMetrics.horizontalAdvance(text);
-        s.setWidth(option.fontMetrics.horizontalAdvance(lines.longest()) + qMax(0, extra));
+        QSize s = QStyledItemDelegate::sizeHint(option, QModelIndex());
+        const QFontMetrics &fm = option.fontMetrics;
+        if (widestText != lines.longest() || widestFont != option.font) {
+            widestText = lines.longest();
+            widestFont = option.font;
+            widestPx = fm.horizontalAdvance(widestText);
+        }
+        s.setWidth(widestPx + 2 * fm.horizontalAdvance(QLatin1Char(' ')));
+        s.setHeight(qMax(s.height(), fm.height()));
+        Q_UNUSED(index);
         return s;
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QByteArray src = lines.raw(index.row());
+        o.text.clear();
+        QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        // The characters that can reach the right edge of the view.
+        const int narrowest = qMax(1, o.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2);
+        const int reach = view->viewport()->width() - r.left();
+        if (reach <= 0)
+            return;
+        const int chars = reach / narrowest + 1;
+        const quintptr key = quintptr(src.constData());
+        Shaped *cached = shaped.object(key);
+        if (!cached || cached->chars < chars || cached->font != o.font) {
+            cached = new Shaped{src, chars, o.font, QStaticText(QString::fromUtf8(src).left(chars))};
+            cached->text.setTextFormat(Qt::PlainText);
+            cached->text.prepare(QTransform(), o.font);
+            shaped.insert(key, cached);
+        }
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int y = r.top() + (r.height() - o.fontMetrics.height()) / 2;
+        p->drawStaticText(QPoint(r.left() + 1, y), cached->text);
+        p->restore();
     }
 
 private:
+    enum : int { MaxShaped = 400 };
+    // Holds the line's bytes, so no other line can come at the same address.
+    struct Shaped
+    {
+        QByteArray src;
+        int chars;
+        QFont font;
+        QStaticText text;
+    };
     const TTraceLines &lines;
+    QAbstractItemView *view;
+    mutable QCache<quintptr, Shaped> shaped;
+    mutable QString widestText;
+    mutable QFont widestFont;
+    mutable int widestPx = 0;
 };
 }
 

@@ -24,6 +24,7 @@ public:
     void clear();
 
     QString line(int row) const { return QString::fromUtf8(rows.at(row)); }
+    QByteArray raw(int row) const { return rows.at(row); }
     // The longest line held since the last clear, for the width of the rows.
     QString longest() const { return QString::fromUtf8(widest); }
 

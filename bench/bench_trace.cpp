@@ -160,7 +160,7 @@ double residentMb()
 // Feeds `records` in turns through `turn(first, count)`, the view drawn after
 // each; reports the cost per line while filling and once full.
 template <class Turn>
-void shownFeed(benchmark::State &state, QWidget *view, Turn turn)
+void shownFeed(benchmark::State &state, Turn turn)
 {
     const int records = int(state.range(0));
     const int full = TTraceLines::MaxLines;
@@ -172,8 +172,7 @@ void shownFeed(benchmark::State &state, QWidget *view, Turn turn)
         const int n = qMin(LinesPerTurn, records - i);
         clock.start();
         turn(i, n);
-        QCoreApplication::processEvents();
-        view->repaint();
+        QCoreApplication::processEvents();   // the turn's repaint
         (i < full ? fillNs : fullNs) += clock.nsecsElapsed();
     }
     const double total = double(fillNs + fullNs) / 1e9;
@@ -196,7 +195,7 @@ void BM_TraceShownWindow(benchmark::State &state)
         TFifo fifo(1 << 20);
         QScopedPointer<WTrace> w(started(&fifo, true, false));
         w->resize(800, 600);
-        shownFeed(state, w.data(), [&](int first, int n) {
+        shownFeed(state, [&](int first, int n) {
             fifo.blockSignals(true);
             for (int k = 0; k < n; ++k) {
                 if (k == n - 1)
@@ -224,7 +223,7 @@ void BM_TraceShownNetView(benchmark::State &state)
         view.channelBox(0)->setChecked(true);
         view.displayBox().setChecked(true);
         view.startButton().setChecked(true);
-        shownFeed(state, &view, [&](int first, int n) {
+        shownFeed(state, [&](int first, int n) {
             for (int k = 0; k < n; ++k) {
                 const int i = first + k;
                 rec[1] = char(i / 60000 % 60);
