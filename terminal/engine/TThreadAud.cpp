@@ -235,7 +235,10 @@ qint64 TThreadAud::inpReady() const
 void TThreadAud::readInp()
 {
     assertOwnThread();
-    for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
+    // Only what was ready when the call began: an input that always has the
+    // next chunk ready (a turn slower than a frame) must not keep the GUI
+    // thread here. What is left stays in the input for its next readyRead.
+    for (qint64 left = inpReady(); left > 0;) {
         // One read takes all that is there (each read of the toolkit's input
         // takes its server connection's lock); a short one means nothing is left.
         const qint64 got = inpDev->read(reinterpret_cast<char *>(chunk), sizeof chunk);
@@ -249,6 +252,7 @@ void TThreadAud::readInp()
             continue;
         }
         restartArmed = true;
+        left -= got;
         for (qint64 at = 0; at < got;) {
             const int n = int(qMin<qint64>(got - at, missing));
             std::memcpy(reinterpret_cast<char *>(frame) + fill, chunk + at, size_t(n));
