@@ -57,6 +57,10 @@ void TestPanelFuzz::seeds_data()
                + record(3, QByteArray::fromHex("03" "0401" "000000000000" "0b03" "0000000000" "0e06" "000000000000"));
     QTest::newRow("ready bit off and on") << record(6, QByteArray::fromHex("0200")) + record(6, QByteArray::fromHex("0201"));
     QTest::newRow("short maker broadcast") << record(6, QByteArray::fromHex("8003"));
+    // Faces, PTT pressed on every panel, then the faces rebuilt.
+    QTest::newRow("PTT held across a rebuild")
+        << record(5, QByteArray::fromHex("00")) + record(5, QByteArray::fromHex("04"))
+               + record(9, QByteArray::fromHex("020f")) + record(5, QByteArray::fromHex("04"));
     QTest::newRow("time passes") << record(3, QByteArray::fromHex("01" "0401" "0100000a08")) + record(8, QByteArray());
 }
 
