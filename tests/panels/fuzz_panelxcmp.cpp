@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static char name[] = "fuzz_panelxcmp";
     static int qtArgc = 1;
     static char *qtArgv[] = {name, nullptr};
-    static QApplication app(qtArgc, qtArgv);
+    // Never destroyed: the fuzzer ends the process while panels still live.
+    static QApplication *app = new QApplication(qtArgc, qtArgv);
+    Q_UNUSED(app);
     initResources();
     return 0;
 }
