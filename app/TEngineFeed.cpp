@@ -7,8 +7,17 @@
 #include "app/TDocuments.h"
 #include "app/TK526.h"
 
-TEngineFeed::TEngineFeed(TK526 &w, const TDocuments &docs) : w(w), docs(docs)
+const char *const TEngineFeed::FallbackName = "engineFeedFallback";
+
+TEngineFeed::TEngineFeed(TK526 &w, const TDocuments &docs) : w(w), docs(docs), fallback(new QTimer(&w))
 {
+    fallback->setObjectName(QLatin1String(FallbackName));
+    fallback->setSingleShot(true);
+    fallback->setInterval(FallbackMs);
+    connect(fallback, &QTimer::timeout, this, [this] {
+        if (state == Waiting)
+            post();
+    });
 }
 
 void TEngineFeed::send()
@@ -34,6 +43,7 @@ void TEngineFeed::sendWhenShown()
     // The native window exists from the show on (and is made anew when the
     // window is re-created): each show watches the window it has then.
     state = Waiting;
+    fallback->start();
     w.installEventFilter(this);
     if (w.isVisible() && window)
         watch(window);
@@ -43,6 +53,7 @@ void TEngineFeed::cancel()
 {
     w.removeEventFilter(this);
     watch(nullptr);
+    fallback->stop();
     state = Idle;
 }
 

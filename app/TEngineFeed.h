@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWindow>
 
+class QTimer;
 class TDocuments;
 class TK526;
 
@@ -11,11 +12,17 @@ class TK526;
 // its output, its channel record and its enable bit, then the input. Done
 // once per configuration loaded or created; at start-up it waits until the
 // main window has been shown and painted, so that opening the audio devices
-// does not hold up the first picture.
+// does not hold up the first picture, but no longer than FallbackMs: a
+// window started iconified, on another workspace or behind a locked screen
+// is never exposed.
 class TEngineFeed : public QObject
 {
 public:
     TEngineFeed(TK526 &w, const TDocuments &docs);
+
+    static const int FallbackMs = 2000;
+    // Name of the fallback timer, a child of the main window.
+    static const char *const FallbackName;
 
     // Now; a hand-off still waiting for the window is dropped.
     void send();
@@ -37,6 +44,7 @@ private:
 
     TK526 &w;
     const TDocuments &docs;
+    QTimer *fallback;
     State state = Idle;
     QPointer<QWindow> watched;
 };

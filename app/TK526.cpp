@@ -18,6 +18,7 @@
 
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
+#include "app/TMdiTiler.h"
 #include "app/TUdevSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/TWinNum.h"
@@ -244,7 +245,7 @@ void TK526::buildActions()
     connect(actions[ActService], &QAction::triggered, this, &TK526::service);
     connect(actions[ActCloseWin], &QAction::triggered, mdi, &QMdiArea::closeActiveSubWindow);
     connect(actions[ActCloseAll], &QAction::triggered, mdi, &QMdiArea::closeAllSubWindows);
-    connect(actions[ActTile], &QAction::triggered, mdi, &QMdiArea::tileSubWindows);
+    connect(actions[ActTile], &QAction::triggered, this, [this] { TMdiTiler::tile(mdi); });
     connect(actions[ActCascade], &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
 
     const int panels[DockCount] = {ActLogPanel, ActDevPanel, ActRadPanel, ActTermPanel};
