@@ -9,15 +9,17 @@
 
 #include "app/CDevTree.h"
 #include "app/TIconFile.h"
+#include "app/TDocuments.h"
 #include "app/TK526.h"
+#include "app/TServiceLevel.h"
 #include "app/TWinNum.h"
 #include "app/TWinRegistry.h"
-#include "app/TWinTable.h"
+#include "app/TWindowTable.h"
 
 namespace {
 
-const int Nt = TWinTable::EditionNt;
-const int Lt = TWinTable::EditionLt;
+const int Nt = TWindowTable::EditionNt;
+const int Lt = TWindowTable::EditionLt;
 const TLevelFeature Full = TLevelFeature::Full;
 const TLevelFeature Trace = TLevelFeature::Trace;
 
@@ -131,13 +133,12 @@ QIcon TDevTrees::image(const char *file)
 void TDevTrees::addRows(QTreeWidget *tree, QTreeWidgetItem *parent, const TTreeRow *rows, int begin,
                         int end, QStringList &path, int kind, int edition, int inherited)
 {
-    TWinRegistry &reg = *w.registry;
     for (int r = begin; r < end;) {
         const TTreeRow &row = rows[r];
         int next = r + 1;
         while (next < end && rows[next].depth > row.depth)
             ++next;
-        const bool shown = (row.editions & edition) && TLevels::unlocks(w.mode, row.feature)
+        const bool shown = (row.editions & edition) && TLevels::unlocks(levels.level(), row.feature)
                            && (row.only < 0 || row.only == inherited);
         for (int n = 1; shown && n <= qMax(row.repeat, 1); ++n) {
             QString caption = TK526::tr(row.caption);
@@ -148,8 +149,8 @@ void TDevTrees::addRows(QTreeWidget *tree, QTreeWidgetItem *parent, const TTreeR
             QTreeWidgetItem *item;
             if (row.id != 0) {
                 const int num = TWinNum::encode(kind, row.id, index);
-                item = parent ? reg.addLeaf(parent, path, caption, icon, num)
-                              : reg.addLeaf(tree, path, caption, icon, num);
+                item = parent ? registry.addLeaf(parent, path, caption, icon, num)
+                              : registry.addLeaf(tree, path, caption, icon, num);
             } else {
                 item = parent ? TWinRegistry::addNode(parent, caption, icon)
                               : TWinRegistry::addNode(tree, caption, icon);
@@ -164,7 +165,7 @@ void TDevTrees::addRows(QTreeWidget *tree, QTreeWidgetItem *parent, const TTreeR
 
 QTreeWidgetItem *TDevTrees::taskNode() const
 {
-    CDevTree *tree = w.devTreeW;
+    CDevTree *tree = w.devTree();
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         if (tree->topLevelItem(i)->text(0) == TK526::tr(TasksCaption))
             return tree->topLevelItem(i);
@@ -176,71 +177,71 @@ void TDevTrees::buildTaskItems()
     QTreeWidgetItem *node = taskNode();
     if (!node)
         return;
-    const QStringList path{w.devDock->windowTitle(), QStringLiteral(" - ") + node->text(0)};
-    w.registry->clearChildren(node, path.join(QString()));
-    const TTaskItems t = TLevels::taskItems(w.mode, w.connected, w.devLoaded());
+    const QStringList path{w.dock(TK526::DockDev)->windowTitle(), QStringLiteral(" - ") + node->text(0)};
+    registry.clearChildren(node, path.join(QString()));
+    const TTaskItems t = TLevels::taskItems(levels.level(), w.linkUp(), docs.devLoaded());
     for (const TaskDef &d : taskDefs)
         if (t.*d.shown)
-            w.registry->addLeaf(node, path, TK526::tr(d.caption), image(d.icon),
+            registry.addLeaf(node, path, TK526::tr(d.caption), image(d.icon),
                                 TWinNum::encode(d.kind, d.id, 0));
-    w.actions[TK526::ActRead]->setEnabled(t.read);
-    w.actions[TK526::ActWrite]->setEnabled(t.write);
-    w.actions[TK526::ActFirmware]->setEnabled(t.dsp);
+    w.action(TK526::ActRead)->setEnabled(t.read);
+    w.action(TK526::ActWrite)->setEnabled(t.write);
+    w.action(TK526::ActFirmware)->setEnabled(t.dsp);
 }
 
 void TDevTrees::resetDevTree(bool show)
 {
-    w.registry->clearTree(w.devTreeW);
-    w.devDock->setWindowTitle(TK526::tr(" Контроллер"));
-    TWinRegistry::addNode(w.devTreeW, TK526::tr(TasksCaption), image("db_task.png"));
+    registry.clearTree(w.devTree());
+    w.dock(TK526::DockDev)->setWindowTitle(TK526::tr(" Контроллер"));
+    TWinRegistry::addNode(w.devTree(), TK526::tr(TasksCaption), image("db_task.png"));
     buildTaskItems();
-    w.devDock->setVisible(show);
+    w.dock(TK526::DockDev)->setVisible(show);
 }
 
 void TDevTrees::buildDevTree(bool show)
 {
-    if (!w.devLoaded())
+    if (!docs.devLoaded())
         return;
-    const int edition = w.hdr.edition();
+    const int edition = docs.header().edition();
     if (edition != 0 && edition != 1)
         return;
-    w.registry->clearTree(w.devTreeW);
-    w.actions[TK526::ActSave]->setEnabled(true);
-    w.actions[TK526::ActSaveAs]->setEnabled(true);
+    registry.clearTree(w.devTree());
+    w.action(TK526::ActSave)->setEnabled(true);
+    w.action(TK526::ActSaveAs)->setEnabled(true);
     buildControllerTree(edition == 1);
-    w.devDock->setVisible(show);
+    w.dock(TK526::DockDev)->setVisible(show);
 }
 
 void TDevTrees::buildControllerTree(bool nt)
 {
     const QString root = nt ? QStringLiteral(" K-516NT") : QStringLiteral(" K-516LT");
-    w.devDock->setWindowTitle(root);
-    TWinRegistry::addNode(w.devTreeW, TK526::tr(TasksCaption), image("db_task.png"));
+    w.dock(TK526::DockDev)->setWindowTitle(root);
+    TWinRegistry::addNode(w.devTree(), TK526::tr(TasksCaption), image("db_task.png"));
     buildTaskItems();
     QStringList path{root};
-    addRows(w.devTreeW, nullptr, controllerRows, 0, rowCount(controllerRows), path, TWinNum::Controller,
-            nt ? TWinTable::EditionNt : TWinTable::EditionLt, 0);
+    addRows(w.devTree(), nullptr, controllerRows, 0, rowCount(controllerRows), path, TWinNum::Controller,
+            nt ? TWindowTable::EditionNt : TWindowTable::EditionLt, 0);
     emit w.mes(nt ? TK526::tr("Загружена конфигурация контроллера K-516NT")
                   : TK526::tr("Загружена конфигурация контроллера K-516LT"));
 }
 
 void TDevTrees::resetTermTree(bool show)
 {
-    w.registry->clearTree(w.termTreeW);
-    w.radDock->setVisible(show);
+    registry.clearTree(w.termTree());
+    w.dock(TK526::DockRad)->setVisible(show);
 }
 
 void TDevTrees::buildTermTree(bool show)
 {
-    if (!w.termLoaded())
+    if (!docs.termLoaded())
         return;
-    w.registry->clearTree(w.termTreeW);
-    w.actions[TK526::ActSave]->setEnabled(true);
-    w.actions[TK526::ActSaveAs]->setEnabled(true);
-    QStringList path{w.radDock->windowTitle()};
-    addRows(w.termTreeW, nullptr, terminalRows, 0, rowCount(terminalRows), path, TWinNum::Terminal,
-            TWinTable::EditionBoth, 0);
+    registry.clearTree(w.termTree());
+    w.action(TK526::ActSave)->setEnabled(true);
+    w.action(TK526::ActSaveAs)->setEnabled(true);
+    QStringList path{w.dock(TK526::DockRad)->windowTitle()};
+    addRows(w.termTree(), nullptr, terminalRows, 0, rowCount(terminalRows), path, TWinNum::Terminal,
+            TWindowTable::EditionBoth, 0);
 
     emit w.mes(TK526::tr("Загружена конфигурация терминала управления радиостанциями"));
-    w.radDock->setVisible(show);
+    w.dock(TK526::DockRad)->setVisible(show);
 }

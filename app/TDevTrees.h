@@ -2,12 +2,15 @@
 
 #include <QStringList>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 
 class QIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDocuments;
 class TK526;
+class TServiceLevel;
+class TWinRegistry;
 
 // One row of a device tree table: a node (id 0) or a leaf opening window
 // (kind of the table, id, index). Rows follow in tree order; a row's
@@ -18,7 +21,7 @@ struct TTreeRow
     const char *caption;     // QT_TR_NOOP; a repeated row appends its number
     const char *icon;        // file under :/images/
     quint16 id = 0;          // window id, 0 for a node
-    int editions = 3;        // TWinTable edition bits (controller tree)
+    int editions = 3;        // TWindowTable edition bits (controller tree)
     int repeat = 0;          // > 0: rows numbered 1..repeat, index n - 1
     int index = 0;           // added to the index
     TLevelFeature feature = TLevelFeature::None;
@@ -30,7 +33,10 @@ struct TTreeRow
 class TDevTrees
 {
 public:
-    explicit TDevTrees(TK526 &w) : w(w) {}
+    TDevTrees(TK526 &w, TWinRegistry &registry, const TDocuments &docs, const TServiceLevel &levels)
+        : w(w), registry(registry), docs(docs), levels(levels)
+    {
+    }
 
     void buildTaskItems();
     void resetDevTree(bool show);
@@ -48,4 +54,7 @@ private:
     QTreeWidgetItem *taskNode() const;
 
     TK526 &w;
+    TWinRegistry &registry;
+    const TDocuments &docs;
+    const TServiceLevel &levels;
 };

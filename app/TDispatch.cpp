@@ -1,5 +1,6 @@
 #include "app/TDispatch.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/CDevTree.h"
-#include "app/TDialogs.h"
+#include "app/TDocuments.h"
 #include "app/TK526.h"
 #include "app/TWinNum.h"
 #include "app/TWinRegistry.h"
@@ -16,8 +17,7 @@
 #include "link/WDevTaskBoot.h"
 #include "link/WDevTaskDsp.h"
 #include "link/WDevTaskMcu.h"
-
-#include <QDockWidget>
+#include "ui/TDialogs.h"
 
 void TDispatch::openItem(QTreeWidgetItem *item, int column)
 {
@@ -27,24 +27,24 @@ void TDispatch::openItem(QTreeWidgetItem *item, int column)
     for (QTreeWidgetItem *i = item; i; i = i->parent())
         parts.prepend(QStringLiteral(" - ") + i->text(0));
     QTreeWidget *tree = item->treeWidget();
-    if (tree == w.devTreeW)
-        parts.prepend(w.devDock->windowTitle());
-    else if (tree == w.termTreeW)
-        parts.prepend(w.radDock->windowTitle());
+    if (tree == w.devTree())
+        parts.prepend(w.dock(TK526::DockDev)->windowTitle());
+    else if (tree == w.termTree())
+        parts.prepend(w.dock(TK526::DockRad)->windowTitle());
     const QString title = parts.join(QString());
-    if (w.registry->contains(title))
-        winOpen(w.registry->number(title));
+    if (registry.contains(title))
+        winOpen(registry.number(title));
 }
 
 void TDispatch::winOpen(int num)
 {
-    const QString title = w.registry->titleOf(num);
-    if (QMdiSubWindow *open = w.registry->find(title)) {
-        w.mdi->setActiveSubWindow(open);
+    const QString title = registry.titleOf(num);
+    if (QMdiSubWindow *open = registry.find(title)) {
+        w.mdiArea()->setActiveSubWindow(open);
         return;
     }
     const TWinNum n = TWinNum::decode(num);
-    const int edition = w.hdr.edition();
+    const int edition = docs.header().edition();
     if (n.kind == TWinNum::Controller && edition != 0 && edition != 1)
         return;
     QWidget *win = TWindowTable::open(w, n, edition == 1);
@@ -54,25 +54,25 @@ void TDispatch::winOpen(int num)
     win->setWindowTitle(title);
     // Configured through the sub-window addSubWindow returns: the active one
     // is null whenever the application is not active.
-    QMdiSubWindow *sub = w.mdi->addSubWindow(win);
+    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(win);
     TWinRegistry::markWrapped(sub, sub != win);
     sub->setWindowTitle(title);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     sub->adjustSize();
-    w.thr->reqConn();
+    w.link()->reqConn();
 }
 
 void TDispatch::winClose(const QString &name, bool sts)
 {
-    QPointer<QMdiSubWindow> sub = w.registry->find(name);
-    if (!sub || !w.registry->contains(name))
+    QPointer<QMdiSubWindow> sub = registry.find(name);
+    if (!sub || !registry.contains(name))
         return;
-    const TWinNum n = TWinNum::decode(w.registry->number(name));
+    const TWinNum n = TWinNum::decode(registry.number(name));
     QWidget *win = TWinRegistry::windowOf(sub);
     sub->disconnect(&w);
     win->disconnect(&w);
-    const int edition = w.hdr.edition();
+    const int edition = docs.header().edition();
     if (n.kind == TWinNum::Controller && edition != 0 && edition != 1)
         return;
     TWindowTable::close(w, win, n, edition == 1, sts);
@@ -81,29 +81,20 @@ void TDispatch::winClose(const QString &name, bool sts)
         TWinRegistry::startClose(sub);
 }
 
-void TDispatch::closeController(QWidget *window, quint16 id, bool sts)
-{
-    const int edition = w.hdr.edition();
-    TWinNum n;
-    n.kind = TWinNum::Controller;
-    n.id = id;
-    TWindowTable::close(w, window, n, edition == 1, sts);
-}
-
 void TDispatch::closeWinTskRd(bool sts)
 {
     if (!sts)
         return;
     w.showStatus(TK526::tr("Прочитана конфигурация"));
-    if (w.devLoaded()) {
+    if (docs.devLoaded()) {
         const int answer = TDialogs::instance()->question(
             &w, w.windowTitle(), TK526::tr("Заменить текущую конфигурацию контроллера"),
             {TK526::tr("&Да"), TK526::tr("&Нет")});
         if (answer != 0)
             return;
-        w.closeDevConfig();
+        docs.closeDevConfig();
     }
-    w.adoptDevImage(reinterpret_cast<const quint8 *>(&w.readFile));
+    docs.adoptDevImage(reinterpret_cast<const quint8 *>(&docs.readImage()));
 }
 
 bool TDispatch::readFirmware(const QString &filter, QByteArray *image, int limit)
@@ -141,9 +132,9 @@ QWidget *TDispatch::openWinTskDsp()
     if (!readFirmware(TK526::tr("ПО DSP контроллера (*.rom);;Все файлы (*.*)"), &image, DspImageMax))
         return nullptr;
     // The link copies the request data: the buffer goes with this function.
-    if (w.connected)
-        return new WDevTaskDsp(&w, w.thr, image.constData(), image.size());
-    return new WDevTaskBoot(&w, w.thr, image.constData(), image.size());
+    if (w.linkUp())
+        return new WDevTaskDsp(&w, w.link(), image.constData(), image.size());
+    return new WDevTaskBoot(&w, w.link(), image.constData(), image.size());
 }
 
 QWidget *TDispatch::openWinTskMcu()
@@ -151,7 +142,7 @@ QWidget *TDispatch::openWinTskMcu()
     QByteArray image;
     if (!readFirmware(TK526::tr("ПО MCU контроллера (*.bin);;Все файлы (*.*)"), &image, 0))
         return nullptr;
-    if (!w.connected)
+    if (!w.linkUp())
         return nullptr;
-    return new WDevTaskMcu(&w, w.thr, image.constData(), image.size());
+    return new WDevTaskMcu(&w, w.link(), image.constData(), image.size());
 }

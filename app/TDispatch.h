@@ -5,7 +5,9 @@
 class QByteArray;
 class QTreeWidgetItem;
 class QWidget;
+class TDocuments;
 class TK526;
+class TWinRegistry;
 struct TWinNum;
 
 // Opening numbered windows into the MDI area through the registration
@@ -14,13 +16,11 @@ struct TWinNum;
 class TDispatch
 {
 public:
-    explicit TDispatch(TK526 &w) : w(w) {}
+    TDispatch(TK526 &w, TWinRegistry &registry, TDocuments &docs) : w(w), registry(registry), docs(docs) {}
 
     void openItem(QTreeWidgetItem *item, int column);
     void winOpen(int num);
     void winClose(const QString &name, bool sts);
-    // Runs the close handler of a kind-0 window for the loaded edition.
-    void closeController(QWidget *window, quint16 id, bool sts);
 
     QWidget *openWinTskDsp();
     QWidget *openWinTskMcu();
@@ -33,4 +33,6 @@ private:
     bool readFirmware(const QString &filter, QByteArray *image, int limit);
 
     TK526 &w;
+    TWinRegistry &registry;
+    TDocuments &docs;
 };

@@ -9,12 +9,15 @@
 #include <QSettings>
 #include <cstring>
 
-#include "app/TDialogs.h"
+#include "app/CDevTree.h"
+#include "app/TDevTrees.h"
 #include "app/TEngineFeed.h"
 #include "app/TK526.h"
-#include "app/TSettingsKeys.h"
 #include "link/TCrc16.h"
+#include "app/TWinRegistry.h"
 #include "terminal/panels/WTerm.h"
+#include "ui/TDialogs.h"
+#include "ui/TSettingsKeys.h"
 
 namespace {
 // Kind words of the reader (Latin K and T) and of the writer (Cyrillic К and Т).
@@ -29,19 +32,25 @@ QString tr(const char *text)
 }
 } // namespace
 
-TDocuments::TDocuments(TK526 &w) : w(w), crc(new TCrc16)
+TDocuments::TDocuments(TK526 &w, TDevTrees &trees, TEngineFeed &feed)
+    : w(w), trees(trees), feed(feed), crc(new TCrc16)
 {
+    devFileClear(devFile);
+    hdr.attach(reinterpret_cast<quint8 *>(&devFile) + TDevFile_IdentOffset);
+    devFileClear(readFile);
+    std::memset(&termFile, 0, sizeof termFile);
+    termFile.kind = TDevFile_KindNone;
 }
 
 TDocuments::~TDocuments()
 {
-    delete devFile;
-    delete termFile;
+    delete devQFile;
+    delete termQFile;
 }
 
 QString TDocuments::fileName(bool controller) const
 {
-    const QFile *f = controller ? devFile : termFile;
+    const QFile *f = controller ? devQFile : termQFile;
     return f ? f->fileName() : QString();
 }
 
@@ -81,7 +90,7 @@ bool TDocuments::read(const QString &path, bool startup)
         return refuse(" поврежден.");
     emit w.mes(tr("Открыт файл ") + word + QStringLiteral(": ") + path + QStringLiteral(" (")
                + QString::number(n) + tr(" байт)"));
-    if (controller ? w.devLoaded() : w.termLoaded()) {
+    if (controller ? devLoaded() : termLoaded()) {
         const int answer = dialogs->question(&w, title, tr("Заменить текущую конфигурацию ") + word,
                                              {tr("&Да"), tr("&Нет")});
         if (answer != 0) {
@@ -89,21 +98,21 @@ bool TDocuments::read(const QString &path, bool startup)
             return false;
         }
         if (controller)
-            w.closeDevConfig();
+            closeDevConfig();
         else
-            w.closeTermConfig();
+            closeTermConfig();
     }
     QFile *&obj = fileOf(controller);
     delete obj;
     obj = file;
     if (controller) {
-        std::memcpy(&w.devFile, bytes, TDevFile_Size);
-        w.buildDevTree(true);
+        std::memcpy(&devFile, bytes, TDevFile_Size);
+        trees.buildDevTree(true);
     } else {
-        std::memcpy(&w.termFile, bytes, TTermFile_Size);
-        w.buildTermTree(true);
+        std::memcpy(&termFile, bytes, TTermFile_Size);
+        trees.buildTermTree(true);
         if (!startup)
-            w.sendTermConfig();
+            feed.send();
     }
     return true;
 }
@@ -132,17 +141,17 @@ void TDocuments::loadStartup()
     else
         loaded = read(path, true);
     if (loaded) {
-        w.devDock->hide();
-        w.logDock->hide();
-        w.term->show();
-        w.buildTermTree(false);
+        w.dock(TK526::DockDev)->hide();
+        w.dock(TK526::DockLog)->hide();
+        w.termPanel()->show();
+        trees.buildTermTree(false);
         // The settings go to the engines once, after the first picture:
         // opening the audio devices takes longer than building the window.
-        w.feed->sendWhenShown();
+        feed.sendWhenShown();
     } else {
-        w.devDock->show();
-        w.radDock->hide();
-        w.term->hide();
+        w.dock(TK526::DockDev)->show();
+        w.dock(TK526::DockRad)->hide();
+        w.termPanel()->hide();
     }
     for (int i : {1, 2, 3, 0})
         w.visibilityPanels(i);
@@ -150,14 +159,14 @@ void TDocuments::loadStartup()
 
 void TDocuments::save()
 {
-    if (w.devLoaded() && w.termLoaded()) {
+    if (devLoaded() && termLoaded()) {
         const int answer = TDialogs::instance()->question(
             &w, w.windowTitle(), tr("Сохранить конфигурацию ?"),
             {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
         if (answer == 0 || answer == 1)
             write(answer == 0);
-    } else if (w.devLoaded() || w.termLoaded()) {
-        write(w.devLoaded());
+    } else if (devLoaded() || termLoaded()) {
+        write(devLoaded());
     }
 }
 
@@ -165,15 +174,15 @@ void TDocuments::saveAs()
 {
     TDialogs *dialogs = TDialogs::instance();
     QString proposal, filter, suffix;   // suffix: none while the kind is still to be asked
-    if (w.devLoaded() && w.termLoaded()) {
+    if (devLoaded() && termLoaded()) {
         filter = tr("файл контроллера (*.kcd);;файл терминала (*.tcd)");
-    } else if (w.devLoaded()) {
-        const quint8 *img = reinterpret_cast<const quint8 *>(&w.devFile);
+    } else if (devLoaded()) {
+        const quint8 *img = reinterpret_cast<const quint8 *>(&devFile);
         proposal = QLatin1String((img[TDevFile_IdentOffset] & 1) ? "K516NT-" : "K516LT-")
-                   + QString::number(w.devFile.board.serial);
+                   + QString::number(devFile.board.serial);
         filter = tr("файл контроллера (*.kcd)");
         suffix = QStringLiteral("kcd");
-    } else if (w.termLoaded()) {
+    } else if (termLoaded()) {
         proposal = QStringLiteral("Terminal");
         filter = tr("файл терминала (*.tcd)");
         suffix = QStringLiteral("tcd");
@@ -191,15 +200,15 @@ void TDocuments::saveAs()
         target = 0;
     else if (name.endsWith(QLatin1String(".tcd")))
         target = 1;
-    else if (w.devLoaded() && w.termLoaded())
+    else if (devLoaded() && termLoaded())
         target = dialogs->question(&w, w.windowTitle(), tr("Сохранить конфигурацию ?"),
                                    {tr("Контроллера"), tr("Терминала"), tr("Отмена")});
     else
-        target = w.devLoaded() ? 0 : 1;
+        target = devLoaded() ? 0 : 1;
     if (target != 0 && target != 1)
         return;
     // A kind that is not loaded is never written, and the box says why.
-    if ((target == 0 && !w.devLoaded()) || (target == 1 && !w.termLoaded())) {
+    if ((target == 0 && !devLoaded()) || (target == 1 && !termLoaded())) {
         dialogs->warning(&w, w.windowTitle(),
                          tr("Файл ") + name + tr(" не записан: конфигурация ")
                              + tr(target == 0 ? WriteWordDev : WriteWordTerm) + tr(" не загружена."));
@@ -222,7 +231,7 @@ void TDocuments::saveAs()
 void TDocuments::write(bool controller)
 {
     TDialogs *dialogs = TDialogs::instance();
-    if (controller ? !w.devLoaded() : !w.termLoaded())
+    if (controller ? !devLoaded() : !termLoaded())
         return;
     QFile *&obj = fileOf(controller);
     if (!obj) {
@@ -234,7 +243,7 @@ void TDocuments::write(bool controller)
         obj = new QFile(name);
     }
     const QString name = obj->fileName();
-    quint8 *img = controller ? reinterpret_cast<quint8 *>(&w.devFile) : reinterpret_cast<quint8 *>(&w.termFile);
+    quint8 *img = controller ? reinterpret_cast<quint8 *>(&devFile) : reinterpret_cast<quint8 *>(&termFile);
     const int size = controller ? int(TDevFile_Size) : int(TTermFile_Size);
     // Written beside the old file and renamed over it only when complete;
     // into the file directly only where the folder refuses new files but
@@ -282,11 +291,59 @@ void TDocuments::fillRecentMenu()
     const QStringList files = QSettings().value(QLatin1String(TSettingsKeys::RecentFiles)).toStringList();
     const int n = qMin(files.size(), int(TK526::RecentMax));
     for (int i = 0; i < n; ++i) {
-        w.recentActs[i]->setText(tr("&%1 %2").arg(i + 1).arg(TK526::fileNameOnly(files.at(i))));
-        w.recentActs[i]->setData(files.at(i));
-        w.recentActs[i]->setVisible(true);
+        w.recentAction(i)->setText(tr("&%1 %2").arg(i + 1).arg(QFileInfo(files.at(i)).fileName()));
+        w.recentAction(i)->setData(files.at(i));
+        w.recentAction(i)->setVisible(true);
     }
     for (int i = n; i < TK526::RecentMax; ++i)
-        w.recentActs[i]->setVisible(false);
-    w.recentSep->setVisible(n > 0);
+        w.recentAction(i)->setVisible(false);
+    w.recentSeparator()->setVisible(n > 0);
+}
+
+void TDocuments::adoptDevImage(const quint8 *image)
+{
+    if (image != reinterpret_cast<const quint8 *>(&devFile))
+        std::memcpy(&devFile, image, sizeof devFile);
+    devFile.kind = TDevFile_KindController;
+    trees.buildDevTree(true);
+}
+
+void TDocuments::adoptTermImage(const quint8 *image)
+{
+    if (image != reinterpret_cast<const quint8 *>(&termFile))
+        std::memcpy(&termFile, image, sizeof termFile);
+    termFile.kind = TDevFile_KindTerminal;
+    trees.buildTermTree(true);
+    feed.send();
+}
+
+void TDocuments::saveActionsFollow()
+{
+    if (devLoaded() || termLoaded())
+        return;
+    w.action(TK526::ActSave)->setEnabled(false);
+    w.action(TK526::ActSaveAs)->setEnabled(false);
+}
+
+void TDocuments::closeDevConfig()
+{
+    if (devLoaded())
+        devFileClear(devFile);
+    forget(true);
+    w.windows().clearTree(w.devTree());
+    trees.resetDevTree(w.dock(TK526::DockDev)->isVisible());
+    saveActionsFollow();
+}
+
+void TDocuments::closeTermConfig()
+{
+    if (termLoaded()) {
+        std::memset(&termFile, 0, sizeof termFile);
+        termFile.kind = TDevFile_KindNone;
+    }
+    forget(false);
+    feed.cancel(); // the engines keep what they have
+    w.windows().clearTree(w.termTree());
+    trees.resetTermTree(w.dock(TK526::DockRad)->isVisible());
+    saveActionsFollow();
 }

@@ -3,17 +3,43 @@
 #include <QScopedPointer>
 #include <QString>
 
+#include "app/TTermFile.h"
+#include "link/TDevFile.h"
+#include "link/TDevFileHdr.h"
+
 class QFile;
 class TCrc16;
+class TDevTrees;
+class TEngineFeed;
 class TK526;
 
-// The two configuration documents' files: the reader, the writer, Save and
-// Save As, the start-up load and the recent file list.
+// The two configuration documents: the controller and terminal images, the
+// image a read task fills, their files (the reader, the writer, Save and
+// Save As, the start-up load, the recent file list) and closing one.
 class TDocuments
 {
 public:
-    explicit TDocuments(TK526 &w);
+    TDocuments(TK526 &w, TDevTrees &trees, TEngineFeed &feed);
     ~TDocuments();
+
+    TDevFile &devImage() { return devFile; }
+    TDevFile &readImage() { return readFile; }
+    TTermFile &termImage() { return termFile; }
+    const TTermFile &termImage() const { return termFile; }
+    TDevFileHdr &header() { return hdr; }
+    const TDevFileHdr &header() const { return hdr; }
+    bool devLoaded() const { return devFile.kind == TDevFile_KindController; }
+    bool termLoaded() const { return termFile.kind == TDevFile_KindTerminal; }
+
+    // Adopting an image: copied in unless it is already the document's own,
+    // marked loaded, its tree built with the dock shown; a terminal image
+    // goes to the engines too.
+    void adoptDevImage(const quint8 *image);
+    void adoptTermImage(const quint8 *image);
+    // A loaded configuration closed: its image cleared, its file forgotten,
+    // its tree reset (its windows closed).
+    void closeDevConfig();
+    void closeTermConfig();
 
     QString fileName(bool controller) const;
     // The document forgets its file.
@@ -36,10 +62,18 @@ public:
     static const int FileMax = 4096;
 
 private:
-    QFile *&fileOf(bool controller) { return controller ? devFile : termFile; }
+    QFile *&fileOf(bool controller) { return controller ? devQFile : termQFile; }
+    // Save and Save As disabled once neither configuration is loaded.
+    void saveActionsFollow();
 
     TK526 &w;
+    TDevTrees &trees;
+    TEngineFeed &feed;
     QScopedPointer<TCrc16> crc;
-    QFile *devFile = nullptr;
-    QFile *termFile = nullptr;
+    TDevFileHdr hdr;
+    TDevFile devFile;
+    TDevFile readFile;
+    TTermFile termFile;
+    QFile *devQFile = nullptr;
+    QFile *termQFile = nullptr;
 };

@@ -4,11 +4,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/TDocuments.h"
 #include "app/TK526.h"
 
 const char *const TEngineFeed::FallbackName = "engineFeedFallback";
 
-TEngineFeed::TEngineFeed(TK526 &w) : w(w), fallback(new QTimer(&w))
+TEngineFeed::TEngineFeed(TK526 &w, const TDocuments &docs) : w(w), docs(docs), fallback(new QTimer(&w))
 {
     fallback->setObjectName(QLatin1String(FallbackName));
     fallback->setSingleShot(true);
@@ -22,7 +23,7 @@ TEngineFeed::TEngineFeed(TK526 &w) : w(w), fallback(new QTimer(&w))
 void TEngineFeed::send()
 {
     cancel();
-    const TTermFile &t = w.termImage();
+    const TTermFile &t = docs.termImage();
     for (quint8 ch = 0; ch < 8; ++ch) {
         emit w.setAudOutCfg(ch, t.out[ch]);
         emit w.setNetCfg(ch, t.net[ch]);
@@ -88,6 +89,6 @@ void TEngineFeed::sendWaiting()
     if (state != Posted)
         return;
     state = Idle;
-    if (w.termLoaded())
+    if (docs.termLoaded())
         send();
 }

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 class QTimer;
+class TDocuments;
 class TK526;
 
 // Hands the loaded terminal configuration to the engines: for each channel
@@ -17,7 +18,7 @@ class TK526;
 class TEngineFeed : public QObject
 {
 public:
-    explicit TEngineFeed(TK526 &w);
+    TEngineFeed(TK526 &w, const TDocuments &docs);
 
     static const int FallbackMs = 2000;
     // Name of the fallback timer, a child of the main window.
@@ -42,6 +43,7 @@ private:
     void sendWaiting();
 
     TK526 &w;
+    const TDocuments &docs;
     QTimer *fallback;
     State state = Idle;
     QPointer<QWindow> watched;

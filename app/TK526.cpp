@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,22 +15,13 @@
 #include <QTextDocument>
 #include <QTime>
 #include <QToolBar>
-#include <cstring>
 
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
-#include "app/TDevTrees.h"
-#include "app/TDispatch.h"
-#include "app/TDocuments.h"
-#include "app/TEngineFeed.h"
 #include "app/TMdiTiler.h"
-#include "app/TNewConfig.h"
-#include "app/TServiceLevel.h"
 #include "app/TUdevSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/TWinNum.h"
-#include "app/TWinRegistry.h"
-#include "app/TWindowTable.h"
 #include "link/TDevThread.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -66,10 +56,12 @@ const PanelInfo panelInfo[TK526::DockCount] = {
 
 } // namespace
 
-TK526::TK526() : QMainWindow(nullptr)
+TK526::TK526()
+    : QMainWindow(nullptr), mdi(new QMdiArea), registry(mdi, this), docs(*this, devTrees, feed),
+      levels(*this, devTrees, docs), devTrees(*this, registry, docs, levels), feed(*this, docs),
+      configs(*this, docs, devTrees, feed), dispatch(*this, registry, docs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    mode = 1;
 
     thr = new TDevThread(&devBank);
     net = new TThreadNet(this, &termBank, this);
@@ -80,25 +72,10 @@ TK526::TK526() : QMainWindow(nullptr)
     connect(this, &TK526::setAudOutCfg, aud, &TThreadAud::setOutCfg);
     connect(this, &TK526::setAudInpCfg, aud, &TThreadAud::setInpCfg);
 
-    mdi = new QMdiArea;
     mdi->setAttribute(Qt::WA_DeleteOnClose);
     mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
-
-    registry.reset(new TWinRegistry(mdi, this));
-    trees.reset(new TDevTrees(*this));
-    docs.reset(new TDocuments(*this));
-    dispatch.reset(new TDispatch(*this));
-    newConfig.reset(new TNewConfig(*this));
-    levels.reset(new TServiceLevel(*this));
-    feed.reset(new TEngineFeed(*this));
-
-    devFileClear(devFile);
-    hdr.attach(reinterpret_cast<quint8 *>(&devFile) + TDevFile_IdentOffset);
-    devFileClear(readFile);
-    std::memset(&termFile, 0, sizeof termFile);
-    termFile.kind = TDevFile_KindNone;
 
     winMapper = new QSignalMapper(this);
     panelMapper = new QSignalMapper(this);
@@ -122,21 +99,21 @@ TK526::TK526() : QMainWindow(nullptr)
         connect(devBank.fifo(i), &TFifo::EnableChange, monMapper, qOverload<>(&QSignalMapper::map));
     }
 
-    registry->insert(tr("Задачи - Прочитать"), winNumber(TWinNum::Task, 1, 0));
-    registry->insert(tr("Задачи - Записать"), winNumber(TWinNum::Controller, 4, 0));
-    registry->insert(tr("О программе"), winNumber(TWinNum::Task, 31, 0));
+    registry.insert(tr("Задачи - Прочитать"), TWinNum::encode(TWinNum::Task, 1, 0));
+    registry.insert(tr("Задачи - Записать"), TWinNum::encode(TWinNum::Controller, 4, 0));
+    registry.insert(tr("О программе"), TWinNum::encode(TWinNum::Task, 31, 0));
 
     setWindowTitle(tr("Vezevuve DI-516R"));
     setWindowIcon(image("chip.ico"));
     setMinimumSize(150, 200);
     resize(900, 600);
 
-    thr->setMode(quint8(mode));
+    thr->setMode(quint8(levels.level()));
     thr->reqLink();
 
     setUsbSource(new TUdevSource);
 
-    loadStartupConfig();
+    docs.loadStartup();
 }
 
 TK526::~TK526()
@@ -277,10 +254,10 @@ void TK526::buildActions()
         connect(actions[panels[i]], &QAction::triggered, panelMapper, qOverload<>(&QSignalMapper::map));
     }
     const struct { int act; int num; } numbered[] = {
-        {ActRead, winNumber(TWinNum::Task, 1, 0)},
-        {ActWrite, winNumber(TWinNum::Controller, 4, 0)},
-        {ActFirmware, winNumber(TWinNum::Task, 2, 0)},
-        {ActAbout, winNumber(TWinNum::Task, 31, 0)},
+        {ActRead, TWinNum::encode(TWinNum::Task, 1, 0)},
+        {ActWrite, TWinNum::encode(TWinNum::Controller, 4, 0)},
+        {ActFirmware, TWinNum::encode(TWinNum::Task, 2, 0)},
+        {ActAbout, TWinNum::encode(TWinNum::Task, 31, 0)},
     };
     for (const auto &n : numbered) {
         winMapper->setMapping(actions[n.act], n.num);
@@ -324,7 +301,7 @@ void TK526::buildMenus()
     file->addSeparator();
     file->addAction(actions[ActShut]);
     file->addAction(actions[ActExit]);
-    fillRecentMenu();
+    docs.fillRecentMenu();
     bar->addSeparator();
 
     QMenu *tasks = add(QT_TR_NOOP("&Задачи"));
@@ -405,7 +382,7 @@ void TK526::buildDocks()
     radDock->setAllowedAreas(areas);
     addDockWidget(Qt::LeftDockWidgetArea, radDock);
 
-    term = new WTerm(this, mdi, net, aud, &termBank, quint8(mode));
+    term = new WTerm(this, mdi, net, aud, &termBank, quint8(levels.level()));
     term->setObjectName(QStringLiteral("termDock"));
     term->setWindowTitle(tr(" Терминал"));
     term->setAllowedAreas(areas);
@@ -422,7 +399,7 @@ void TK526::buildDocks()
     devTreeW->setHeaderHidden(true);
     connect(devTreeW, &QTreeWidget::itemActivated, this, &TK526::openItem);
     devDock->setWidget(devTreeW);
-    resetDevTree(false);
+    devTrees.resetDevTree(false);
 
     termTreeW = new CDevTree(radDock);
     termTreeW->setHeaderHidden(true);
@@ -509,135 +486,29 @@ void TK526::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-// ---- The other parts, forwarded ----
+// ---- The slots of the parts ----
 
-const QMap<QString, int> &TK526::windowMap() const { return registry->map(); }
-
-QTreeWidgetItem *TK526::addNode(QTreeWidget *tree, const QString &name, const QIcon &icon)
-{
-    return TWinRegistry::addNode(tree, name, icon);
-}
-
-QTreeWidgetItem *TK526::addNode(QTreeWidgetItem *parent, const QString &name, const QIcon &icon)
-{
-    return TWinRegistry::addNode(parent, name, icon);
-}
-
-QTreeWidgetItem *TK526::addLeaf(QTreeWidgetItem *parent, QStringList &path, const QString &name,
-                                const QIcon &icon, int kind, quint16 id, quint8 index)
-{
-    return registry->addLeaf(parent, path, name, icon, winNumber(kind, id, index));
-}
-
-QTreeWidgetItem *TK526::addLeaf(QTreeWidget *tree, QStringList &path, const QString &name,
-                                const QIcon &icon, int kind, quint16 id, quint8 index)
-{
-    return registry->addLeaf(tree, path, name, icon, winNumber(kind, id, index));
-}
-
-void TK526::clearTree(CDevTree *tree) { registry->clearTree(tree); }
-void TK526::closeWindow(const QString &title) { registry->close(title); }
-QMdiSubWindow *TK526::findWindow(const QString &title) const { return registry->find(title); }
-
-void TK526::buildTaskItems() { trees->buildTaskItems(); }
-void TK526::resetDevTree(bool show) { trees->resetDevTree(show); }
-void TK526::buildDevTree(bool show) { trees->buildDevTree(show); }
-void TK526::buildNtTree() { trees->buildControllerTree(true); }
-void TK526::buildLtTree() { trees->buildControllerTree(false); }
-void TK526::resetTermTree(bool show) { trees->resetTermTree(show); }
-void TK526::buildTermTree(bool show) { trees->buildTermTree(show); }
-
-void TK526::setLevel(int level) { levels->setLevel(level); }
-void TK526::user() { levels->user(); }
-void TK526::service() { levels->service(); }
-
-void TK526::adoptDevImage(const quint8 *image)
-{
-    if (image != reinterpret_cast<const quint8 *>(&devFile))
-        std::memcpy(&devFile, image, sizeof devFile);
-    devFile.kind = TDevFile_KindController;
-    buildDevTree(true);
-}
-
-void TK526::adoptTermImage(const quint8 *image)
-{
-    if (image != reinterpret_cast<const quint8 *>(&termFile))
-        std::memcpy(&termFile, image, sizeof termFile);
-    termFile.kind = TDevFile_KindTerminal;
-    buildTermTree(true);
-    sendTermConfig();
-}
-
-QString TK526::devFileName() const { return docs->fileName(true); }
-QString TK526::termFileName() const { return docs->fileName(false); }
-bool TK526::readConfigFile(const QString &path) { return docs->read(path, false); }
-void TK526::loadStartupConfig() { docs->loadStartup(); }
-void TK526::writeDevFile() { docs->write(true); }
-void TK526::writeTermFile() { docs->write(false); }
-void TK526::addRecentFile(const QString &path) { docs->addRecent(path); }
-void TK526::fillRecentMenu() { docs->fillRecentMenu(); }
-QString TK526::fileNameOnly(const QString &path) { return QFileInfo(path).fileName(); }
-void TK526::open() { docs->open(); }
-void TK526::save() { docs->save(); }
-void TK526::saveAs() { docs->saveAs(); }
+void TK526::user() { levels.user(); }
+void TK526::service() { levels.service(); }
+void TK526::open() { docs.open(); }
+void TK526::save() { docs.save(); }
+void TK526::saveAs() { docs.saveAs(); }
 
 void TK526::openRecentFile()
 {
     if (auto *a = qobject_cast<QAction *>(sender()))
-        docs->openRecent(a->data().toString());
+        docs.openRecent(a->data().toString());
 }
 
-void TK526::create() { newConfig->create(); }
-void TK526::newDevConfig(bool nt) { newConfig->newDevConfig(nt); }
-void TK526::newTermConfig() { newConfig->newTermConfig(); }
-void TK526::shut() { newConfig->shut(); }
-void TK526::closeDevConfig() { newConfig->closeDevConfig(); }
-void TK526::closeTermConfig() { newConfig->closeTermConfig(); }
-void TK526::sendTermConfig() { feed->send(); }
+void TK526::create() { configs.create(); }
+void TK526::shut() { configs.shut(); }
 
-void TK526::openItem(QTreeWidgetItem *item, int column) { dispatch->openItem(item, column); }
-void TK526::winOpen(int num) { dispatch->winOpen(num); }
-void TK526::winClose(QString name, bool sts) { dispatch->winClose(name, sts); }
-
-QWidget *TK526::openNtWindow(quint16 id, quint8 index)
-{
-    return TWindowTable::open(*this, TWinNum::decode(winNumber(TWinNum::Controller, id, index)), true);
-}
-
-QWidget *TK526::openLtWindow(quint16 id, quint8 index)
-{
-    return TWindowTable::open(*this, TWinNum::decode(winNumber(TWinNum::Controller, id, index)), false);
-}
-
-QWidget *TK526::openTermWindow(quint16 id, quint8 index)
-{
-    return TWindowTable::open(*this, TWinNum::decode(winNumber(TWinNum::Terminal, id, index)), false);
-}
-
-QWidget *TK526::openTaskWindow(quint16 id)
-{
-    return TWindowTable::open(*this, TWinNum::decode(winNumber(TWinNum::Task, id, 0)), false);
-}
-
-void TK526::closeNtWindow(QWidget *window, quint16 id, bool sts) { dispatch->closeController(window, id, sts); }
-void TK526::closeLtWindow(QWidget *window, quint16 id, bool sts) { dispatch->closeController(window, id, sts); }
-
-void TK526::closeTermWindow(quint16 id, quint8 index, bool sts)
-{
-    TWindowTable::close(*this, nullptr, TWinNum::decode(winNumber(TWinNum::Terminal, id, index)), false, sts);
-}
-
-void TK526::closeTaskWindow(quint16 id, bool sts)
-{
-    TWindowTable::close(*this, nullptr, TWinNum::decode(winNumber(TWinNum::Task, id, 0)), false, sts);
-}
-
-QWidget *TK526::openWinTskDsp() { return dispatch->openWinTskDsp(); }
-QWidget *TK526::openWinTskMcu() { return dispatch->openWinTskMcu(); }
-void TK526::closeWinTskRd(bool sts) { dispatch->closeWinTskRd(sts); }
+void TK526::openItem(QTreeWidgetItem *item, int column) { dispatch.openItem(item, column); }
+void TK526::winOpen(int num) { dispatch.winOpen(num); }
+void TK526::winClose(QString name, bool sts) { dispatch.winClose(name, sts); }
 
 void TK526::conn(bool b)
 {
     connected = b;
-    buildTaskItems();
+    devTrees.buildTaskItems();
 }

@@ -3,55 +3,43 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
-#include <QScopedPointer>
 #include <QStringList>
 
-#include "app/TTermFile.h"
-#include "app/TWinNum.h"
+#include "app/TDevTrees.h"
+#include "app/TDispatch.h"
+#include "app/TDocuments.h"
+#include "app/TEngineFeed.h"
+#include "app/TNewConfig.h"
+#include "app/TServiceLevel.h"
+#include "app/TWinRegistry.h"
 #include "link/TDevFifoBank.h"
-#include "link/TDevFile.h"
-#include "link/TDevFileHdr.h"
 #include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudInpCfg.h"
+#include "terminal/engine/TAudOutCfg.h"
+#include "terminal/engine/TTermNetCfg.h"
 
 class CDevTree;
 class CLogEdit;
 class QDockWidget;
-class QFile;
-class QIcon;
 class QMdiArea;
-class QMdiSubWindow;
 class QSignalMapper;
 class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TDevThread;
-class TDevTrees;
-class TDispatch;
-class TDocuments;
-class TEngineFeed;
-class TNewConfig;
-class TServiceLevel;
 class TThreadAud;
 class TThreadNet;
 class TUsbEventSource;
 class TUsbNotifier;
-class TWinRegistry;
 class WTerm;
 
 // The main window: configurator of K-516 controllers and dispatcher
-// terminal. Owns both configuration documents, the FIFO banks, the USB link
-// and the terminal engines; every other window opens in its MDI area. The
-// frame lives here; the trees, levels, documents, dispatch and new
-// configurations each live in their own class, reached through the members
-// below.
+// terminal. The frame (actions, menus, tool bars, docks, log, MDI area, USB
+// notifications) with the USB link, the terminal engines and their FIFO
+// banks; the documents, trees, levels, dispatch and new configurations each
+// live in their own class, which owns its state.
 class TK526 : public QMainWindow
 {
     Q_OBJECT
-    friend class TDevTrees;
-    friend class TDispatch;
-    friend class TDocuments;
-    friend class TNewConfig;
-    friend class TServiceLevel;
 public:
     TK526();
     ~TK526() override;
@@ -67,9 +55,6 @@ public:
     enum { RecentMax = 5 };
     // Lines the log keeps, the newest.
     enum { LogLinesMax = 10000 };
-
-    // Window number: kind << 24 | id << 8 | index.
-    static int winNumber(int kind, int id, int index) { return TWinNum::encode(kind, id, index); }
 
     QAction *action(int a) const { return actions[a]; }
     QAction *recentAction(int i) const { return recentActs[i]; }
@@ -87,17 +72,19 @@ public:
     TThreadAud *audEngine() const { return aud; }
     TDevFifoBank &devFifos() { return devBank; }
     TTermFifoBank &termFifos() { return termBank; }
-    TDevFile &devImage() { return devFile; }
-    TDevFile &readImage() { return readFile; }
-    TTermFile &termImage() { return termFile; }
-    TDevFileHdr &header() { return hdr; }
-    int level() const { return mode; }
     bool linkUp() const { return connected; }
-    const QMap<QString, int> &windowMap() const;
-    // The title map and the tree items registering it.
-    TWinRegistry &windows() { return *registry; }
-    QString devFileName() const;
-    QString termFileName() const;
+
+    // The parts.
+    TWinRegistry &windows() { return registry; }
+    const TWinRegistry &windows() const { return registry; }
+    TDocuments &documents() { return docs; }
+    const TDocuments &documents() const { return docs; }
+    TServiceLevel &serviceLevel() { return levels; }
+    const TServiceLevel &serviceLevel() const { return levels; }
+    TDevTrees &trees() { return devTrees; }
+    TEngineFeed &engineFeed() { return feed; }
+    TNewConfig &newConfig() { return configs; }
+    TDispatch &dispatcher() { return dispatch; }
 
     // Link checks posted for device-change notifications so far.
     int deviceChecks() const { return deviceCheckCount; }
@@ -106,64 +93,6 @@ public:
     // Whether a native message of the given type and number is a device change.
     static bool isDeviceChangeMessage(const QByteArray &eventType, quint32 message);
 
-    // Device trees (window numbering).
-    QTreeWidgetItem *addNode(QTreeWidget *tree, const QString &name, const QIcon &icon);
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &name, const QIcon &icon);
-    QTreeWidgetItem *addLeaf(QTreeWidgetItem *parent, QStringList &path, const QString &name,
-                             const QIcon &icon, int kind, quint16 id, quint8 index);
-    QTreeWidgetItem *addLeaf(QTreeWidget *tree, QStringList &path, const QString &name,
-                             const QIcon &icon, int kind, quint16 id, quint8 index);
-    void clearTree(CDevTree *tree);
-    void closeWindow(const QString &title);
-    void buildTaskItems();
-    void resetDevTree(bool show);
-    void buildDevTree(bool show);
-    void buildNtTree();
-    void buildLtTree();
-    void resetTermTree(bool show);
-    // The radio tree only; the settings go to the engines with the
-    // configuration (sendTermConfig).
-    void buildTermTree(bool show);
-
-    // Service levels.
-    void setLevel(int level);
-
-    // Documents: adopting an image (copy in unless it is already the
-    // document's own, mark it loaded, build its tree with the dock shown;
-    // a terminal image goes to the engines too).
-    void adoptDevImage(const quint8 *image);
-    void adoptTermImage(const quint8 *image);
-    bool devLoaded() const { return devFile.kind == TDevFile_KindController; }
-    bool termLoaded() const { return termFile.kind == TDevFile_KindTerminal; }
-
-    // Files.
-    bool readConfigFile(const QString &path);
-    void loadStartupConfig();
-    void writeDevFile();
-    void writeTermFile();
-    void addRecentFile(const QString &path);
-    void fillRecentMenu();
-    static QString fileNameOnly(const QString &path);
-
-    // New and closed configurations.
-    void newDevConfig(bool nt);
-    void newTermConfig();
-    void closeDevConfig();
-    void closeTermConfig();
-    // Every setting of the terminal configuration to the engines, once.
-    void sendTermConfig();
-
-    // Window factories and close handlers.
-    QWidget *openNtWindow(quint16 id, quint8 index);
-    QWidget *openLtWindow(quint16 id, quint8 index);
-    QWidget *openTermWindow(quint16 id, quint8 index);
-    QWidget *openTaskWindow(quint16 id);
-    void closeNtWindow(QWidget *window, quint16 id, bool sts);
-    void closeLtWindow(QWidget *window, quint16 id, bool sts);
-    void closeTermWindow(quint16 id, quint8 index, bool sts);
-    void closeTaskWindow(quint16 id, bool sts);
-    // The MDI sub-window holding a window of the given title, or null.
-    QMdiSubWindow *findWindow(const QString &title) const;
     // A status bar message for the usual time.
     void showStatus(const QString &text);
 
@@ -182,9 +111,6 @@ public slots:
     void user();
     void service();
     void openItem(QTreeWidgetItem *item, int column);
-    QWidget *openWinTskDsp();
-    QWidget *openWinTskMcu();
-    void closeWinTskRd(bool sts);
     void log(QString s);
     void conn(bool b);
 
@@ -206,19 +132,21 @@ private:
     void buildDocks();
     void deviceChanged();
 
-    QScopedPointer<TWinRegistry> registry;
-    QScopedPointer<TDevTrees> trees;
-    QScopedPointer<TDocuments> docs;
-    QScopedPointer<TDispatch> dispatch;
-    QScopedPointer<TNewConfig> newConfig;
-    QScopedPointer<TServiceLevel> levels;
-    QScopedPointer<TEngineFeed> feed;
+    // Made before the parts: the title registry finds its windows there.
+    QMdiArea *mdi;
+    // The parts hold references to each other, used only once all are made.
+    TWinRegistry registry;
+    TDocuments docs;
+    TServiceLevel levels;
+    TDevTrees devTrees;
+    TEngineFeed feed;
+    TNewConfig configs;
+    TDispatch dispatch;
 
     QDockWidget *logDock = nullptr;
     QDockWidget *devDock = nullptr;
     QDockWidget *radDock = nullptr;
     WTerm *term = nullptr;
-    QMdiArea *mdi = nullptr;
     CLogEdit *logEdit = nullptr;
     CDevTree *devTreeW = nullptr;
     CDevTree *termTreeW = nullptr;
@@ -227,11 +155,6 @@ private:
     QAction *actions[ActionCount] = {};
     QAction *recentSep = nullptr;
     QAction *recentActs[RecentMax] = {};
-    int mode = 1;
-    TDevFileHdr hdr;
-    TDevFile devFile;
-    TDevFile readFile;
-    TTermFile termFile;
     TDevThread *thr = nullptr;
     TThreadNet *net = nullptr;
     TThreadAud *aud = nullptr;

@@ -1,19 +1,14 @@
 #include "app/TNewConfig.h"
 
-#include <QAction>
-#include <QDockWidget>
 #include <QPointer>
-#include <cstring>
 
-#include "app/CDevTree.h"
-#include "app/TDialogs.h"
+#include "app/TDevTrees.h"
 #include "app/TDocuments.h"
 #include "app/TEngineFeed.h"
 #include "app/TK526.h"
-#include "app/TWinRegistry.h"
-#include "app/TWinTable.h"
 #include "app/TWindowTable.h"
 #include "app/WDevNew.h"
+#include "ui/TDialogs.h"
 
 void TNewConfig::create()
 {
@@ -42,14 +37,15 @@ void TNewConfig::create()
 
 void TNewConfig::newDevConfig(bool nt)
 {
-    if (w.devLoaded())
-        closeDevConfig();
-    w.devFile.kind = TDevFile_KindController;
-    w.hdr.setDefault(nt);
+    if (docs.devLoaded())
+        docs.closeDevConfig();
+    TDevFile &image = docs.devImage();
+    image.kind = TDevFile_KindController;
+    docs.header().setDefault(nt);
     int count = 0;
     const TDefaultsRow *rows = TWindowTable::defaults(&count);
-    const int edition = TWinTable::editionBit(nt);
-    TDefaultsArgs a{w, nt, 0, reinterpret_cast<quint8 *>(&w.devFile), w.thr, &w.hdr};
+    const int edition = TWindowTable::editionBit(nt);
+    TDefaultsArgs a{w, nt, 0, reinterpret_cast<quint8 *>(&image), w.link(), &docs.header()};
     // Each run of rows of one group repeats for n = 0 .. count - 1.
     for (int r = 0; r < count;) {
         int end = r + 1;
@@ -65,20 +61,21 @@ void TNewConfig::newDevConfig(bool nt)
     }
     emit w.mes(nt ? TK526::tr("Создана новая конфигурация контроллера K-516NT")
                   : TK526::tr("Создана новая конфигурация контроллера K-516LT"));
-    w.buildDevTree(true);
+    trees.buildDevTree(true);
 }
 
 void TNewConfig::newTermConfig()
 {
-    if (w.termLoaded())
-        closeTermConfig();
-    w.termFile.kind = TDevFile_KindTerminal;
-    w.termFile.tag[0] = 0x30;
-    w.termFile.tag[1] = 0x04;
+    if (docs.termLoaded())
+        docs.closeTermConfig();
+    TTermFile &image = docs.termImage();
+    image.kind = TDevFile_KindTerminal;
+    image.tag[0] = 0x30;
+    image.tag[1] = 0x04;
     TWindowTable::terminalDefaults(w);
     emit w.mes(TK526::tr("Создана новая конфигурация терминала управления радиостанциями"));
-    w.buildTermTree(true);
-    w.sendTermConfig();
+    trees.buildTermTree(true);
+    feed.send();
 }
 
 void TNewConfig::shut()
@@ -88,38 +85,7 @@ void TNewConfig::shut()
         &w, w.windowTitle(), TK526::tr("Удалить конфигурацию ?"),
         {TK526::tr("Контроллера"), TK526::tr("Терминала"), TK526::tr("Отмена")}, CancelButton);
     if (answer == 0)
-        closeDevConfig();
+        docs.closeDevConfig();
     else if (answer == 1)
-        closeTermConfig();
-}
-
-void TNewConfig::saveActionsFollow()
-{
-    if (w.devLoaded() || w.termLoaded())
-        return;
-    w.actions[TK526::ActSave]->setEnabled(false);
-    w.actions[TK526::ActSaveAs]->setEnabled(false);
-}
-
-void TNewConfig::closeDevConfig()
-{
-    if (w.devLoaded())
-        devFileClear(w.devFile);
-    w.docs->forget(true);
-    w.registry->clearTree(w.devTreeW);
-    w.resetDevTree(w.devDock->isVisible());
-    saveActionsFollow();
-}
-
-void TNewConfig::closeTermConfig()
-{
-    if (w.termLoaded()) {
-        std::memset(&w.termFile, 0, sizeof w.termFile);
-        w.termFile.kind = TDevFile_KindNone;
-    }
-    w.docs->forget(false);
-    w.feed->cancel(); // the engines keep what they have
-    w.registry->clearTree(w.termTreeW);
-    w.resetTermTree(w.radDock->isVisible());
-    saveActionsFollow();
+        docs.closeTermConfig();
 }

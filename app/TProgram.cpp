@@ -4,9 +4,9 @@
 #include <QTextCodec>
 
 #include "app/TQtTranslation.h"
-#include "app/TSettingsKeys.h"
-#include "app/TUiFont.h"
 #include "terminal/engine/TNetLocalHost.h"
+#include "ui/TSettingsKeys.h"
+#include "ui/TUiFont.h"
 
 // Outside any namespace: the resource initialiser is a global function.
 static void initResources()

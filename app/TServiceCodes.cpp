@@ -1,5 +1,5 @@
 #include "app/TServiceCodes.h"
-#include "app/TSettingsKeys.h"
+#include "ui/TSettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

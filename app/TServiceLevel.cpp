@@ -4,39 +4,41 @@
 #include <QDockWidget>
 #include <QPointer>
 
-#include "app/TDialogs.h"
+#include "app/TDevTrees.h"
+#include "app/TDocuments.h"
 #include "app/TK526.h"
-#include "app/TLevels.h"
 #include "app/WService.h"
 #include "link/TDevThread.h"
 #include "terminal/panels/WTerm.h"
+#include "ui/TDialogs.h"
+#include "ui/TLevels.h"
 
 void TServiceLevel::setLevel(int level)
 {
-    if (level == w.mode)
+    if (level == mode)
         return;
-    w.mode = level;
-    w.actions[TK526::ActUser]->setChecked(level == TLevels::User);
-    w.actions[TK526::ActService]->setChecked(level != TLevels::User);
-    if (w.devLoaded())
-        w.buildDevTree(true);
-    w.thr->setMode(quint8(level));
-    if (w.term)
-        w.term->setMode(quint8(level));
-    if (!w.devLoaded())
-        w.resetDevTree(w.devDock->isVisible());
+    mode = level;
+    w.action(TK526::ActUser)->setChecked(level == TLevels::User);
+    w.action(TK526::ActService)->setChecked(level != TLevels::User);
+    if (docs.devLoaded())
+        trees.buildDevTree(true);
+    w.link()->setMode(quint8(level));
+    if (WTerm *panel = w.termPanel())
+        panel->setMode(quint8(level));
+    if (!docs.devLoaded())
+        trees.resetDevTree(w.dock(TK526::DockDev)->isVisible());
     else
-        w.buildDevTree(w.devDock->isVisible());
-    if (w.termLoaded())
-        w.buildTermTree(w.radDock->isVisible());
+        trees.buildDevTree(w.dock(TK526::DockDev)->isVisible());
+    if (docs.termLoaded())
+        trees.buildTermTree(w.dock(TK526::DockRad)->isVisible());
     else
-        w.resetTermTree(w.radDock->isVisible());
+        trees.resetTermTree(w.dock(TK526::DockRad)->isVisible());
 }
 
 void TServiceLevel::user()
 {
-    if (w.mode == TLevels::User)
-        w.actions[TK526::ActUser]->setChecked(true);
+    if (mode == TLevels::User)
+        w.action(TK526::ActUser)->setChecked(true);
     else
         setLevel(TLevels::User);
 }

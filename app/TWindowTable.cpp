@@ -1,7 +1,6 @@
 #include "app/TWindowTable.h"
 
 #include "app/TK526.h"
-#include "app/TWinTable.h"
 #include "link/TDevThread.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -49,9 +48,56 @@ namespace {
 const int Dev = TWinNum::Controller;
 const int Term = TWinNum::Terminal;
 const int Task = TWinNum::Task;
-const int Nt = TWinTable::EditionNt;
-const int Lt = TWinTable::EditionLt;
-const int Both = TWinTable::EditionBoth;
+const int Nt = TWindowTable::EditionNt;
+const int Lt = TWindowTable::EditionLt;
+const int Both = TWindowTable::EditionBoth;
+
+// The records of a window: record `record` of region r, by default that of
+// the window's index.
+constexpr TWinRecords at(TDevRegion r, int record = TWinRecords::Indexed)
+{
+    TWinRecords x;
+    x.region = int(r);
+    x.record = record;
+    return x;
+}
+
+constexpr TWinRecords wholeImage()
+{
+    TWinRecords x;
+    x.region = TWinRecords::Whole;
+    return x;
+}
+
+// No record: the window reads controller FIFO fifo + step * index.
+constexpr TWinRecords fifoAt(int fifo, int step = 0)
+{
+    TWinRecords x;
+    x.fifo = fifo;
+    x.fifoStep = step;
+    return x;
+}
+
+// LT: port 1 is output block 2, port 2 output block 1.
+const int ltOutputOfPort[] = {2, 1};
+
+constexpr TWinRecords outputs()
+{
+    TWinRecords x = at(TDevRegion::Outputs);
+    x.lt = ltOutputOfPort;
+    return x;
+}
+
+// The recoder's block and output record 4, which it also edits.
+constexpr TWinRecords recoder()
+{
+    TWinRecords x = at(TDevRegion::Recoder, 0);
+    x.region2 = int(TDevRegion::Outputs);
+    x.record2 = 4;
+    return x;
+}
+
+const TWinRecords NoRecords{};
 
 // A controller report window tied to the link: its reset and request
 // signals to the link's slots, the link state to its setRdy.
@@ -85,7 +131,7 @@ const char McuLoaded[] = QT_TR_NOOP("Загружено ПО MCU процесс�
 
 TTermFile &term(const TWinArgs &a)
 {
-    return a.main.termImage();
+    return a.main.documents().termImage();
 }
 
 TTermFifoBank &termFifos(const TWinArgs &a)
@@ -96,73 +142,73 @@ TTermFifoBank &termFifos(const TWinArgs &a)
 // One row per window; kind 0 rows per edition where the classes differ.
 const TWinRow winRows[] = {
     // Controller windows (kind 0).
-    {Dev, 4, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WDevTaskLoad(&a.main, a.link, &a.main.devImage()); },
+    {Dev, 4, Both, 1, wholeImage(), [](const TWinArgs &a) -> QWidget * {
+         return new WDevTaskLoad(&a.main, a.link, &a.main.documents().devImage()); },
      statusOnSave<ConfigWritten>},
-    {Dev, 5, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 5, Both, 1, at(TDevRegion::Board), [](const TWinArgs &a) -> QWidget * {
          return new WDevTaskBrd(&a.main, a.link, a.rec, TDevBoardId_Size); },
      statusOnSave<IdLoaded>},
-    {Dev, 6, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 6, Nt, 1, at(TDevRegion::Arp), [](const TWinArgs &a) -> QWidget * {
          return new WDevNetNtArp(&a.main, a.rec, a.level); }, nullptr},
-    {Dev, 7, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 7, Nt, 8, at(TDevRegion::NetChannels), [](const TWinArgs &a) -> QWidget * {
          return new WDevNetNt(&a.main, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 7, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 7, Lt, 8, at(TDevRegion::NetChannels), [](const TWinArgs &a) -> QWidget * {
          return new WDevNetLt(&a.main, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 8, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 8, Nt, 1, at(TDevRegion::NetChannels, 0), [](const TWinArgs &a) -> QWidget * {
          return new WDevNetNtMux(&a.main, a.rec, a.level); }, nullptr},
-    {Dev, 8, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 8, Lt, 1, at(TDevRegion::NetChannels, 0), [](const TWinArgs &a) -> QWidget * {
          return new WDevNetLtMux(&a.main, a.rec, a.level); }, nullptr},
-    {Dev, 9, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WMac(a.link, &a.main.header(), a.rec, a.level, a.connected); }, nullptr},
-    {Dev, 10, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WPhy(a.link, &a.main.header(), a.rec, a.level, a.connected); }, nullptr},
-    {Dev, 11, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 9, Both, 1, at(TDevRegion::Mac), [](const TWinArgs &a) -> QWidget * {
+         return new WMac(a.link, &a.main.documents().header(), a.rec, a.level, a.connected); }, nullptr},
+    {Dev, 10, Both, 1, at(TDevRegion::Phy), [](const TWinArgs &a) -> QWidget * {
+         return new WPhy(a.link, &a.main.documents().header(), a.rec, a.level, a.connected); }, nullptr},
+    {Dev, 11, Both, 1, at(TDevRegion::Codec), [](const TWinArgs &a) -> QWidget * {
          return new WCodec(a.rec, a.level); }, nullptr},
-    {Dev, 12, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 12, Nt, 2, at(TDevRegion::RadioPorts), [](const TWinArgs &a) -> QWidget * {
          return new WDevRadioNt(&a.main, a.rec, a.index, quint8(a.level)); }, nullptr},
-    {Dev, 12, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 12, Lt, 2, at(TDevRegion::RadioPorts), [](const TWinArgs &a) -> QWidget * {
          return new WDevRadioLt(&a.main, a.rec, a.index, quint8(a.level)); }, nullptr},
-    {Dev, 13, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WInput(a.link, &a.main.header(), a.rec, a.index, a.level, a.connected); }, nullptr},
-    {Dev, 14, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WOutput(a.link, &a.main.header(), a.rec, a.index, a.level, a.connected); }, nullptr},
-    {Dev, 15, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 13, Both, 2, at(TDevRegion::Inputs), [](const TWinArgs &a) -> QWidget * {
+         return new WInput(a.link, &a.main.documents().header(), a.rec, a.index, a.level, a.connected); }, nullptr},
+    {Dev, 14, Both, 2, outputs(), [](const TWinArgs &a) -> QWidget * {
+         return new WOutput(a.link, &a.main.documents().header(), a.rec, a.index, a.level, a.connected); }, nullptr},
+    {Dev, 15, Lt, 1, at(TDevRegion::Amp), [](const TWinArgs &a) -> QWidget * {
          return new WAmp(a.link, a.rec, a.level, a.connected); }, nullptr},
-    {Dev, 16, Lt, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WOutput(a.link, &a.main.header(), a.rec, a.index, a.level, a.connected); }, nullptr},
-    {Dev, 17, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 16, Lt, 1, at(TDevRegion::Outputs, 0), [](const TWinArgs &a) -> QWidget * {
+         return new WOutput(a.link, &a.main.documents().header(), a.rec, a.index, a.level, a.connected); }, nullptr},
+    {Dev, 17, Nt, 2, at(TDevRegion::Encoders), [](const TWinArgs &a) -> QWidget * {
          return new WDevNtEncoder(&a.main, a.link, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 17, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 17, Lt, 2, at(TDevRegion::Encoders), [](const TWinArgs &a) -> QWidget * {
          return new WDevLtEncoder(&a.main, a.link, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 18, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 18, Nt, 2, at(TDevRegion::BackEncoders), [](const TWinArgs &a) -> QWidget * {
          return new WDevNtEncoderBack(&a.main, a.link, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 19, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 19, Both, 8, at(TDevRegion::Decoders), [](const TWinArgs &a) -> QWidget * {
          return new WDevDecoder(&a.main, a.link, a.rec, a.index, a.level); }, nullptr},
-    {Dev, 20, Nt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 20, Nt, 1, recoder(), [](const TWinArgs &a) -> QWidget * {
          return new WDevNtRecoder(&a.main, a.rec, a.rec2, quint8(a.level)); }, nullptr},
-    {Dev, 20, Lt, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 20, Lt, 1, recoder(), [](const TWinArgs &a) -> QWidget * {
          return new WDevLtRecoder(&a.main, a.rec, a.rec2, quint8(a.level)); }, nullptr},
-    {Dev, 21, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 21, Both, 1, fifoAt(5), [](const TWinArgs &a) -> QWidget * {
          return linkReport(a, new WDevReportGeneral(&a.main, a.fifo, a.level),
                            &TDevThread::rstReportGeneral, &TDevThread::reqReportGeneral); },
      nullptr},
-    {Dev, 22, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 22, Both, 2, fifoAt(6, 1), [](const TWinArgs &a) -> QWidget * {
          return linkReport(a, new WDevReportPort(&a.main, a.fifo, a.index, a.level),
                            &TDevThread::rstReportPort, &TDevThread::reqReportPort); },
      unlinkWindow},
-    {Dev, 23, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 23, Both, 1, fifoAt(8), [](const TWinArgs &a) -> QWidget * {
          return linkReport(a, new WDevReportNet(&a.main, a.fifo, a.level),
                            &TDevThread::rstReportNet, &TDevThread::reqReportNet); },
      unlinkWindow},
-    {Dev, 24, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 24, Both, 8, fifoAt(9, 1), [](const TWinArgs &a) -> QWidget * {
          return linkReport(a, new WDevReportNetCh(&a.main, a.fifo, a.index, a.level),
                            &TDevThread::rstReportNetCh, &TDevThread::reqReportNetCh); },
      unlinkWindow},
-    {Dev, 25, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 25, Both, 4, fifoAt(0, 1), [](const TWinArgs &a) -> QWidget * {
          auto *w = new WOscilloscope(&a.main, a.fifo, 2, a.connected);
          QObject::connect(a.link, &TDevThread::conn, w, &WOscilloscope::setRdy);
          return w; }, nullptr},
-    {Dev, 28, Both, 0, [](const TWinArgs &a) -> QWidget * {
+    {Dev, 28, Both, 1, fifoAt(4), [](const TWinArgs &a) -> QWidget * {
          auto *w = new WTrace(&a.main, a.fifo);
          QObject::connect(w, &WTrace::setChs, a.link, &TDevThread::traceChs);
          QObject::connect(a.link, &TDevThread::conn, w, &WTrace::setRdy);
@@ -172,30 +218,30 @@ const TWinRow winRows[] = {
              QObject::disconnect(t, &WTrace::setChs, a.link, &TDevThread::traceChs);
              QObject::disconnect(a.link, &TDevThread::conn, t, &WTrace::setRdy);
          } }},
-    {Dev, 31, Both, 0, [](const TWinArgs &a) -> QWidget * {
-         return new WDevBoard(&a.main, &a.main.header(), a.rec, quint8(a.level)); }, nullptr},
+    {Dev, 31, Both, 1, at(TDevRegion::Board), [](const TWinArgs &a) -> QWidget * {
+         return new WDevBoard(&a.main, &a.main.documents().header(), a.rec, quint8(a.level)); }, nullptr},
 
     // Terminal windows (kind 1).
-    {Term, 7, Both, 8, [](const TWinArgs &a) -> QWidget * {
+    {Term, 7, Both, 8, NoRecords, [](const TWinArgs &a) -> QWidget * {
          return new WTermNetCfg(&a.main, &term(a).net[a.index], a.index, quint8(a.level)); },
      [](const TWinArgs &a, QWidget *, bool sts) {
          if (!sts)
              return;
          emit a.main.setNetCfg(a.index, term(a).net[a.index]);
          emit a.main.setTermCh(a.index, term(a).net[a.index].flags & TTermNetCfg_Enabled); }},
-    {Term, 13, Both, 1, [](const TWinArgs &a) -> QWidget * {
+    {Term, 13, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * {
          a.main.audEngine()->refreshDevices(); // devices plugged in since the last list
          return new WAudInp(&a.main, &term(a).inp, quint8(a.level)); },
      [](const TWinArgs &a, QWidget *, bool sts) {
          if (sts)
              emit a.main.setAudInpCfg(term(a).inp); }},
-    {Term, 14, Both, 8, [](const TWinArgs &a) -> QWidget * {
+    {Term, 14, Both, 8, NoRecords, [](const TWinArgs &a) -> QWidget * {
          a.main.audEngine()->refreshDevices(); // devices plugged in since the last list
          return new WAudOut(&a.main, &term(a).out[a.index], quint8(a.level)); },
      [](const TWinArgs &a, QWidget *, bool sts) {
          if (sts)
              emit a.main.setAudOutCfg(a.index, term(a).out[a.index]); }},
-    {Term, 23, Both, 8, [](const TWinArgs &a) -> QWidget * {
+    {Term, 23, Both, 8, NoRecords, [](const TWinArgs &a) -> QWidget * {
          auto *w = new WTermNetReport(&a.main, termFifos(a).fifo(TTermFifoBank::netReport(a.index)),
                                       termFifos(a).fifo(TTermFifoBank::audReport(a.index)), a.index, a.level);
          TThreadNet *net = a.main.netEngine();
@@ -205,23 +251,23 @@ const TWinRow winRows[] = {
          QObject::connect(w, &WTermNetReport::rstReport, aud, &TThreadAud::rstRep);
          QObject::connect(w, &WTermNetReport::reqReport, aud, &TThreadAud::reqRep);
          return w; }, nullptr},
-    {Term, 26, Both, 1, [](const TWinArgs &a) -> QWidget * {
+    {Term, 26, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * {
          return new WOscilloscope(&a.main, termFifos(a).fifo(TTermFifoBank::Mic), 1, true); }, nullptr},
-    {Term, 27, Both, 8, [](const TWinArgs &a) -> QWidget * {
+    {Term, 27, Both, 8, NoRecords, [](const TWinArgs &a) -> QWidget * {
          return new WOscilloscope(&a.main, termFifos(a).fifo(TTermFifoBank::outCopy(a.index)), 1, true); },
      nullptr},
-    {Term, 29, Both, 1, [](const TWinArgs &a) -> QWidget * {
+    {Term, 29, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * {
          return new WTraceNet(&a.main, a.main.netEngine()); }, nullptr},
-    {Term, 30, Both, 1, [](const TWinArgs &a) -> QWidget * {
+    {Term, 30, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * {
          return new WTraceRad(&a.main, a.main.netEngine()); }, nullptr},
 
     // Task and about windows (kind 2).
-    {Task, 1, Both, 1, [](const TWinArgs &a) -> QWidget * {
-         return new WDevTaskRead(&a.main, a.link, &a.main.readImage()); },
-     [](const TWinArgs &a, QWidget *, bool sts) { a.main.closeWinTskRd(sts); }},
-    {Task, 2, Both, 1, [](const TWinArgs &a) { return a.main.openWinTskDsp(); }, statusOnSave<DspLoaded>},
-    {Task, 3, Both, 1, [](const TWinArgs &a) { return a.main.openWinTskMcu(); }, statusOnSave<McuLoaded>},
-    {Task, 31, Both, 1, [](const TWinArgs &a) -> QWidget * { return new WInfo(&a.main, 4, 3, 0); }, nullptr},
+    {Task, 1, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * {
+         return new WDevTaskRead(&a.main, a.link, &a.main.documents().readImage()); },
+     [](const TWinArgs &a, QWidget *, bool sts) { a.main.dispatcher().closeWinTskRd(sts); }},
+    {Task, 2, Both, 1, NoRecords, [](const TWinArgs &a) { return a.main.dispatcher().openWinTskDsp(); }, statusOnSave<DspLoaded>},
+    {Task, 3, Both, 1, NoRecords, [](const TWinArgs &a) { return a.main.dispatcher().openWinTskMcu(); }, statusOnSave<McuLoaded>},
+    {Task, 31, Both, 1, NoRecords, [](const TWinArgs &a) -> QWidget * { return new WInfo(&a.main, 4, 3, 0); }, nullptr},
 };
 
 // The level-0 order of a new controller configuration.
@@ -279,13 +325,53 @@ quint8 *TDefaultsArgs::at(int region, int i) const
     return image + r.offset + r.size * i;
 }
 
+const TWinRow *TWindowTable::rows(int *count)
+{
+    *count = int(sizeof winRows / sizeof winRows[0]);
+    return winRows;
+}
+
 const TWinRow *TWindowTable::find(int kind, quint16 id, bool nt)
 {
-    const int edition = TWinTable::editionBit(nt);
+    const int edition = editionBit(nt);
     for (const TWinRow &r : winRows)
         if (r.kind == kind && r.id == id && (r.editions & edition))
             return &r;
     return nullptr;
+}
+
+namespace {
+
+// Image offset of record i of region (a TDevRegion or Whole), -1 none.
+int offsetOf(int region, int i, bool nt)
+{
+    if (region == TWinRecords::Whole)
+        return 0;
+    if (region == TWinRecords::None)
+        return -1;
+    const TDevRegionInfo r = devRegion(TDevRegion(region), nt);
+    return r.offset < 0 ? -1 : r.offset + r.size * i;
+}
+
+} // namespace
+
+bool TWindowTable::controller(bool nt, quint16 id, quint8 index, TWinPart *part)
+{
+    const TWinRow *row = find(TWinNum::Controller, id, nt);
+    if (!row || index >= row->count)
+        return false;
+    const TWinRecords &r = row->records;
+    TWinPart p;
+    p.index = !nt && r.lt ? r.lt[index] : index;
+    p.offset = offsetOf(r.region, r.record == TWinRecords::Indexed ? p.index : r.record, nt);
+    if (r.region != TWinRecords::None && p.offset < 0)
+        return false;
+    p.offset2 = offsetOf(r.region2, r.record2, nt);
+    if (r.fifo != TWinRecords::None)
+        p.fifo = r.fifo + r.fifoStep * index;
+    if (part)
+        *part = p;
+    return true;
 }
 
 namespace {
@@ -298,9 +384,9 @@ bool argsOf(TK526 &w, const TWinNum &n, bool nt, const TWinRow *row, TWinArgs *a
     a->index = n.index;
     if (n.kind == TWinNum::Controller) {
         TWinPart p;
-        if (!TWinTable::controller(nt, n.id, n.index, &p))
+        if (!TWindowTable::controller(nt, n.id, n.index, &p))
             return false;
-        quint8 *img = reinterpret_cast<quint8 *>(&w.devImage());
+        quint8 *img = reinterpret_cast<quint8 *>(&w.documents().devImage());
         a->rec = p.offset >= 0 ? img + p.offset : nullptr;
         a->rec2 = p.offset2 >= 0 ? img + p.offset2 : nullptr;
         a->fifo = p.fifo >= 0 ? w.devFifos().fifo(p.fifo) : nullptr;
@@ -313,7 +399,7 @@ bool argsOf(TK526 &w, const TWinNum &n, bool nt, const TWinRow *row, TWinArgs *a
 
 TWinArgs emptyArgs(TK526 &w, const TWinNum &n, bool nt)
 {
-    return {w, n, nt, n.index, nullptr, nullptr, nullptr, w.level(), w.linkUp(), w.link()};
+    return {w, n, nt, n.index, nullptr, nullptr, nullptr, w.serviceLevel().level(), w.linkUp(), w.link()};
 }
 
 } // namespace
@@ -347,7 +433,7 @@ const TDefaultsRow *TWindowTable::defaults(int *count)
 
 void TWindowTable::terminalDefaults(TK526 &w)
 {
-    TTermFile &t = w.termImage();
+    TTermFile &t = w.documents().termImage();
     for (quint8 i = 0; i < 8; ++i) {
         delete new WTermNetCfg(&w, &t.net[i], i, 0);
         delete new WAudOut(&w, &t.out[i], 0);

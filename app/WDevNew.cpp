@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 WDevNew::WDevNew(QWidget *parent) : QDialog(parent)
 {

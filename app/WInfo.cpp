@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 WInfo::WInfo(QWidget *main, quint8 a, quint8 b, quint8 c) : QMdiSubWindow(main)
 {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 WService::WService(QWidget *parent, const TServiceCodes::Log &log) : QDialog(parent)
 {

@@ -24,11 +24,11 @@
 #include <QFile>
 #include <unistd.h>
 
-#include "app/CTraceList.h"
-#include "app/TDialogs.h"
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
 #include "terminal/panels/WTraceNet.h"
+#include "ui/CTraceList.h"
+#include "ui/TDialogs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <cstring>
 
-#include "app/TSettingsKeys.h"
+#include "ui/TSettingsKeys.h"
 
 const char *const TDevBoard_DefaultMacPrefix = "02:4B:35:16";
 

@@ -18,6 +18,7 @@ TDevRegionInfo devRegion(TDevRegion region, bool nt)
     case TDevRegion::Arp:          return nt ? TDevRegionInfo{2128, 2, 1} : TDevRegionInfo{-1, 2, 0};
     case TDevRegion::Mac:          return {nt ? 2130 : 1164, 24, 1};
     case TDevRegion::Phy:          return {nt ? 2154 : 1188, 64, 1};
+    case TDevRegion::Board:        return {TDevFile_BoardOffset, TDevBoardId_Size, 1};
     }
     return {-1, 0, 0};
 }

@@ -82,10 +82,11 @@ static_assert(offsetof(TDevFile, flashCrc) == TDevFile_FlashCrcOffset, "TDevFile
 static_assert(offsetof(TDevFile, payload) == TDevFile_PayloadOffset, "TDevFile payload");
 static_assert(offsetof(TDevFile, board) == TDevFile_BoardOffset, "TDevFile board");
 
-// Payload regions; each is edited by one settings window.
+// Payload regions, each edited by one settings window, and the board
+// identity block.
 enum class TDevRegion {
     RadioPorts, Codec, Inputs, Outputs, Amp, Recoder, Encoders, BackEncoders,
-    Decoders, NetChannels, Arp, Mac, Phy
+    Decoders, NetChannels, Arp, Mac, Phy, Board
 };
 
 struct TDevRegionInfo

@@ -2,6 +2,8 @@
 
 #include <QMdiSubWindow>
 
+#include "ui/TLevels.h"
+
 class QCheckBox;
 class QDateEdit;
 class QGridLayout;
@@ -36,7 +38,7 @@ private slots:
     void chgSn(int n);
 
 private:
-    bool editsIdentity() const { return level == 3 || level == 10; }
+    bool editsIdentity() const { return TLevels::unlocks(level, TLevelFeature::BoardId); }
     bool isNt() const;
     void build();
     void fill();

@@ -1,7 +1,5 @@
 #include "controller/diagnostics/WDevReportPort.h"
 
-#include "app/TK526.h"
-#include "app/TLevels.h"
 #include "controller/diagnostics/WDevReportPortLtAud.h"
 #include "controller/diagnostics/WDevReportPortLtGm.h"
 #include "controller/diagnostics/WDevReportPortLtSm.h"
@@ -19,13 +17,14 @@
 #include "controller/diagnostics/WDevReportPortNtRep.h"
 #include "controller/diagnostics/WDevReportPortNtSmAcc.h"
 #include "controller/diagnostics/WDevReportPortNtSmRad.h"
+#include "ui/TLevels.h"
 
 namespace {
 const quint8 PageId = 0;
 }
 
-WDevReportPort::WDevReportPort(TK526 *main, TFifo *fifo, int port, int level)
-    : WDevReportWindow(main, fifo, level, RecordSize), port(quint8(port))
+WDevReportPort::WDevReportPort(QWidget *parent, TFifo *fifo, int port, int level)
+    : WDevReportWindow(parent, fifo, level, RecordSize), port(quint8(port))
 {
 }
 

@@ -2,8 +2,6 @@
 
 #include "controller/reports/WDevReportWindow.h"
 
-class TK526;
-
 // Report of one radio port of the controller: the page set follows the
 // edition (bit 0 of byte 0) and the port mode (word 28) of each record.
 class WDevReportPort : public WDevReportWindow
@@ -14,7 +12,7 @@ public:
     // The page sets; None: no page yet, or a record of no set.
     enum Set { None, LtAud, LtSm, LtGm, NtAud, NtSm, NtGm, NtDm, NtRep };
 
-    WDevReportPort(TK526 *main, TFifo *fifo, int port, int level);
+    WDevReportPort(QWidget *parent, TFifo *fifo, int port, int level);
 
     Set pageSet() const { return current; }
     // The set of an edition and mode; None when the mode has none.

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "app/TLevels.h"
 #include "terminal/panels/TGraphicsLed.h"
+#include "ui/TLevels.h"
 
 namespace {
 const double LedShare = 0.35;

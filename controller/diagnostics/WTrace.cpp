@@ -9,17 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CTraceList.h"
-#include "app/TDialogs.h"
-#include "app/TK526.h"
 #include "link/TFifo.h"
+#include "ui/CTraceList.h"
+#include "ui/TDialogs.h"
 
 namespace {
 const int ColumnSpacing = 2;
 const int ViewSpacing = 5;
 }
 
-WTrace::WTrace(TK526 *main, TFifo *fifo) : QMdiSubWindow(nullptr), fifo(fifo)
+WTrace::WTrace(QWidget *main, TFifo *fifo) : QMdiSubWindow(nullptr), fifo(fifo)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);

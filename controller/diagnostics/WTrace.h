@@ -9,7 +9,6 @@ class QCheckBox;
 class QPushButton;
 class CTraceList;
 class TFifo;
-class TK526;
 
 // The controller's trace: the radio-bus and LAN packets of the channels
 // chosen, newest line on top, optionally written to a text or PCAP file.
@@ -20,7 +19,7 @@ class WTrace : public QMdiSubWindow
 public:
     enum : int { BufSize = 1592, WindowW = 415, WindowH = 385, ButtonW = 75, ButtonH = 23 };
 
-    WTrace(TK526 *main, TFifo *fifo);
+    WTrace(QWidget *main, TFifo *fifo);
     ~WTrace() override;
 
     uchar mask() const { return chs; }

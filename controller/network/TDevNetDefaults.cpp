@@ -2,8 +2,8 @@
 
 #include <QSettings>
 
-#include "app/TSettingsKeys.h"
 #include "terminal/engine/TNetIpv4.h"
+#include "ui/TSettingsKeys.h"
 
 const char *const TDevNetDefaults::NetworkKey = TSettingsKeys::DefaultChannelNetwork;
 const char *const TDevNetDefaults::BuiltInNetwork = "192.168.1.0";

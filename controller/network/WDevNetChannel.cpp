@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogs.h"
-#include "app/TLevels.h"
 #include "controller/network/WDevNetPage.h"
+#include "ui/TDialogs.h"
+#include "ui/TLevels.h"
 
 namespace {
 // The page area: every page takes this size when it is built, wide enough

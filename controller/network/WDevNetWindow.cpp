@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int WindowWidth = 410;

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
 #include "controller/ports/WDevRadioPage.h"
 #include "link/TDevThread.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int NarrowMargin = 37;   // four buttons

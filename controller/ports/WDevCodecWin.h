@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TLevels.h"
 #include "controller/ports/WDevSettingsWin.h"
+#include "ui/TLevels.h"
 
 class QGridLayout;
 class QPushButton;

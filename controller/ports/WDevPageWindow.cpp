@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
-#include "app/TDialogs.h"
+#include "ui/TDialogParts.h"
+#include "ui/TDialogs.h"
 
 namespace {
 const int ButtonMargin = 72;

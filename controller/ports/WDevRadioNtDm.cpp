@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QSpinBox>
 
-#include "app/TLevels.h"
+#include "ui/TLevels.h"
 
 namespace {
 struct PortRow

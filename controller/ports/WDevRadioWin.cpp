@@ -3,8 +3,8 @@
 #include <QTabWidget>
 #include <cstring>
 
-#include "app/TLevels.h"
 #include "controller/ports/WDevRadioMode.h"
+#include "ui/TLevels.h"
 
 namespace {
 // Pages after the first of a set are tabs only at these levels.

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/TDialogParts.h"
 #include "link/TDevFileHdr.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int FormW = 400;

@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <cstring>
 
-#include "app/TLevels.h"
 #include "controller/registers/TRegHex.h"
 #include "link/TDevThread.h"
+#include "ui/TLevels.h"
 
 namespace {
 const int Digits = 4;

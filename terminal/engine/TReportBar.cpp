@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int ButtonSpace = 72;

@@ -2,8 +2,8 @@
 
 #include <QSettings>
 
-#include "app/TSettingsKeys.h"
 #include "terminal/engine/TNetIpv4.h"
+#include "ui/TSettingsKeys.h"
 
 const char *const TTermNetDefaults::CtrlIpKey = TSettingsKeys::DefaultControllerIp;
 const char *const TTermNetDefaults::BuiltInCtrlIp = "192.168.1.10";

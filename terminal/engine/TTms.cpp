@@ -3,12 +3,12 @@
 #include <QSettings>
 #include <cstring>
 
-#include "app/TSettingsKeys.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
 #include "link/TFifo.h"
 #include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TPduView.h"
+#include "ui/TSettingsKeys.h"
 
 const char *const TTms::FixedPeerKey = TSettingsKeys::TmsFixedPeer;
 const char *const TTms::FixedPeerDefault = "10.0.0.1";

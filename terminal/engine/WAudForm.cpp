@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QObject>
 
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 QGridLayout *WAudForm::grid(QWidget *body, const QList<Row> &rows)
 {

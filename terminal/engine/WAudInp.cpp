@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogParts.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TVocRate.h"
 #include "terminal/engine/WAudForm.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int WindowW = 410;

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/TDialogParts.h"
-#include "app/TDialogs.h"
-#include "app/TLevels.h"
 #include "terminal/engine/WTermNetCfgApp.h"
 #include "terminal/engine/WTermNetCfgOpt.h"
+#include "ui/TDialogParts.h"
+#include "ui/TDialogs.h"
+#include "ui/TLevels.h"
 
 namespace {
 const int WindowWidth = 410;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "app/TLevels.h"
 #include "terminal/panels/TTermRad.h"
+#include "ui/TLevels.h"
 
 // Panel of a MOTOROLA DM series display radio: the model decoded into a
 // text and a variant; DM46xx get keys, three LEDs, the dial and a

@@ -5,7 +5,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/TDialogs.h"
 #include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TThreadAud.h"
@@ -16,6 +15,7 @@
 #include "terminal/panels/TTermGm.h"
 #include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermSm.h"
+#include "ui/TDialogs.h"
 
 namespace {
 const QSize ButtonSize(70, 23);

@@ -2,7 +2,7 @@
 
 #include "terminal/engine/TThreadNet.h"
 
-WTraceNet::WTraceNet(TK526 *parent, TThreadNet *net)
+WTraceNet::WTraceNet(QWidget *parent, TThreadNet *net)
     : WTraceView(parent, net, tr("IP каналы"), tr("Канал"))
 {
     if (net) {

@@ -7,5 +7,5 @@ class WTraceNet : public WTraceView
 {
     Q_OBJECT
 public:
-    WTraceNet(TK526 *parent, TThreadNet *net);
+    WTraceNet(QWidget *parent, TThreadNet *net);
 };

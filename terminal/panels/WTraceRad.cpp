@@ -2,7 +2,7 @@
 
 #include "terminal/engine/TThreadNet.h"
 
-WTraceRad::WTraceRad(TK526 *parent, TThreadNet *net)
+WTraceRad::WTraceRad(QWidget *parent, TThreadNet *net)
     : WTraceView(parent, net, tr("Радиостанции"), tr("Радио"))
 {
     if (net) {

@@ -7,5 +7,5 @@ class WTraceRad : public WTraceView
 {
     Q_OBJECT
 public:
-    WTraceRad(TK526 *parent, TThreadNet *net);
+    WTraceRad(QWidget *parent, TThreadNet *net);
 };

@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/TDialogs.h"
-#include "app/TK526.h"
+#include "ui/TDialogs.h"
 
 namespace {
 const QSize ButtonSize(70, 23);
@@ -18,7 +17,7 @@ const QString StartText = QStringLiteral("\x43") + QStringLiteral("тарт");
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 }
 
-WTraceView::WTraceView(TK526 *parent, TThreadNet *net, const QString &title, const QString &boxText)
+WTraceView::WTraceView(QWidget *parent, TThreadNet *net, const QString &title, const QString &boxText)
     : QWidget(parent), engine(net)
 {
     setObjectName(QStringLiteral("TraceNetClass"));

@@ -7,9 +7,8 @@
 #include <QTextStream>
 #include <QWidget>
 
-#include "app/CTraceList.h"
+#include "ui/CTraceList.h"
 
-class TK526;
 class TThreadNet;
 
 // A trace view of the terminal: eight channel boxes, display and save
@@ -51,7 +50,7 @@ public slots:
 
 protected:
     // title: the button column's title; boxText: the channel boxes' word.
-    WTraceView(TK526 *parent, TThreadNet *net, const QString &title, const QString &boxText);
+    WTraceView(QWidget *parent, TThreadNet *net, const QString &title, const QString &boxText);
 
     TThreadNet *engine;
 

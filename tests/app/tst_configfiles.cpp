@@ -21,7 +21,6 @@
 #include "app/TEngineFeed.h"
 #include "app/TK526.h"
 #include "link/TCrc16.h"
-#include "standins/TStandInLog.h"
 #include "terminal/engine/TTermNetCfgText.h"
 #include "terminal/panels/WTerm.h"
 #include "terminal/engine/TThreadNet.h"
@@ -258,13 +257,13 @@ void TestConfigFiles::reader()
     const QString file = path(QStringLiteral("config.bin"));
     QVERIFY(writeFile(file, data));
     w->logView()->clear();
-    const bool ok = w->readConfigFile(file);
+    const bool ok = w->documents().read(file, false);
     QCOMPARE(ok, ending.isEmpty());
     if (!ok) {
         QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + file + ending});
         QCOMPARE(dialogs.boxes.at(0).title, w->windowTitle());
-        QCOMPARE(w->devImage().kind, quint32(TDevFile_KindNone));
-        QCOMPARE(w->termImage().kind, quint32(TDevFile_KindNone));
+        QCOMPARE(w->documents().devImage().kind, quint32(TDevFile_KindNone));
+        QCOMPARE(w->documents().termImage().kind, quint32(TDevFile_KindNone));
         QVERIFY(w->logView()->toPlainText().isEmpty());
         QVERIFY(!w->action(TK526::ActSave)->isEnabled());
         return;
@@ -274,12 +273,12 @@ void TestConfigFiles::reader()
     QVERIFY(logHas(*w, QStringLiteral("Открыт файл ") + word + QStringLiteral(": ") + file + QStringLiteral(" (")
                            + QString::number(data.size()) + QStringLiteral(" байт)")));
     if (kind == 0) {
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size), data);
-        QCOMPARE(w->devFileName(), file);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->documents().devImage()), TDevFile_Size), data);
+        QCOMPARE(w->documents().fileName(true), file);
         QVERIFY(w->dock(TK526::DockDev)->isVisibleTo(w));
     } else {
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->termImage()), TTermFile_Size), data);
-        QCOMPARE(w->termFileName(), file);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->documents().termImage()), TTermFile_Size), data);
+        QCOMPARE(w->documents().fileName(false), file);
         QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация терминала управления радиостанциями")));
     }
     QVERIFY(w->action(TK526::ActSave)->isEnabled());
@@ -292,18 +291,18 @@ void TestConfigFiles::replaceQuestion()
     const QString a = path(QStringLiteral("a.kcd")), b = path(QStringLiteral("b.kcd"));
     QVERIFY(writeFile(a, controllerFile(false)));
     QVERIFY(writeFile(b, controllerFile(true)));
-    QVERIFY(w->readConfigFile(a));
+    QVERIFY(w->documents().read(a, false));
     dialogs.answers = {1};   // "&Нет"
-    QVERIFY(!w->readConfigFile(b));
+    QVERIFY(!w->documents().read(b, false));
     QCOMPARE(dialogs.boxes.last().text, QStringLiteral("Заменить текущую конфигурацию контроллера K-516"));
     QCOMPARE(dialogs.boxes.last().buttons, (QStringList{"&Да", "&Нет"}));
-    QCOMPARE(w->header().edition(), 0);
-    QCOMPARE(w->devFileName(), a);
+    QCOMPARE(w->documents().header().edition(), 0);
+    QCOMPARE(w->documents().fileName(true), a);
     QVERIFY(logHas(*w, QStringLiteral("Открыт файл контроллера K-516: ") + b + QStringLiteral(" (2432 байт)")));
     dialogs.answers = {0};   // "&Да"
-    QVERIFY(w->readConfigFile(b));
-    QCOMPARE(w->header().edition(), 1);
-    QCOMPARE(w->devFileName(), b);
+    QVERIFY(w->documents().read(b, false));
+    QCOMPARE(w->documents().header().edition(), 1);
+    QCOMPARE(w->documents().fileName(true), b);
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
 }
 
@@ -322,9 +321,9 @@ void TestConfigFiles::saveAndReadBack()
     QByteArray unsealed = source;
     unsealed[0] = unsealed[1] = 0;
     if (controller)
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
     else
-        w->adoptTermImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
+        w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(unsealed.constData()));
     const QString file = path(controller ? QStringLiteral("saved.kcd") : QStringLiteral("saved.tcd"));
     dialogs.fileNames = QStringList{file};
     w->save();   // no file yet: asks for a name
@@ -335,8 +334,8 @@ void TestConfigFiles::saveAndReadBack()
              controller ? QStringLiteral("файл контроллера (*.kcd);;") : QStringLiteral("файл терминала (*.tcd);;"));
     const QByteArray written = readFile(file);
     QCOMPARE(written, source);       // the CRC went into the file ...
-    const quint8 *mem = controller ? reinterpret_cast<const quint8 *>(&w->devImage())
-                                   : reinterpret_cast<const quint8 *>(&w->termImage());
+    const quint8 *mem = controller ? reinterpret_cast<const quint8 *>(&w->documents().devImage())
+                                   : reinterpret_cast<const quint8 *>(&w->documents().termImage());
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem), written.size()), written);   // ... and the image
     const QString word = controller ? QStringLiteral("контроллера К-516") : QStringLiteral("терминала Т-526");
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Файл ") + word + QStringLiteral(" сохранен"));
@@ -350,7 +349,7 @@ void TestConfigFiles::saveAndReadBack()
     QCOMPARE(readFile(file), source);
     // Another main window reads it back.
     TK526 other;
-    QVERIFY(other.readConfigFile(file));
+    QVERIFY(other.documents().read(file, false));
     QCOMPARE(dialogs.warnings(), QStringList());
 }
 
@@ -358,8 +357,8 @@ void TestConfigFiles::saveAsksBetweenKinds()
 {
     TScriptedDialogs dialogs;
     const QByteArray dev = controllerFile(true), term = terminalFile();
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     dialogs.answers = {2};   // "Отмена"
     w->save();
     QCOMPARE(dialogs.boxes.size(), 1);
@@ -391,9 +390,9 @@ void TestConfigFiles::saveAsProposals()
     const QByteArray dev = controllerFile(what == 0 || what == 3, what == 0 ? 37 : 0);
     const QByteArray term = terminalFile();
     if (what != 2)
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
     if (what >= 2)
-        w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+        w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     w->saveAs();   // cancelled: nothing written
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes.at(0).title, QString::fromUtf8("Co\u0445\u0440\u0430\u043d\u0438\u0442\u044c \u0444\u0430\u0439\u043b"));
@@ -406,13 +405,13 @@ void TestConfigFiles::saveAsExtension()
     TScriptedDialogs dialogs;
     const QByteArray dev = controllerFile(true), term = terminalFile();
     // One kind loaded: written under any name without asking.
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
     dialogs.fileNames = QStringList{path(QStringLiteral("one.KCD"))};
     w->saveAs();
     QCOMPARE(readFile(path(QStringLiteral("one.KCD"))), dev);
     QCOMPARE(dialogs.boxes.size(), 1);
     // Both loaded: the extension is case-sensitive, "abc" or ".KCD" asks.
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     dialogs.boxes.clear();
     dialogs.fileNames = QStringList{path(QStringLiteral("two.TCD"))};
     dialogs.answers = {1};
@@ -420,7 +419,7 @@ void TestConfigFiles::saveAsExtension()
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes.at(1).kind, QStringLiteral("question"));
     QCOMPARE(readFile(path(QStringLiteral("two.TCD"))), term);
-    QCOMPARE(w->termFileName(), path(QStringLiteral("two.TCD")));
+    QCOMPARE(w->documents().fileName(false), path(QStringLiteral("two.TCD")));
     dialogs.boxes.clear();
     dialogs.fileNames = QStringList{path(QStringLiteral("abc"))};
     dialogs.answers = {0};
@@ -458,9 +457,9 @@ void TestConfigFiles::saveAsProposal()
     TScriptedDialogs dialogs;
     const QByteArray bytes = controller ? controllerFile(false) : terminalFile();
     if (controller)
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(bytes.constData()));
     else
-        w->adoptTermImage(reinterpret_cast<const quint8 *>(bytes.constData()));
+        w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(bytes.constData()));
     QVERIFY(QDir().mkpath(path(QStringLiteral("d.d"))));
     // The dialog answers with the proposal (its start name) in the folder.
     w->saveAs();
@@ -470,14 +469,14 @@ void TestConfigFiles::saveAsProposal()
     w->saveAs();
     QCOMPARE(dialogs.warnings(), QStringList());
     QCOMPARE(readFile(path(written)), bytes);
-    QCOMPARE(controller ? w->devFileName() : w->termFileName(), path(written));
+    QCOMPARE(controller ? w->documents().fileName(true) : w->documents().fileName(false), path(written));
     if (!controller) {
         // Found again at the next start in that folder.
         const QString cwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QFileInfo(path(written)).absolutePath()));
         TK526 next;
         QDir::setCurrent(cwd);
-        QCOMPARE(next.termLoaded(), written == QLatin1String("Terminal.tcd"));
+        QCOMPARE(next.documents().termLoaded(), written == QLatin1String("Terminal.tcd"));
     }
 }
 
@@ -502,9 +501,9 @@ void TestConfigFiles::saveAsAsksBeforeReplacing()
     const QByteArray mine = controller ? controllerFile(false) : terminalFile();
     const QByteArray other = controller ? controllerFile(true, 99) : loopbackTerminalFile(QStringLiteral("Чужой "));
     if (controller)
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(mine.constData()));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(mine.constData()));
     else
-        w->adoptTermImage(reinterpret_cast<const quint8 *>(mine.constData()));
+        w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(mine.constData()));
     const QString proposal = controller ? QStringLiteral("K516LT-0") : QStringLiteral("Terminal");
     const QString existing = path(proposal + (controller ? QStringLiteral(".kcd") : QStringLiteral(".tcd")));
     QVERIFY(writeFile(existing, other));
@@ -521,7 +520,7 @@ void TestConfigFiles::saveAsAsksBeforeReplacing()
     QCOMPARE(dialogs.boxes.at(1).text, QStringLiteral("Файл ") + existing + QStringLiteral(" уже существует.\nЗаменить его?"));
     QCOMPARE(dialogs.boxes.at(1).buttons, (QStringList{"&Да", "&Нет"}));
     QCOMPARE(dialogs.boxes.at(1).escape, 1);
-    const QString fileName = controller ? w->devFileName() : w->termFileName();
+    const QString fileName = controller ? w->documents().fileName(true) : w->documents().fileName(false);
     if (answer == 1) {
         QCOMPARE(readFile(existing), other);   // byte for byte
         QVERIFY(fileName.isEmpty());
@@ -538,7 +537,7 @@ void TestConfigFiles::saveAsRefusesKindNotLoaded()
 {
     TScriptedDialogs dialogs;
     const QByteArray term = terminalFile();
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     const QString file = path(QStringLiteral("x.kcd"));
     dialogs.fileNames = QStringList{file};
     w->saveAs();
@@ -546,7 +545,7 @@ void TestConfigFiles::saveAsRefusesKindNotLoaded()
                                              + QStringLiteral(" не записан: конфигурация контроллера К-516 не загружена.")});
     QVERIFY(!QFile::exists(file));
     QVERIFY(recent().isEmpty());
-    QVERIFY(w->devFileName().isEmpty());
+    QVERIFY(w->documents().fileName(true).isEmpty());
 }
 
 void TestConfigFiles::failedWriteKeepsOldFile()
@@ -557,14 +556,14 @@ void TestConfigFiles::failedWriteKeepsOldFile()
     const QString old = path(QString(250, QLatin1Char('k')));
     const QByteArray good = controllerFile(true);
     QVERIFY(writeFile(old, good));
-    QVERIFY(w->readConfigFile(old));
-    w->devImage().payload[5] ^= 0xFF;
+    QVERIFY(w->documents().read(old, false));
+    w->documents().devImage().payload[5] ^= 0xFF;
     w->save();
     QCOMPARE(dialogs.warnings().size(), 1);
     QVERIFY(dialogs.warnings().at(0).startsWith(QStringLiteral("Файл ") + old + QStringLiteral(" не удалось ")));
     QCOMPARE(readFile(old), good);
     QVERIFY(recent().isEmpty());
-    QCOMPARE(w->devFileName(), old);
+    QCOMPARE(w->documents().fileName(true), old);
 
     // A name that is a folder: written beside it, the rename fails.
     const QString folder = path(QStringLiteral("folder.kcd"));
@@ -594,8 +593,8 @@ void TestConfigFiles::saveIntoReadOnlyFolder()
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | readGroupOther
                                             | QFile::WriteGroup | QFile::WriteOther));
     QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner | readGroupOther | exeGroupOther));
-    QVERIFY(w->readConfigFile(file));
-    w->devImage().payload[5] ^= 0xFF;
+    QVERIFY(w->documents().read(file, false));
+    w->documents().devImage().payload[5] ^= 0xFF;
     {
         // Permissions do not bind the superuser: save as an ordinary user then.
         TUnprivileged user;
@@ -605,20 +604,20 @@ void TestConfigFiles::saveIntoReadOnlyFolder()
     QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(dialogs.warnings(), QStringList());
     const QByteArray saved = readFile(file);
-    QCOMPARE(saved, QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size));
+    QCOMPARE(saved, QByteArray(reinterpret_cast<const char *>(&w->documents().devImage()), TDevFile_Size));
     QVERIFY(saved != good);
     // Nothing else was left in the folder.
     QCOMPARE(QDir(ro).entryList(QDir::Files), QStringList{QStringLiteral("c.kcd")});
     // What was written is a sound file again.
     TK526 other;
-    QVERIFY(other.readConfigFile(file));
+    QVERIFY(other.documents().read(file, false));
 }
 
 void TestConfigFiles::recentList()
 {
     TScriptedDialogs dialogs;
     const QByteArray dev = controllerFile(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
     const QString same = path(QStringLiteral("same.kcd"));
     for (int i = 0; i < 6; ++i) {
         dialogs.fileNames = QStringList{same};
@@ -659,7 +658,7 @@ void TestConfigFiles::recentFileHandsSettingsOnce()
 {
     TScriptedDialogs dialogs;
     const QByteArray term = loopbackTerminalFile(QStringLiteral("Пост "));
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     dialogs.fileNames = QStringList{path(QStringLiteral("r.tcd"))};
     w->saveAs();
     TEngineWatch watch(w);
@@ -672,7 +671,7 @@ void TestConfigFiles::recentFileHandsSettingsOnce()
     watch.calls.clear();
     termCh.clear();
     for (int level : {5, 10, 1})
-        w->setLevel(level);
+        w->serviceLevel().setLevel(level);
     QCoreApplication::processEvents();
     QVERIFY(watch.calls.isEmpty());
     QVERIFY(termCh.isEmpty());
@@ -704,7 +703,6 @@ void TestConfigFiles::startup()
     else if (content == 3)
         QVERIFY(writeFile(file, controllerFile(true)));
     TScriptedDialogs dialogs;
-    TStandInLog::clear();
     w = new TK526;
     QDir::setCurrent(cwd);
     w->show();
@@ -715,8 +713,8 @@ void TestConfigFiles::startup()
     QCOMPARE(w->dock(TK526::DockDev)->isVisible(), !good);
     QVERIFY(!w->dock(TK526::DockRad)->isVisible());
     QCOMPARE(w->dock(TK526::DockTerm)->isVisible(), good);
-    QCOMPARE(w->termLoaded(), good);
-    QVERIFY(!w->devLoaded());
+    QCOMPARE(w->documents().termLoaded(), good);
+    QVERIFY(!w->documents().devLoaded());
     if (content == 0)
         QVERIFY(logHas(*w, QStringLiteral("Файл ") + file + QStringLiteral(" не удалось открыть.")));
     if (good) {
@@ -771,7 +769,7 @@ void TestConfigFiles::startupHandsSettingsOnce()
         QCoreApplication::processEvents();
     QCOMPARE(watch.names(), wholeConfig());   // each channel once, the input once
     QCOMPARE(termCh.size(), 8);
-    const TTermFile &t = w->termImage();
+    const TTermFile &t = w->documents().termImage();
     for (int ch = 0; ch < 8; ++ch) {
         QCOMPARE(watch.calls.at(2 * ch + 1).name, QStringLiteral("Пост ") + QString::number(ch + 1));
         QCOMPARE(std::memcmp(&w->netEngine()->channel(ch).cfg, &t.net[ch], sizeof(TTermNetCfg)), 0);
@@ -789,7 +787,7 @@ void TestConfigFiles::startupHandsSettingsOnce()
     watch.calls.clear();
     termCh.clear();
     w->winOpen(0x1000E05);
-    auto *out = qobject_cast<WAudOut *>(w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
+    auto *out = qobject_cast<WAudOut *>(w->windows().find(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
     QVERIFY(out);
     QMetaObject::invokeMethod(out, "Save");
     QTRY_COMPARE(watch.names(), QStringList{QStringLiteral("setOutCfg5")});
@@ -799,7 +797,7 @@ void TestConfigFiles::startupHandsSettingsOnce()
     watch.calls.clear();
     QVERIFY(writeFile(path(QStringLiteral("other.tcd")), loopbackTerminalFile(QStringLiteral("Узел "))));
     dialogs.answers = {0};   // replace the loaded one
-    QVERIFY(w->readConfigFile(path(QStringLiteral("other.tcd"))));
+    QVERIFY(w->documents().read(path(QStringLiteral("other.tcd")), false));
     QCOMPARE(watch.names(), wholeConfig());
     QCOMPARE(watch.calls.at(1).name, QStringLiteral("Узел 1"));
     QCoreApplication::processEvents();
@@ -813,8 +811,8 @@ void TestConfigFiles::startupHandOffDroppedOnClose()
     w = startInFolder(dir->path());
     QVERIFY(w);
     TEngineWatch watch(w);
-    QVERIFY(w->termLoaded());
-    w->closeTermConfig();   // before the window is shown: the engines hear nothing
+    QVERIFY(w->documents().termLoaded());
+    w->documents().closeTermConfig();   // before the window is shown: the engines hear nothing
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     for (int i = 0; i < 3; ++i)
@@ -889,23 +887,23 @@ void TestConfigFiles::closing()
 {
     TScriptedDialogs dialogs;
     const QByteArray dev = controllerFile(true), term = terminalFile();
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(dev.constData()));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
     QVERIFY(w->action(TK526::ActSave)->isEnabled());
     dialogs.answers = {0};
     w->shut();
     QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Удалить конфигурацию ?"));
     QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
-    QVERIFY(!w->devLoaded());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->devImage()), TDevFile_Size),
-             QByteArray(reinterpret_cast<const char *>(&w->readImage()), TDevFile_Size));   // zero, kind 2
+    QVERIFY(!w->documents().devLoaded());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w->documents().devImage()), TDevFile_Size),
+             QByteArray(reinterpret_cast<const char *>(&w->documents().readImage()), TDevFile_Size));   // zero, kind 2
     QVERIFY(w->action(TK526::ActSave)->isEnabled());     // the terminal is still loaded
     QVERIFY(w->action(TK526::ActSaveAs)->isEnabled());
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" Контроллер"));
     // Escape answers "Отмена": the terminal configuration stays.
     w->shut();
     QCOMPARE(dialogs.boxes.last().escape, 2);
-    QVERIFY(w->termLoaded());
+    QVERIFY(w->documents().termLoaded());
     QVERIFY(w->termTree()->topLevelItemCount() > 0);
     // "Терминала" closes it without telling the engines: they keep the
     // settings they had.
@@ -916,7 +914,7 @@ void TestConfigFiles::closing()
         held[ch] = w->netEngine()->channel(ch).cfg;
     dialogs.answers = {1};
     w->shut();
-    QVERIFY(!w->termLoaded());
+    QVERIFY(!w->documents().termLoaded());
     QCOMPARE(w->termTree()->topLevelItemCount(), 0);
     QVERIFY(watch.calls.isEmpty());
     for (int ch = 0; ch < 8; ++ch)

@@ -17,7 +17,6 @@
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
-#include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "controller/network/WDevNetNt.h"
@@ -32,8 +31,8 @@ void dumpItem(const TK526 &w, QTreeWidgetItem *item, QStringList &path, int dept
     path.append(QStringLiteral(" - ") + item->text(0));
     const QString title = path.join(QString());
     QString line = QString(depth * 2, QLatin1Char(' ')) + item->text(0);
-    if (w.windowMap().contains(title))
-        line += QStringLiteral(" [0x%1]").arg(w.windowMap().value(title), 0, 16);
+    if (w.windows().map().contains(title))
+        line += QStringLiteral(" [0x%1]").arg(w.windows().map().value(title), 0, 16);
     out.append(line);
     for (int i = 0; i < item->childCount(); ++i)
         dumpItem(w, item->child(i), path, depth + 1, out);
@@ -231,7 +230,7 @@ void TestDevTrees::withoutConfiguration()
     QVERIFY(!w->action(TK526::ActRead)->isEnabled());
     QVERIFY(!w->action(TK526::ActWrite)->isEnabled());
     QVERIFY(!w->action(TK526::ActFirmware)->isEnabled());
-    QCOMPARE(w->windowMap().size(), 3);
+    QCOMPARE(w->windows().map().size(), 3);
 }
 
 void TestDevTrees::ntTree_data()
@@ -247,9 +246,9 @@ void TestDevTrees::ntTree()
 {
     QFETCH(int, level);
     QFETCH(QStringList, tasks);
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
     QCOMPARE(dump(*w, w->devTree()), ntGolden(level, tasks));
     QVERIFY(w->dock(TK526::DockDev)->isVisible());
@@ -261,7 +260,7 @@ void TestDevTrees::ntTree()
 void TestDevTrees::ltTree()
 {
     const TDevFile img = controllerImage(false);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516LT"));
     QCOMPARE(dump(*w, w->devTree()), ltGolden());
     QCOMPARE(countEnding(logLines(*w), QStringLiteral("Загружена конфигурация контроллера K-516LT")), 1);
@@ -270,7 +269,7 @@ void TestDevTrees::ltTree()
     QCOMPARE(radio->text(0), QStringLiteral("Радио"));
     QCOMPARE(radio->child(0)->childCount(), 6);
     QCOMPARE(radio->child(1)->childCount(), 4);
-    QCOMPARE(w->windowMap().value(QStringLiteral(" K-516LT - Радио - Радио 1 - Выход гарнитуры")), 0x1000);
+    QCOMPARE(w->windows().map().value(QStringLiteral(" K-516LT - Радио - Радио 1 - Выход гарнитуры")), 0x1000);
 }
 
 void TestDevTrees::radioTree_data()
@@ -283,11 +282,11 @@ void TestDevTrees::radioTree_data()
 void TestDevTrees::radioTree()
 {
     QFETCH(int, level);
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     TEngineWatch watch(w);
     QSignalSpy termCh(w, &TK526::setTermCh);
     const TTermFile t = terminalImage();
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     QCOMPARE(dump(*w, w->termTree()), radioGolden(level));
     QVERIFY(w->dock(TK526::DockRad)->isVisible());
     QCOMPARE(countEnding(logLines(*w), QStringLiteral("Загружена конфигурация терминала управления радиостанциями")), 1);
@@ -316,8 +315,8 @@ void TestDevTrees::titles()
 {
     const TDevFile img = controllerImage(true);
     w->conn(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    const QMap<QString, int> &m = w->windowMap();
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    const QMap<QString, int> &m = w->windows().map();
     QCOMPARE(m.value(QStringLiteral(" K-516NT - Сеть - IP Канал 3")), 0x702);
     QCOMPARE(m.value(QStringLiteral(" K-516NT - Задачи - Прочитать")), 0x2000100);
     QCOMPARE(m.value(QStringLiteral(" K-516NT - Статистика - IP Канал 8")), 0x1807);
@@ -329,9 +328,9 @@ void TestDevTrees::titles()
         QVERIFY2(fixed || it.key().startsWith(QStringLiteral(" K-516NT - ")), qPrintable(it.key()));
     }
     const TTermFile t = terminalImage();
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
-    QCOMPARE(w->windowMap().value(QStringLiteral(" Радиостанции - Аудио вход")), 0x1000D00);
-    QCOMPARE(w->windowMap().value(QStringLiteral(" Радиостанции - Сеть - IP канал 1")), 0x1000700);
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    QCOMPARE(w->windows().map().value(QStringLiteral(" Радиостанции - Аудио вход")), 0x1000D00);
+    QCOMPARE(w->windows().map().value(QStringLiteral(" Радиостанции - Сеть - IP канал 1")), 0x1000700);
 }
 
 void TestDevTrees::taskItems_data()
@@ -375,11 +374,11 @@ void TestDevTrees::taskItems()
     QFETCH(bool, loaded);
     QFETCH(int, level);
     QFETCH(QStringList, leaves);
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     w->conn(link);
     if (loaded) {
         const TDevFile img = controllerImage(true);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     }
     QTreeWidgetItem *tasks = w->devTree()->topLevelItem(0);
     QCOMPARE(tasks->text(0), QStringLiteral("Задачи"));
@@ -393,15 +392,15 @@ void TestDevTrees::taskItems()
     // Every leaf is registered under the dock title.
     const QString root = w->dock(TK526::DockDev)->windowTitle();
     for (const QString &l : leaves)
-        QVERIFY(w->windowMap().contains(root + QStringLiteral(" - Задачи - ") + l));
+        QVERIFY(w->windows().map().contains(root + QStringLiteral(" - Задачи - ") + l));
 }
 
 void TestDevTrees::clearTreeClosesWindows()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     const QString title = QStringLiteral(" K-516NT - Сеть - IP Канал 3");
-    QVERIFY(w->windowMap().contains(title));
+    QVERIFY(w->windows().map().contains(title));
     quint8 rec[166] = {};
     auto *win = new WDevNetNt(w, rec, 2, 1);
     QSignalSpy closed(win, SIGNAL(reqClose(QString,bool)));
@@ -416,23 +415,23 @@ void TestDevTrees::clearTreeClosesWindows()
     other->show();
     QPointer<QMdiSubWindow> otherGuard(other);
 
-    w->clearTree(w->devTree());
+    w->windows().clearTree(w->devTree());
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(closed.count(), 0);
     QVERIFY(!otherGuard.isNull());
     QCOMPARE(w->devTree()->topLevelItemCount(), 0);
-    QCOMPARE(w->windowMap().size(), 3);   // only the fixed entries
+    QCOMPARE(w->windows().map().size(), 3);   // only the fixed entries
     delete otherGuard.data();
 }
 
 void TestDevTrees::linkChangeRebuildsOnlyTasks()
 {
-    w->setLevel(2);
+    w->serviceLevel().setLevel(2);
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->conn(true);
     const QString title = QStringLiteral(" K-516NT - Задачи - Загрузить MCU ПО");
-    QVERIFY(w->windowMap().contains(title));
+    QVERIFY(w->windows().map().contains(title));
     auto *task = w->mdiArea()->addSubWindow(new QWidget);
     task->setAttribute(Qt::WA_DeleteOnClose);
     task->setWindowTitle(title);
@@ -450,26 +449,26 @@ void TestDevTrees::linkChangeRebuildsOnlyTasks()
     QCoreApplication::processEvents();
     QVERIFY(!taskGuard.isNull());        // the task window stays open
     QVERIFY(!chGuard.isNull());
-    QVERIFY(!w->windowMap().contains(title));
+    QVERIFY(!w->windows().map().contains(title));
     QCOMPARE(w->devTree()->topLevelItem(1), net);   // the rest of the tree is the same
     w->conn(true);
-    QVERIFY(w->windowMap().contains(title));         // registered again
-    QCOMPARE(w->windowMap().value(title), 0x2000300);
+    QVERIFY(w->windows().map().contains(title));         // registered again
+    QCOMPARE(w->windows().map().value(title), 0x2000300);
     // Closing the configuration at level 2 with the link up.
-    w->closeDevConfig();
+    w->documents().closeDevConfig();
 }
 
 void TestDevTrees::levelOneToFive()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     const TTermFile t = terminalImage();
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     TEngineWatch watch(w);
     w->logView()->clear();
     w->dock(TK526::DockDev)->hide();
-    w->setLevel(5);
-    QCOMPARE(w->level(), 5);
+    w->serviceLevel().setLevel(5);
+    QCOMPARE(w->serviceLevel().level(), 5);
     const QStringList lines = logLines(*w);
     QCOMPARE(countEnding(lines, QStringLiteral("Загружена конфигурация контроллера K-516NT")), 2);
     QCOMPARE(countEnding(lines, QStringLiteral("Загружена конфигурация терминала управления радиостанциями")), 1);
@@ -485,11 +484,11 @@ void TestDevTrees::levelOneToFive()
 
 void TestDevTrees::levelFiveToFour()
 {
-    w->setLevel(5);
+    w->serviceLevel().setLevel(5);
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     const QString trace = QStringLiteral(" K-516NT - Монитор - Трассировка");
-    QCOMPARE(w->windowMap().value(trace), 0x1C00);
+    QCOMPARE(w->windows().map().value(trace), 0x1C00);
     auto *win = new WTrace(w, w->devFifos().fifo(4));
     QSignalSpy closed(win, SIGNAL(reqClose(QString,bool)));
     QMdiSubWindow *sub = w->mdiArea()->addSubWindow(win);
@@ -497,23 +496,23 @@ void TestDevTrees::levelFiveToFour()
     sub->setWindowTitle(trace);
     sub->show();
     QPointer<QMdiSubWindow> guard(sub);
-    w->setLevel(4);
+    w->serviceLevel().setLevel(4);
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(closed.count(), 0);
-    QVERIFY(!w->windowMap().contains(trace));
+    QVERIFY(!w->windows().map().contains(trace));
     QCOMPARE(w->devTree()->topLevelItem(0)->childCount(), 0);   // no "Загрузить DSP ПО"
 }
 
 void TestDevTrees::levelNineWithoutLink()
 {
     for (int level : {9, 3}) {
-        w->setLevel(level);
+        w->serviceLevel().setLevel(level);
         QTreeWidgetItem *tasks = w->devTree()->topLevelItem(0);
         if (level == 9) {
             QCOMPARE(tasks->childCount(), 1);
             QCOMPARE(tasks->child(0)->text(0), QStringLiteral("Загрузить DSP ПО"));
             QVERIFY(w->action(TK526::ActFirmware)->isEnabled());
-            QCOMPARE(w->windowMap().value(QStringLiteral(" Контроллер - Задачи - Загрузить DSP ПО")), 0x2000200);
+            QCOMPARE(w->windows().map().value(QStringLiteral(" Контроллер - Задачи - Загрузить DSP ПО")), 0x2000200);
         } else {
             QCOMPARE(tasks->childCount(), 0);
             QVERIFY(!w->action(TK526::ActFirmware)->isEnabled());
@@ -526,13 +525,13 @@ void TestDevTrees::userMode()
     QAction *user = w->action(TK526::ActUser);
     user->trigger();               // at level 1: stays checked, nothing else
     QVERIFY(user->isChecked());
-    QCOMPARE(w->level(), 1);
+    QCOMPARE(w->serviceLevel().level(), 1);
     QCOMPARE(w->termPanel()->level(), 1);
-    w->setLevel(7);
+    w->serviceLevel().setLevel(7);
     QCOMPARE(w->termPanel()->level(), 7);
     QVERIFY(!user->isChecked());
     user->trigger();
-    QCOMPARE(w->level(), 1);
+    QCOMPARE(w->serviceLevel().level(), 1);
     QVERIFY(user->isChecked());
     QCOMPARE(w->termPanel()->level(), 1);
 }
@@ -540,10 +539,10 @@ void TestDevTrees::userMode()
 void TestDevTrees::sameLevelDoesNothing()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->logView()->clear();
     QTreeWidgetItem *first = w->devTree()->topLevelItem(1);
-    w->setLevel(1);
+    w->serviceLevel().setLevel(1);
     QVERIFY(w->logView()->toPlainText().isEmpty());
     QCOMPARE(w->devTree()->topLevelItem(1), first);
     QCOMPARE(w->termPanel()->level(), 1);

@@ -26,7 +26,8 @@
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
-#include "app/TWinTable.h"
+#include "app/TWinNum.h"
+#include "app/TWindowTable.h"
 #include "link/TCrc16.h"
 #include "link/TDevBoard.h"
 #include "link/TDevFlashForm.h"
@@ -51,7 +52,6 @@
 #include "controller/network/WDevNetNtAddr.h"
 #include "app/WService.h"
 #include "controller/registers/WMac.h"
-#include "standins/TStandInLog.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "controller/reports/WDevReportGeneral.h"
@@ -129,7 +129,7 @@ bool logHas(TK526 &w, const QString &text)
 template <class T>
 T *windowOf(TK526 &w, const QString &title)
 {
-    QMdiSubWindow *s = w.findWindow(title);
+    QMdiSubWindow *s = w.windows().find(title);
     if (!s)
         return nullptr;
     if (auto *t = qobject_cast<T *>(s))
@@ -188,8 +188,6 @@ private slots:
     void init();
     void cleanup();
 
-    void table_data();
-    void table();
     void openByItem();
     void openRegisterEditor();
     void openReportWindow();
@@ -247,97 +245,6 @@ void TestDispatch::cleanup()
     QCOMPARE(warnings, QStringList());
 }
 
-void TestDispatch::table_data()
-{
-    QTest::addColumn<bool>("nt");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("opens");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("offset2");
-    QTest::addColumn<int>("passed");
-    QTest::addColumn<int>("fifo");
-    struct Row
-    {
-        const char *name;
-        bool nt;
-        int id, index;
-        bool opens;
-        int offset, offset2, passed, fifo;
-    };
-    const Row rows[] = {
-        {"NT write", true, 4, 0, true, 0, -1, 0, -1},
-        {"LT identity load", false, 5, 0, true, 2218, -1, 0, -1},
-        {"NT ARP", true, 6, 0, true, 2128, -1, 0, -1},
-        {"LT ARP", false, 6, 0, false, 0, 0, 0, 0},
-        {"NT channel 3", true, 7, 2, true, 1132, -1, 2, -1},
-        {"LT channel 8", false, 7, 7, true, 1116, -1, 7, -1},
-        {"NT channel 9", true, 7, 8, false, 0, 0, 0, 0},
-        {"NT switch", true, 8, 0, true, 800, -1, 0, -1},
-        {"LT switch", false, 8, 0, true, 780, -1, 0, -1},
-        {"NT MAC", true, 9, 0, true, 2130, -1, 0, -1},
-        {"LT MAC", false, 9, 0, true, 1164, -1, 0, -1},
-        {"NT PHY", true, 10, 0, true, 2154, -1, 0, -1},
-        {"LT PHY", false, 10, 0, true, 1188, -1, 0, -1},
-        {"NT codec", true, 11, 0, true, 570, -1, 0, -1},
-        {"LT codec", false, 11, 0, true, 566, -1, 0, -1},
-        {"NT port 2", true, 12, 1, true, 306, -1, 1, -1},
-        {"LT port 2", false, 12, 1, true, 304, -1, 1, -1},
-        {"NT input 2", true, 13, 1, true, 628, -1, 1, -1},
-        {"LT input 1", false, 13, 0, true, 606, -1, 0, -1},
-        {"NT input 3", true, 13, 2, false, 0, 0, 0, 0},
-        {"NT output 2", true, 14, 1, true, 656, -1, 1, -1},
-        {"LT output of port 1", false, 14, 0, true, 662, -1, 2, -1},
-        {"LT output of port 2", false, 14, 1, true, 652, -1, 1, -1},
-        {"LT output index 2", false, 14, 2, false, 0, 0, 0, 0},
-        {"LT amplifier", false, 15, 0, true, 702, -1, 0, -1},
-        {"NT amplifier", true, 15, 0, false, 0, 0, 0, 0},
-        {"LT headset", false, 16, 0, true, 642, -1, 0, -1},
-        {"LT headset index 1", false, 16, 1, false, 0, 0, 0, 0},
-        {"NT headset", true, 16, 0, false, 0, 0, 0, 0},
-        {"NT encoder 2", true, 17, 1, true, 722, -1, 1, -1},
-        {"NT back encoder 1", true, 18, 0, true, 732, -1, 0, -1},
-        {"LT back encoder", false, 18, 0, false, 0, 0, 0, 0},
-        {"NT decoder 8", true, 19, 7, true, 794, -1, 7, -1},
-        {"LT decoder 1", false, 19, 0, true, 732, -1, 0, -1},
-        {"NT recoder", true, 20, 0, true, 706, 686, 0, -1},
-        {"LT recoder", false, 20, 0, true, 706, 682, 0, -1},
-        {"general report", true, 21, 0, true, -1, -1, 0, 5},
-        {"port report 2", false, 22, 1, true, -1, -1, 1, 7},
-        {"network report", true, 23, 0, true, -1, -1, 0, 8},
-        {"channel report 8", true, 24, 7, true, -1, -1, 7, 16},
-        {"monitor 4", true, 25, 3, true, -1, -1, 3, 3},
-        {"monitor 5", true, 25, 4, false, 0, 0, 0, 0},
-        {"trace", false, 28, 0, true, -1, -1, 0, 4},
-        {"identity", true, 31, 0, true, 2218, -1, 0, -1},
-        {"id 26", true, 26, 0, false, 0, 0, 0, 0},
-        {"id 3", true, 3, 0, false, 0, 0, 0, 0},
-        {"id 0", false, 0, 0, false, 0, 0, 0, 0},
-    };
-    for (const Row &r : rows)
-        QTest::newRow(r.name) << r.nt << r.id << r.index << r.opens << r.offset << r.offset2 << r.passed << r.fifo;
-}
-
-void TestDispatch::table()
-{
-    QFETCH(bool, nt);
-    QFETCH(int, id);
-    QFETCH(int, index);
-    QFETCH(bool, opens);
-    QFETCH(int, offset);
-    QFETCH(int, offset2);
-    QFETCH(int, passed);
-    QFETCH(int, fifo);
-    TWinPart p;
-    QCOMPARE(TWinTable::controller(nt, quint16(id), quint8(index), &p), opens);
-    if (!opens)
-        return;
-    QCOMPARE(p.offset, offset);
-    QCOMPARE(p.offset2, offset2);
-    QCOMPARE(p.index, passed);
-    QCOMPARE(p.fifo, fifo);
-}
-
 void TestDispatch::openByItem()
 {
     TScriptedDialogs dialogs;
@@ -351,7 +258,7 @@ void TestDispatch::openByItem()
         const quint8 bytes[4] = {0x01, 0x0A, quint8(ch + 1), 0x02};
         std::memcpy(own, bytes, 4);
     }
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     QTreeWidgetItem *item = findItem(w->devTree(), {"Сеть", "IP Канал 3"});
     QVERIFY(item);
     w->openItem(item, 1);    // column 1: nothing
@@ -380,7 +287,7 @@ void TestDispatch::openByItem()
     addr->xcmpPort->setValue(4242);
     win->Save();
     QTRY_VERIFY(guard.isNull());
-    const quint8 *rec = reinterpret_cast<const quint8 *>(&w->devImage()) + 800 + 166 * 2;
+    const quint8 *rec = reinterpret_cast<const quint8 *>(&w->documents().devImage()) + 800 + 166 * 2;
     QCOMPARE(int(rec[10] | rec[11] << 8), 4242);
     QCOMPARE(int(rec[6]), 0x01);
     QCOMPARE(int(rec[8]), 0x03);
@@ -390,15 +297,15 @@ void TestDispatch::openByItem()
 void TestDispatch::openRegisterEditor()
 {
     const TDevFile img = controllerImage(false);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    w->setLevel(10);
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->serviceLevel().setLevel(10);
     // Built over the LT MAC block: what it shows and saves is at 1164.
-    quint8 *block = reinterpret_cast<quint8 *>(&w->devImage()) + 1164;
+    quint8 *block = reinterpret_cast<quint8 *>(&w->documents().devImage()) + 1164;
     block[0] = 0x0B;
     block[1] = 0x0A;
     w->winOpen(0x900);
     const QString title = QStringLiteral(" K-516LT - Сеть - MAC");
-    QMdiSubWindow *sub = w->findWindow(title);
+    QMdiSubWindow *sub = w->windows().find(title);
     QVERIFY(sub);
     auto *mac = qobject_cast<WMac *>(sub->widget());
     QVERIFY(mac);   // a plain widget wrapped in its own sub-window
@@ -422,7 +329,7 @@ void TestDispatch::openRegisterEditor()
 void TestDispatch::openReportWindow()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(0x1500);
     auto *rep = windowOf<WDevReportGeneral>(*w, QStringLiteral(" K-516NT - Статистика - Общая"));
     QVERIFY(rep);
@@ -437,7 +344,7 @@ void TestDispatch::openNothing()
 {
     // No configuration (edition of an empty header is LT): LT-only checks apply.
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     TLinkProbe probe(w->link());
     QVERIFY(probe.waitIdle());
     probe.events.clear();
@@ -482,7 +389,7 @@ void TestDispatch::levelReachesLink()
     linkIdle();
     w->link()->setPause([](int) {});
     const TDevFile img = controllerImage(true, 0x21);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     TScriptedDialogs dialogs;
     dialogs.execActions.append([code](QDialog *d) {
         auto *s = qobject_cast<WService *>(d);
@@ -492,15 +399,15 @@ void TestDispatch::levelReachesLink()
     });
     w->service();
     if (level == 1) {
-        QCOMPARE(w->level(), 10);
+        QCOMPARE(w->serviceLevel().level(), 10);
         w->user();
     }
-    QCOMPARE(w->level(), level);
+    QCOMPARE(w->serviceLevel().level(), level);
     TLinkProbe probe(w->link());
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
-    w->winOpen(TK526::winNumber(0, 4, 0));
-    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Задачи - Записать")));
+    w->winOpen(TWinNum::encode(0, 4, 0));
+    QVERIFY(w->windows().find(QStringLiteral(" K-516NT - Задачи - Записать")));
     QTRY_VERIFY_WITH_TIMEOUT(probe.events.contains(QStringLiteral("Stp3"))
                                  || probe.events.contains(QStringLiteral("Err3")), 20000);
     QCOMPARE(probe.events.contains(QStringLiteral("Stp3")), runs);
@@ -548,7 +455,7 @@ void TestDispatch::dspImageLimit()
     TSimUsb::bus().plug(&ctl);
     linkIdle();
     w->link()->setPause([](int) {});
-    w->setLevel(2);
+    w->serviceLevel().setLevel(2);
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
     QTemporaryDir dir;
@@ -567,7 +474,7 @@ void TestDispatch::dspImageLimit()
         QCOMPARE(dialogs.warnings().size(), 1);
         QVERIFY(dialogs.warnings().at(0).contains(rom));
         QVERIFY(dialogs.warnings().at(0).contains(QStringLiteral("0x60000")));
-        QVERIFY(!w->findWindow(title));
+        QVERIFY(!w->windows().find(title));
         QCoreApplication::processEvents();
         QCOMPARE(ctl.commands().size(), 0);
         QCOMPARE(flash.programs(), 0);
@@ -610,14 +517,14 @@ void TestDispatch::readAndAboutActions()
 void TestDispatch::closeUnregisteredIgnored()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(0x702);
     auto *win = windowOf<WDevNetNt>(*w, QStringLiteral(" K-516NT - Сеть - IP Канал 3"));
     QVERIFY(win);
     win->setWindowTitle(QStringLiteral(" K-516NT - Сеть - Чужое"));
     emit win->reqClose(win->windowTitle(), true);
     QCoreApplication::processEvents();
-    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Сеть - Чужое")));
+    QVERIFY(w->windows().find(QStringLiteral(" K-516NT - Сеть - Чужое")));
     // After the link goes down a read task's title is no longer registered.
     w->conn(true);
     w->winOpen(0x2000100);
@@ -626,7 +533,7 @@ void TestDispatch::closeUnregisteredIgnored()
     w->conn(false);
     emit task->reqClose(task->windowTitle(), false);
     QCoreApplication::processEvents();
-    QVERIFY(w->findWindow(QStringLiteral(" K-516NT - Задачи - Прочитать")));
+    QVERIFY(w->windows().find(QStringLiteral(" K-516NT - Задачи - Прочитать")));
 }
 
 void TestDispatch::closeHandlersTerminal()
@@ -636,7 +543,7 @@ void TestDispatch::closeHandlersTerminal()
     std::memset(&t, 0, sizeof t);
     delete new WTermNetCfg(nullptr, &t.net[3], 3, 0);   // valid settings, channel enabled
     t.out[5].frames = 4;
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     auto *net = w->netEngine();
     auto *aud = w->audEngine();
     auto *term = w->termPanel();
@@ -668,7 +575,7 @@ void TestDispatch::closeHandlersTerminal()
     QVERIFY(dialogs.warnings().isEmpty());
     QCOMPARE(watch.names(), QStringList{QStringLiteral("setCfg3")});
     QCOMPARE(watch.calls.at(0).name, QStringLiteral("Пульт 4"));
-    QCOMPARE(std::memcmp(&net->channel(3).cfg, &w->termImage().net[3], sizeof(TTermNetCfg)), 0);
+    QCOMPARE(std::memcmp(&net->channel(3).cfg, &w->documents().termImage().net[3], sizeof(TTermNetCfg)), 0);
     QCOMPARE(termCh.size(), 1);
     QCOMPARE(termCh.at(0).at(0).value<quint8>(), quint8(3));
     QCOMPARE(termCh.at(0).at(1).toBool(), true);
@@ -677,7 +584,7 @@ void TestDispatch::closeHandlersTerminal()
 
     watch.calls.clear();
     w->winOpen(0x1000D00);
-    auto *inp = w->findWindow(QStringLiteral(" Радиостанции - Аудио вход"));
+    auto *inp = w->windows().find(QStringLiteral(" Радиостанции - Аудио вход"));
     QVERIFY(qobject_cast<WAudInp *>(inp));
     QBuffer source;
     QVERIFY(source.open(QIODevice::ReadOnly));
@@ -686,7 +593,7 @@ void TestDispatch::closeHandlersTerminal()
     QTRY_COMPARE(watch.names(), QStringList{QStringLiteral("setInpCfg-1")});
     QVERIFY(!aud->hasInput());      // the engine reopened its input with the new settings
     w->winOpen(0x1000E05);
-    auto *out = qobject_cast<WAudOut *>(w->findWindow(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
+    auto *out = qobject_cast<WAudOut *>(w->windows().find(QStringLiteral(" Радиостанции - Аудио выход - Декодер 6")));
     QVERIFY(out);
     QCOMPARE(TEngineWatch::outputLimit(aud, 5), 4);
     auto *buffer = out->findChild<QSpinBox *>(QStringLiteral("buffer"));
@@ -694,7 +601,7 @@ void TestDispatch::closeHandlersTerminal()
     buffer->setValue(160);
     QMetaObject::invokeMethod(out, "Save");
     QTRY_COMPARE(watch.names(), (QStringList{QStringLiteral("setInpCfg-1"), QStringLiteral("setOutCfg5")}));
-    QCOMPARE(w->termImage().out[5].frames, quint16(8));
+    QCOMPARE(w->documents().termImage().out[5].frames, quint16(8));
     QCOMPARE(TEngineWatch::outputLimit(aud, 5), 8);
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
 }
@@ -704,7 +611,7 @@ void TestDispatch::terminalReportWindow()
     TNetTestSetup setup;
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     auto *net = w->netEngine();
     auto *aud = w->audEngine();
     w->winOpen(0x1001702);
@@ -772,21 +679,21 @@ void TestDispatch::everyWindowCloses()
     // close handlers (cleanup() checks that no connection by signature failed
     // on the way).
     TScriptedDialogs dialogs;
-    w->setLevel(10);
+    w->serviceLevel().setLevel(10);
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     for (bool nt : {true, false}) {
         const TDevFile img = controllerImage(nt);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         QStringList missing;
-        const QMap<QString, int> map = w->windowMap();
+        const QMap<QString, int> map = w->windows().map();
         for (auto it = map.begin(); it != map.end(); ++it) {
             const int kind = it.value() >> 24, id = it.value() >> 8 & 0xFFFF;
             if ((kind == 2 && id != 31) || (kind == 0 && (id == 4 || id == 5)))
                 continue;   // transfer tasks: they post requests to the link; tested on their own
             w->winOpen(it.value());
-            QMdiSubWindow *sub = w->findWindow(it.key());
+            QMdiSubWindow *sub = w->windows().find(it.key());
             if (!sub) {
                 missing << it.key();
                 continue;
@@ -818,11 +725,11 @@ void TestDispatch::closeHandlersStatus()
     QFETCH(bool, saved);
     QFETCH(QString, status);
     const TDevFile img = controllerImage(true);
-    w->setLevel(10);
+    w->serviceLevel().setLevel(10);
     w->conn(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(num);
-    QMdiSubWindow *sub = w->findWindow(title);
+    QMdiSubWindow *sub = w->windows().find(title);
     QVERIFY(sub);
     QPointer<QMdiSubWindow> guard(sub);
     QMetaObject::invokeMethod(sub, "reqClose", Q_ARG(QString, title), Q_ARG(bool, saved));
@@ -833,7 +740,7 @@ void TestDispatch::closeHandlersStatus()
 void TestDispatch::closeReportsDisconnect()
 {
     const TDevFile img = controllerImage(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(0x1700);     // network report: disconnected from the link on close
     w->winOpen(0x1500);     // general report: no such handler
     auto *netRep = windowOf<WDevReportNet>(*w, QStringLiteral(" K-516NT - Статистика - Сеть"));
@@ -862,16 +769,16 @@ void TestDispatch::firmware()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3000, '\x5a'));
     }
-    w->setLevel(2);
+    w->serviceLevel().setLevel(2);
     // Cancelled dialog: nothing.
-    QVERIFY(!w->openWinTskDsp());
+    QVERIFY(!w->dispatcher().openWinTskDsp());
     QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("open"));
     QCOMPARE(dialogs.boxes.at(0).title, QStringLiteral("Открыть файл"));
     QCOMPARE(dialogs.boxes.at(0).buttons.at(1), QStringLiteral("ПО DSP контроллера (*.rom);;Все файлы (*.*)"));
     // A file that cannot be opened.
     const QString missing = dir.filePath(QStringLiteral("missing.rom"));
     dialogs.fileNames = QStringList{missing};
-    QVERIFY(!w->openWinTskDsp());
+    QVERIFY(!w->dispatcher().openWinTskDsp());
     QCOMPARE(dialogs.warnings(), QStringList{QStringLiteral("Файл ") + missing + QStringLiteral(" не удалось открыть.")});
     QCOMPARE(dialogs.boxes.last().title, w->windowTitle());
     // Not connected: the boot-mode load, through the Load firmware action.
@@ -881,17 +788,17 @@ void TestDispatch::firmware()
     // MCU without a link: the file is read, nothing opens, nothing is said.
     dialogs.boxes.clear();
     dialogs.fileNames = QStringList{rom};
-    QVERIFY(!w->openWinTskMcu());
+    QVERIFY(!w->dispatcher().openWinTskMcu());
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes.at(0).buttons.at(1), QStringLiteral("ПО MCU контроллера (*.bin);;Все файлы (*.*)"));
     // Connected: the normal DSP load and the MCU load.
     w->conn(true);
     dialogs.fileNames = QStringList{rom};
-    QWidget *dsp = w->openWinTskDsp();
+    QWidget *dsp = w->dispatcher().openWinTskDsp();
     QVERIFY(qobject_cast<WDevTaskDsp *>(dsp));
     delete dsp;
     dialogs.fileNames = QStringList{rom};
-    QWidget *mcu = w->openWinTskMcu();
+    QWidget *mcu = w->dispatcher().openWinTskMcu();
     QVERIFY(qobject_cast<WDevTaskMcu *>(mcu));
     delete mcu;
 }
@@ -916,19 +823,19 @@ void TestDispatch::takeOver()
         dialogs.answers = {answer};
     if (loaded) {
         const TDevFile old = controllerImage(false, 0x11);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     }
     w->conn(true);
     w->winOpen(0x2000100);
     const QString title = w->dock(TK526::DockDev)->windowTitle() + QStringLiteral(" - Задачи - Прочитать");
-    QMdiSubWindow *task = w->findWindow(title);
+    QMdiSubWindow *task = w->windows().find(title);
     QVERIFY(qobject_cast<WDevTaskRead *>(task));
     TCloseCounter counter;
     task->installEventFilter(&counter);
     QPointer<QMdiSubWindow> guard(task);
     w->dock(TK526::DockDev)->hide();
     const TDevFile read = controllerImage(true, 0x22);
-    std::memcpy(&w->readImage(), &read, sizeof read);
+    std::memcpy(&w->documents().readImage(), &read, sizeof read);
     emit static_cast<WDevTask *>(task)->reqClose(title, true);
     QCOMPARE(counter.closes, 1);     // closed once, whatever closed it
     QTRY_VERIFY(guard.isNull());
@@ -938,13 +845,13 @@ void TestDispatch::takeOver()
         QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Заменить текущую конфигурацию контроллера"));
         QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"&Да", "&Нет"}));
     }
-    QVERIFY(w->devLoaded());
-    QCOMPARE(w->devImage().payload[100], taken ? quint8(0x22) : quint8(0x11));
-    QCOMPARE(w->header().edition(), taken ? 1 : 0);
+    QVERIFY(w->documents().devLoaded());
+    QCOMPARE(w->documents().devImage().payload[100], taken ? quint8(0x22) : quint8(0x11));
+    QCOMPARE(w->documents().header().edition(), taken ? 1 : 0);
     if (taken) {
         QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
         QVERIFY(w->dock(TK526::DockDev)->isVisible());
-        QVERIFY(w->devFileName().isEmpty());
+        QVERIFY(w->documents().fileName(true).isEmpty());
     }
 }
 
@@ -971,8 +878,8 @@ void TestDispatch::takeOverThroughTheLink()
     QVERIFY(task);
     QPointer<WDevTaskRead> guard(task);
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
-    QVERIFY(w->devLoaded());
-    QCOMPARE(w->devImage().payload[100], quint8(0x33));
+    QVERIFY(w->documents().devLoaded());
+    QCOMPARE(w->documents().devImage().payload[100], quint8(0x33));
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), QStringLiteral(" K-516NT"));
     QVERIFY(logHas(*w, QStringLiteral("Загружена конфигурация контроллера K-516NT")));
     QVERIFY(findItem(w->devTree(), {"Задачи", "Записать"}));
@@ -995,8 +902,7 @@ void TestDispatch::newControllerConfig()
     TScriptedDialogs dialogs;
     // A configuration of the other edition is replaced.
     const TDevFile old = controllerImage(!nt, 0x44);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
-    TStandInLog::clear();
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     dialogs.answers = {0};
     dialogs.execActions.append([nt](QDialog *d) {
         auto *dlg = qobject_cast<WDevNew *>(d);
@@ -1005,12 +911,10 @@ void TestDispatch::newControllerConfig()
         return dlg->result();
     });
     w->create();
-    QVERIFY(w->devLoaded());
-    QCOMPARE(w->header().edition(), nt ? 1 : 0);
-    QCOMPARE(w->devImage().payload[100], quint8(0));
-    const quint8 *img = reinterpret_cast<const quint8 *>(&w->devImage());
-    // Every level-0 window is a real one: no stand-in is built.
-    QCOMPARE(TStandInLog::classes(), QStringList());
+    QVERIFY(w->documents().devLoaded());
+    QCOMPARE(w->documents().header().edition(), nt ? 1 : 0);
+    QCOMPARE(w->documents().devImage().payload[100], quint8(0));
+    const quint8 *img = reinterpret_cast<const quint8 *>(&w->documents().devImage());
     // The register editors' blocks, word by word (output block 4 is the
     // recorder window's to rewrite afterwards).
     const char *Codec = "0000 0180 0200 6500 6600 0420 051E 0600 0B01 0391 070A 08C0 0940 0CD0 25C0 2616 "
@@ -1081,11 +985,11 @@ void TestDispatch::newControllerConfig()
         net += QByteArray::fromHex("7800");
     QCOMPARE(bytes(nt ? 800 : 780, net.size()).toHex(' '), net.toHex(' '));
     // The identity window wrote the default block: the maker's MAC prefix.
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->devImage().board.mac), 4), devMacPrefix());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->documents().devImage().board.mac), 4), devMacPrefix());
     QVERIFY(logHas(*w, nt ? QStringLiteral("Создана новая конфигурация контроллера K-516NT")
                           : QStringLiteral("Создана новая конфигурация контроллера K-516LT")));
     QCOMPARE(w->dock(TK526::DockDev)->windowTitle(), nt ? QStringLiteral(" K-516NT") : QStringLiteral(" K-516LT"));
-    QVERIFY(w->devFileName().isEmpty());
+    QVERIFY(w->documents().fileName(true).isEmpty());
     // Written to a file, it passes the reader.
     QTemporaryDir dir;
     dialogs.fileNames = QStringList{dir.filePath(QStringLiteral("new.kcd"))};
@@ -1095,7 +999,7 @@ void TestDispatch::newControllerConfig()
     QCOMPARE(f.size(), qint64(TDevFile_Size));
     f.close();
     TK526 other;
-    QVERIFY(other.readConfigFile(dir.filePath(QStringLiteral("new.kcd"))));
+    QVERIFY(other.documents().read(dir.filePath(QStringLiteral("new.kcd")), false));
     QVERIFY(dialogs.warnings().isEmpty());
 }
 
@@ -1117,7 +1021,7 @@ void TestDispatch::newTerminalConfig()
     QCOMPARE(netDefault[0].ctrlIp, TNetTestSetup::loopback());
 
     // At every settings signal: which records already hold their defaults.
-    const TTermFile &img = w->termImage();
+    const TTermFile &img = w->documents().termImage();
     QStringList seen;
     auto snap = [&] { seen << holdsDefaults(img, netDefault, outDefault, inpDefault); };
     connect(w, &TK526::setNetCfg, this, snap);
@@ -1126,9 +1030,9 @@ void TestDispatch::newTerminalConfig()
     TEngineWatch watch(w);
     dialogs.answers = {1};
     w->create();
-    QVERIFY(w->termLoaded());
-    QCOMPARE(w->termImage().tag[0], quint8(0x30));
-    QCOMPARE(w->termImage().tag[1], quint8(0x04));
+    QVERIFY(w->documents().termLoaded());
+    QCOMPARE(w->documents().termImage().tag[0], quint8(0x30));
+    QCOMPARE(w->documents().termImage().tag[1], quint8(0x04));
     // Every window has written its defaults before the first record goes
     // to the engines, and each record goes once.
     QCOMPARE(seen.size(), 17);
@@ -1156,7 +1060,7 @@ void TestDispatch::newTerminalConfig()
     QCOMPARE(quint8(bytes.at(12)), quint8(0x30));
     QCOMPARE(quint8(bytes.at(13)), quint8(0x04));
     TK526 other;
-    QVERIFY(other.readConfigFile(dir.filePath(QStringLiteral("new.tcd"))));
+    QVERIFY(other.documents().read(dir.filePath(QStringLiteral("new.tcd")), false));
 }
 
 void TestDispatch::createQuestion()
@@ -1167,24 +1071,24 @@ void TestDispatch::createQuestion()
     QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Создать новую конфигурацию ?"));
     QCOMPARE(dialogs.boxes.at(0).buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
     QCOMPARE(dialogs.boxes.at(0).escape, 2);
-    QVERIFY(!w->termLoaded());
+    QVERIFY(!w->documents().termLoaded());
     // "Терминала" creates a terminal configuration.
     dialogs.answers = {1};
     w->create();
-    QVERIFY(w->termLoaded());
+    QVERIFY(w->documents().termLoaded());
     // A rejected model dialog leaves the controller configuration as it was.
     const TDevFile old = controllerImage(false, 0x55);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&old));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     dialogs.answers = {0};
     dialogs.execResults = {0};
     w->create();
-    QCOMPARE(w->devImage().payload[100], quint8(0x55));
+    QCOMPARE(w->documents().devImage().payload[100], quint8(0x55));
     // "Отмена" does nothing.
     dialogs.answers = {2};
     const int boxes = dialogs.boxes.size();
     w->create();
     QCOMPARE(dialogs.boxes.size(), boxes + 1);
-    QCOMPARE(w->devImage().payload[100], quint8(0x55));
+    QCOMPARE(w->documents().devImage().payload[100], quint8(0x55));
 }
 
 void TestDispatch::levelZeroWindowsSurviveTheirClose()
@@ -1192,7 +1096,7 @@ void TestDispatch::levelZeroWindowsSurviveTheirClose()
     // Built with level 0 a window closes itself inside its constructor and
     // is neither shown nor deleted: the caller deletes it.
     quint8 block[512] = {};
-    QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->header(), block, 0, false),
+    QList<QWidget *> built{new WDevNetNt(w, block, 0, 0), new WMac(w->link(), &w->documents().header(), block, 0, false),
                            new WDevRadioNt(w, block, 0, 0), new WDevRadioLt(w, block, 1, 0),
                            new WDevNtRecoder(w, block, block + 16, 0), new WDevLtRecoder(w, block, block + 16, 0),
                            new WDevDecoder(w, w->link(), block, 0, 0), new WDevLtEncoder(w, w->link(), block, 0, 0),

@@ -269,10 +269,10 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         titles << titleOf(item, dockTitle);
     QStringList problems;
     for (const QString &title : titles) {
-        if (!w->windowMap().contains(title))
+        if (!w->windows().map().contains(title))
             continue;
-        w->winOpen(w->windowMap().value(title));
-        QMdiSubWindow *sub = w->findWindow(title);
+        w->winOpen(w->windows().map().value(title));
+        QMdiSubWindow *sub = w->windows().find(title);
         if (!sub)
             continue;   // a firmware load whose file dialog was cancelled
         ++*opened;
@@ -291,7 +291,7 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         // The page set of every port mode of a port report, from a record
         // of that mode (the report runs without asking the link).
         if (auto *report = qobject_cast<WDevReportPort *>(sub)) {
-            const bool nt = w->devImage().ident.model & 1;
+            const bool nt = w->documents().devImage().ident.model & 1;
             const QSignalBlocker quiet(report->runButton());
             report->runButton()->setChecked(true);
             for (int mode = 0; mode <= (nt ? 4 : 2); ++mode) {
@@ -307,7 +307,7 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
             }
             report->runButton()->setChecked(false);
         }
-        w->closeWindow(title);
+        w->windows().close(title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return problems;
@@ -330,15 +330,15 @@ void TestGeometry::everyWindowFits()
     QFETCH(int, edition);
     QFETCH(int, level);
     TScriptedDialogs dialogs;   // firmware file dialogs cancelled
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     int opened = 0;
     QStringList problems;
     if (edition < 0) {
-        w->newTermConfig();
+        w->newConfig().newTermConfig();
         problems = openAll(w->termTree(), w->termTree()->parentWidget()->windowTitle(), &opened);
     } else {
         const TDevFile img = controllerImage(edition == 1);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         w->conn(true);   // the task items of a connected controller too
         problems = openAll(w->devTree(), w->devTree()->parentWidget()->windowTitle(), &opened);
     }

@@ -48,7 +48,6 @@
 #include "link/TDevThread.h"
 #include "link/TFifo.h"
 #include "link/TTermFifoBank.h"
-#include "standins/TStandInLog.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/registers/WMac.h"
 #include "terminal/panels/TTermGrp.h"
@@ -230,15 +229,15 @@ void TestMainWindow::windowFrame()
     QVERIFY(!w->windowIcon().isNull());
     QCOMPARE(w->minimumSize(), QSize(150, 200));
     QCOMPARE(w->size(), QSize(900, 600));
-    QCOMPARE(w->level(), 1);
+    QCOMPARE(w->serviceLevel().level(), 1);
     QVERIFY(!w->linkUp());
-    QCOMPARE(w->devImage().kind, quint32(TDevFile_KindNone));
-    QCOMPARE(w->readImage().kind, quint32(TDevFile_KindNone));
-    QCOMPARE(w->termImage().kind, quint32(TDevFile_KindNone));
+    QCOMPARE(w->documents().devImage().kind, quint32(TDevFile_KindNone));
+    QCOMPARE(w->documents().readImage().kind, quint32(TDevFile_KindNone));
+    QCOMPARE(w->documents().termImage().kind, quint32(TDevFile_KindNone));
     // The three fixed titles.
-    QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Прочитать")), 0x2000100);
-    QCOMPARE(w->windowMap().value(QStringLiteral("Задачи - Записать")), 0x400);
-    QCOMPARE(w->windowMap().value(QStringLiteral("О программе")), 0x2001F00);
+    QCOMPARE(w->windows().map().value(QStringLiteral("Задачи - Прочитать")), 0x2000100);
+    QCOMPARE(w->windows().map().value(QStringLiteral("Задачи - Записать")), 0x400);
+    QCOMPARE(w->windows().map().value(QStringLiteral("О программе")), 0x2001F00);
     // The engines are children of the main window; the dock was built with
     // the MDI area, both engines, the terminal bank and level 1.
     QVERIFY(w->netEngine() && w->audEngine());
@@ -662,7 +661,7 @@ void TestMainWindow::shutDownClosesWithoutHandlers()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     quint8 rec[166] = {};
     auto *net = new WDevNetNt(w, rec, 2, 1);
-    auto *mac = new WMac(w->link(), &w->header(), rec, 1, false);
+    auto *mac = new WMac(w->link(), &w->documents().header(), rec, 1, false);
     QSignalSpy netClose(net, SIGNAL(reqClose(QString,bool)));
     QSignalSpy macClose(mac, SIGNAL(reqClose(QString,bool)));
     QMdiSubWindow *s1 = w->mdiArea()->addSubWindow(net);
@@ -749,8 +748,8 @@ void TestMainWindow::serviceDialog()
 
     // Through the main window: an accepted code applies its level.
     enterCode(w, code);
-    QCOMPARE(w->level(), level ? level : 1);
-    QCOMPARE(w->action(TK526::ActUser)->isChecked(), w->level() == 1);
+    QCOMPARE(w->serviceLevel().level(), level ? level : 1);
+    QCOMPARE(w->action(TK526::ActUser)->isChecked(), w->serviceLevel().level() == 1);
 }
 
 void TestMainWindow::serviceDeliveredCodes()
@@ -801,7 +800,7 @@ void TestMainWindow::serviceCodesUserScopeGrantsNothing()
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
     enterCode(w, QStringLiteral("My_Own"));
-    QCOMPARE(w->level(), 1);
+    QCOMPARE(w->serviceLevel().level(), 1);
 }
 
 
@@ -833,12 +832,12 @@ void TestMainWindow::serviceCodesEnvironmentGrantsNothing()
     QVERIFY(QFileInfo(builtIn).isAbsolute());
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
     enterCode(w, QStringLiteral("My_Own"));
-    QCOMPARE(w->level(), 1);
+    QCOMPARE(w->serviceLevel().level(), 1);
     // The delivered codes still work.
     enterCode(w, QStringLiteral("Dorf_Lupinka"));
-    QCOMPARE(w->level(), 10);
+    QCOMPARE(w->serviceLevel().level(), 10);
     enterCode(w, QStringLiteral("Mabu_Kolndir"));
-    QCOMPARE(w->level(), 2);
+    QCOMPARE(w->serviceLevel().level(), 2);
     if (oldDirs.isNull())
         qunsetenv("XDG_CONFIG_DIRS");
     else
@@ -879,11 +878,11 @@ void TestMainWindow::serviceCodesOverrideTrusted()
                             + QStringLiteral(" не принят: изменять его может не только root");
     enterCode(w, QStringLiteral("Alfa_Bravo"));
     enterCode(w, QStringLiteral("Alfa_Bravo"));
-    QCOMPARE(w->level(), weakness == 0 ? 4 : 1);
+    QCOMPARE(w->serviceLevel().level(), weakness == 0 ? 4 : 1);
     QCOMPARE(logCount(w, refused), weakness == 0 ? 0 : 1);   // once, not at every dialog
     // Refused: the delivered table is in force.
     enterCode(w, QStringLiteral("Halibut_Zenorka"));
-    QCOMPARE(w->level(), weakness == 0 ? 4 : 6);
+    QCOMPARE(w->serviceLevel().level(), weakness == 0 ? 4 : 6);
     QVERIFY(QFile::setPermissions(folder, folderPerms));
 }
 
@@ -909,10 +908,10 @@ void TestMainWindow::realQuestions()
     QFETCH(QString, button);
     QFETCH(bool, kept);
     // The real message box (no scripted dialogs installed).
-    QVERIFY(w->termImage().kind == TDevFile_KindNone);
-    w->newTermConfig();
-    w->termImage().net[3].flags ^= 0x80;   // an unsaved edit
-    const QByteArray edited(reinterpret_cast<const char *>(&w->termImage()), sizeof(TTermFile));
+    QVERIFY(w->documents().termImage().kind == TDevFile_KindNone);
+    w->newConfig().newTermConfig();
+    w->documents().termImage().net[3].flags ^= 0x80;   // an unsaved edit
+    const QByteArray edited(reinterpret_cast<const char *>(&w->documents().termImage()), sizeof(TTermFile));
     QString text;
     QStringList buttons;
     whenModal<QMessageBox>([&](QMessageBox *box) {
@@ -927,9 +926,9 @@ void TestMainWindow::realQuestions()
         w->shut();
     QCOMPARE(text, create ? QStringLiteral("Создать новую конфигурацию ?") : QStringLiteral("Удалить конфигурацию ?"));
     QCOMPARE(buttons, (QStringList{"Контроллера", "Терминала", "Отмена"}));
-    const QByteArray now(reinterpret_cast<const char *>(&w->termImage()), sizeof(TTermFile));
+    const QByteArray now(reinterpret_cast<const char *>(&w->documents().termImage()), sizeof(TTermFile));
     QCOMPARE(now == edited, kept);
-    QCOMPARE(w->termLoaded(), kept || create);
+    QCOMPARE(w->documents().termLoaded(), kept || create);
 }
 
 void TestMainWindow::realServiceAndModelDialogs()
@@ -943,7 +942,7 @@ void TestMainWindow::realServiceAndModelDialogs()
         QTest::keyClick(d->code, Qt::Key_Return);
     });
     w->service();
-    QCOMPARE(w->level(), 4);
+    QCOMPARE(w->serviceLevel().level(), 4);
     QTRY_VERIFY(service.isNull());
     // "Контроллера" in the real question, then the model dialog: the NT
     // model chosen, Enter.
@@ -957,17 +956,17 @@ void TestMainWindow::realServiceAndModelDialogs()
         buttonOf(box, QStringLiteral("Контроллера"))->click();
     });
     w->create();
-    QVERIFY(w->devLoaded());
-    QCOMPARE(w->header().edition(), 1);
+    QVERIFY(w->documents().devLoaded());
+    QCOMPARE(w->documents().header().edition(), 1);
     QTRY_VERIFY(model.isNull());
     // Escape in the model dialog leaves the controller configuration alone.
-    w->devImage().payload[7] = 0x77;
+    w->documents().devImage().payload[7] = 0x77;
     whenModal<QMessageBox>([&](QMessageBox *box) {
         whenModal<WDevNew>([](WDevNew *d) { QTest::keyClick(d, Qt::Key_Escape); });
         buttonOf(box, QStringLiteral("Контроллера"))->click();
     });
     w->create();
-    QCOMPARE(w->devImage().payload[7], quint8(0x77));
+    QCOMPARE(w->documents().devImage().payload[7], quint8(0x77));
 }
 
 void TestMainWindow::newConfigDialog()
@@ -1086,8 +1085,8 @@ void TestMainWindow::screenshot()
     TDevFile img;
     devFileClear(img);
     TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(true);
-    w->setLevel(10);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->serviceLevel().setLevel(10);
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->devTree()->expandAll();
     w->winOpen(0x2001F00);
     QTest::qWait(50);
@@ -1095,7 +1094,7 @@ void TestMainWindow::screenshot()
     // A new terminal configuration with its channel settings, audio output
     // and channel report windows open.
     w->mdiArea()->closeAllSubWindows();
-    w->newTermConfig();
+    w->newConfig().newTermConfig();
     for (int num : {0x1000700, 0x1000E00, 0x1001700})
         w->winOpen(num);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 3);

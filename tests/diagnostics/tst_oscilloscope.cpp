@@ -438,13 +438,13 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         linkIdle();
         w->link()->setPause([](int) {});
         const TDevFile img = image(false);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         w->link()->reqLink();
         QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), Generous);
-        const QString title = w->windowMap().key(0x1902);
+        const QString title = w->windows().map().key(0x1902);
         QVERIFY(!title.isEmpty());
         w->winOpen(0x1902);
-        auto *scope = qobject_cast<WOscilloscope *>(w->findWindow(title));
+        auto *scope = qobject_cast<WOscilloscope *>(w->windows().find(title));
         QVERIFY(scope);
         QVERIFY(scope->btnRun->isEnabled());
         scope->btnRun->click();
@@ -452,7 +452,7 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         QTRY_VERIFY_WITH_TIMEOUT(scope->segments().size() >= 16, Generous);
         // A link-up report leaves it running.
         w->winOpen(0x1500);
-        QTRY_VERIFY_WITH_TIMEOUT(w->findWindow(w->windowMap().key(0x1500)), Generous);
+        QTRY_VERIFY_WITH_TIMEOUT(w->windows().find(w->windows().map().key(0x1500)), Generous);
         QCoreApplication::processEvents();
         QVERIFY(scope->btnRun->isChecked());
         // Stop, start, then "Закрыть": each ends with (11, 0, 2).
@@ -468,7 +468,7 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         QVERIFY(!w->devFifos().fifo(2)->IsRun());
         // The window menu closes another one the same way.
         w->winOpen(0x1900);
-        scope = qobject_cast<WOscilloscope *>(w->findWindow(w->windowMap().key(0x1900)));
+        scope = qobject_cast<WOscilloscope *>(w->windows().find(w->windows().map().key(0x1900)));
         QVERIFY(scope);
         QTRY_VERIFY(scope->btnRun->isEnabled());
         scope->btnRun->click();
@@ -479,7 +479,7 @@ void TestOscilloscope::monitorThroughTheMainWindow()
         QTRY_COMPARE_WITH_TIMEOUT(monitor.channels(), quint16(0), Generous);
         // Link loss stops the window and its FIFO.
         w->winOpen(0x1901);
-        scope = qobject_cast<WOscilloscope *>(w->findWindow(w->windowMap().key(0x1901)));
+        scope = qobject_cast<WOscilloscope *>(w->windows().find(w->windows().map().key(0x1901)));
         QVERIFY(scope);
         QTRY_VERIFY(scope->btnRun->isEnabled());
         scope->btnRun->click();
@@ -504,9 +504,9 @@ void TestOscilloscope::monitorWithoutLink()
     resetState();
     openWindow();
     const TDevFile img = image(true);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(0x1903);
-    auto *scope = qobject_cast<WOscilloscope *>(w->findWindow(w->windowMap().key(0x1903)));
+    auto *scope = qobject_cast<WOscilloscope *>(w->windows().find(w->windows().map().key(0x1903)));
     QVERIFY(scope);
     QVERIFY(!scope->btnRun->isEnabled());
     QCOMPARE(closeWindow(), QStringList());
@@ -518,12 +518,12 @@ void TestOscilloscope::terminalWindows()
     openWindow();
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     for (int num : {0x1001A00, 0x1001B00, 0x1001B07}) {
-        const QString title = w->windowMap().key(num);
+        const QString title = w->windows().map().key(num);
         QVERIFY2(!title.isEmpty(), qPrintable(QString::number(num, 16)));
         w->winOpen(num);
-        auto *scope = qobject_cast<WOscilloscope *>(w->findWindow(title));
+        auto *scope = qobject_cast<WOscilloscope *>(w->windows().find(title));
         QVERIFY(scope);
         QVERIFY(scope->btnRun->isEnabled());
         QCoreApplication::processEvents();   // the link's state report

@@ -334,7 +334,7 @@ void TestPortReportDm::throughTheMainWindow()
 {
     // Identification runs at connect below level 9 only: connect at 1, then raise.
     QVERIFY(linkUp(P::Nt, 600));
-    w->setLevel(10);
+    w->serviceLevel().setLevel(10);
     TPortRecord body = dm().u16(30, 0x0011).u32(56, 21).u32(84, 22).u32(108, 23).u32(206, 24).u16(128, 3)
                            .u32(302, 25).u32(314, 26).u32(326, 27);
     reports->setBody(7, 2, body.wire().left(516));

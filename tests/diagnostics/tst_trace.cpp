@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "app/CTraceList.h"
+#include "ui/CTraceList.h"
 #include "app/TK526.h"
 #include "controller/diagnostics/TDevTraceRec.h"
 #include "controller/diagnostics/WTrace.h"
@@ -566,13 +566,13 @@ void TestTrace::throughTheMainWindow()
         TDevFile img;
         devFileClear(img);
         TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(true);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-        w->setLevel(5);
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->serviceLevel().setLevel(5);
         w->link()->reqLink();
         QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), Generous);
         const QString title = QStringLiteral(" K-516NT - Монитор - Трассировка");
-        w->winOpen(w->windowMap().value(title));
-        QMdiSubWindow *sub = w->findWindow(title);
+        w->winOpen(w->windows().map().value(title));
+        QMdiSubWindow *sub = w->windows().find(title);
         auto *win = qobject_cast<WTrace *>(sub);
         QVERIFY(win);
         QTRY_VERIFY(win->btnRun->isEnabled());
@@ -594,7 +594,7 @@ void TestTrace::throughTheMainWindow()
         win->channelBox[3]->setChecked(false);
         QTRY_VERIFY_WITH_TIMEOUT(trace.selects().last() == 0x07, Generous);
         // Opening another window reports the link state: the trace stops.
-        w->winOpen(w->windowMap().value(QStringLiteral(" K-516NT - Статистика - Общая")));
+        w->winOpen(w->windows().map().value(QStringLiteral(" K-516NT - Статистика - Общая")));
         QTRY_VERIFY_WITH_TIMEOUT(!win->btnRun->isChecked(), Generous);
         QVERIFY(!win->outputFile().isOpen());
         QCOMPARE(readAll(path), pcapOf(want));
@@ -621,11 +621,11 @@ void TestTrace::shutDownWhileRunning()
     TDevFile img;
     devFileClear(img);
     TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(false);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    w->setLevel(10);
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->serviceLevel().setLevel(10);
     const QString title = QStringLiteral(" K-516LT - Монитор - Трассировка");
-    w->winOpen(w->windowMap().value(title));
-    auto *win = qobject_cast<WTrace *>(w->findWindow(title));
+    w->winOpen(w->windows().map().value(title));
+    auto *win = qobject_cast<WTrace *>(w->windows().find(title));
     QVERIFY(win);
     QTemporaryDir dir;
     TScriptedDialogs dialogs;

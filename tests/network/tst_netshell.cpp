@@ -34,7 +34,7 @@ QString title(bool nt, const QString &leaf)
 template <class T>
 T *windowOf(TK526 &w, const QString &title)
 {
-    QMdiSubWindow *s = w.findWindow(title);
+    QMdiSubWindow *s = w.windows().find(title);
     return s ? qobject_cast<T *>(s) : nullptr;
 }
 
@@ -79,7 +79,7 @@ private slots:
     void dispatch();
 
 private:
-    quint8 *image() { return reinterpret_cast<quint8 *>(&w->devImage()); }
+    quint8 *image() { return reinterpret_cast<quint8 *>(&w->documents().devImage()); }
     QByteArray imageBytes() { return QByteArray(reinterpret_cast<const char *>(image()), TDevFile_Size); }
     void open(const QString &t)
     {
@@ -108,13 +108,13 @@ void TestNetShell::connectorSavedMeanwhile()
     QFETCH(int, start);
     QFETCH(int, end);
     TScriptedDialogs dialogs;
-    w->newDevConfig(nt);
+    w->newConfig().newDevConfig(nt);
     image()[connectorAt(nt, 1)] = quint8(start);
     open(title(nt, QStringLiteral("IP Канал 2")));
     open(title(nt, QStringLiteral("Коммутатор")));
-    QMdiSubWindow *ip = w->findWindow(title(nt, QStringLiteral("IP Канал 2")));
+    QMdiSubWindow *ip = w->windows().find(title(nt, QStringLiteral("IP Канал 2")));
     QVERIFY(qobject_cast<WDevNetChannel *>(ip));
-    auto *mux = qobject_cast<WDevNetMux *>(w->findWindow(title(nt, QStringLiteral("Коммутатор"))));
+    auto *mux = qobject_cast<WDevNetMux *>(w->windows().find(title(nt, QStringLiteral("Коммутатор"))));
     QVERIFY(mux);
     QCOMPARE(mux->accessory(1)->isChecked(), start == 1);
     QPointer<QMdiSubWindow> muxGuard(mux), ipGuard(ip);
@@ -136,9 +136,9 @@ void TestNetShell::connectorSavedMeanwhile()
 
 void TestNetShell::arpOnlyAtLevelTen()
 {
-    w->newDevConfig(true);
+    w->newConfig().newDevConfig(true);
     for (int level : {1, 4, 9, 10}) {
-        w->setLevel(level);
+        w->serviceLevel().setLevel(level);
         QCOMPARE(netItem(*w, QStringLiteral("ARP")) != nullptr, level == 10);
         QVERIFY(netItem(*w, QStringLiteral("Коммутатор")));
     }
@@ -146,7 +146,7 @@ void TestNetShell::arpOnlyAtLevelTen()
     QTreeWidgetItem *arp = netItem(*w, QStringLiteral("ARP"));
     QCOMPARE(arp->parent()->indexOfChild(arp), 0);
     QCOMPARE(arp->parent()->child(1)->text(0), QStringLiteral("IP Канал 1"));
-    w->newDevConfig(false);
+    w->newConfig().newDevConfig(false);
     QVERIFY(!netItem(*w, QStringLiteral("ARP")));
 }
 
@@ -178,12 +178,12 @@ void TestNetShell::dispatch()
     QFETCH(bool, save);
     QFETCH(QList<int>, changed);
     TScriptedDialogs dialogs;
-    w->setLevel(10);
-    w->newDevConfig(nt);
+    w->serviceLevel().setLevel(10);
+    w->newConfig().newDevConfig(nt);
     const QByteArray before = imageBytes();
     const QString t = title(nt, leaf);
     open(t);
-    QMdiSubWindow *sub = w->findWindow(t);
+    QMdiSubWindow *sub = w->windows().find(t);
     QVERIFY(sub);
     QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
     // An edit in the window, saved or left.

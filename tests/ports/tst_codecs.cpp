@@ -661,8 +661,8 @@ void TestCodecs::openFromMainWindow()
     TDevFile img;
     devFileClear(img);
     TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-    const QByteArray before = bytes(reinterpret_cast<const quint8 *>(&w->devImage()), TDevFile_Size);
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    const QByteArray before = bytes(reinterpret_cast<const quint8 *>(&w->documents().devImage()), TDevFile_Size);
     const int count = w->mdiArea()->subWindowList().size();
     w->winOpen(num);
     QCOMPARE(w->mdiArea()->subWindowList().size(), count + 1);
@@ -675,7 +675,7 @@ void TestCodecs::openFromMainWindow()
     QVERIFY(QMetaObject::invokeMethod(sub, "Default"));
     QVERIFY(QMetaObject::invokeMethod(sub, "Save"));
     QTRY_VERIFY(guard.isNull());
-    QVERIFY(bytes(reinterpret_cast<const quint8 *>(&w->devImage()), TDevFile_Size) != before);
+    QVERIFY(bytes(reinterpret_cast<const quint8 *>(&w->documents().devImage()), TDevFile_Size) != before);
     QVERIFY(closeWindow().isEmpty());
 }
 

@@ -503,10 +503,10 @@ void TestRadioPort::opensFromMainWindow()
     TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(true);
     quint8 *rec = reinterpret_cast<quint8 *>(&img) + 42;
     setWord(rec, 0, 4);
-    w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     w->winOpen(0x0C00);
     const QString title = QStringLiteral(" K-516NT - Радио - Радио 1 - Параметры");
-    QMdiSubWindow *sub = w->findWindow(title);
+    QMdiSubWindow *sub = w->windows().find(title);
     auto *win = qobject_cast<WDevRadioNt *>(sub);
     QVERIFY(win);
     QCOMPARE(win->windowTitle(), title);
@@ -516,7 +516,7 @@ void TestRadioPort::opensFromMainWindow()
     QPointer<WDevRadioNt> guard(win);
     win->saveButton()->click();
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(word(reinterpret_cast<const quint8 *>(&w->devImage()) + 42, 54), quint16(12));
+    QCOMPARE(word(reinterpret_cast<const quint8 *>(&w->documents().devImage()) + 42, 54), quint16(12));
     QVERIFY(closeWindow().isEmpty());
 }
 

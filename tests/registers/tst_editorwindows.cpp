@@ -40,7 +40,7 @@ private slots:
 private:
     template <class T> T *editor(const QString &title)
     {
-        QMdiSubWindow *s = w->findWindow(title);
+        QMdiSubWindow *s = w->windows().find(title);
         return s ? qobject_cast<T *>(s->widget()) : nullptr;
     }
 };
@@ -73,15 +73,15 @@ void TestEditorWindows::opensOverItsBlock()
     QFETCH(int, offset);
     QFETCH(int, bytes);
     QFETCH(QByteArray, saved);
-    w->setLevel(10);   // MAC and codec items are offered at level 10 only
-    w->newDevConfig(nt);
-    quint8 *img = reinterpret_cast<quint8 *>(&w->devImage());
+    w->serviceLevel().setLevel(10);   // MAC and codec items are offered at level 10 only
+    w->newConfig().newDevConfig(nt);
+    quint8 *img = reinterpret_cast<quint8 *>(&w->documents().devImage());
     // A changed block shows the editor works on this block: Save stores the
     // form back over it.
     const QByteArray defaults(reinterpret_cast<const char *>(img + offset), bytes);
     std::memset(img + offset, 0, size_t(bytes));
     w->winOpen(num);
-    QMdiSubWindow *sub = w->findWindow(title);
+    QMdiSubWindow *sub = w->windows().find(title);
     QVERIFY2(sub, qPrintable(title));
     QWidget *ed = sub->widget();
     QCOMPARE(ed->windowTitle(), title);
@@ -107,7 +107,7 @@ void TestEditorWindows::otherWindowPopsTestUp()
     w->link()->setPause([](int) {});
     w->link()->reqLink();
     QTRY_VERIFY_WITH_TIMEOUT(w->linkUp(), 10000);
-    w->newDevConfig(true);
+    w->newConfig().newDevConfig(true);
     // The link state every new window is told comes first, so it cannot
     // pop up the test started below.
     QSignalSpy told(w->link(), &TDevThread::conn);

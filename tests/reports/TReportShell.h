@@ -44,7 +44,7 @@ protected:
         TDevFile img;
         devFileClear(img);
         TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(p == P::Nt);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         return true;
     }
 
@@ -69,7 +69,7 @@ protected:
     T *open(int num, const QString &title)
     {
         w->winOpen(num);
-        return qobject_cast<T *>(w->findWindow(title));
+        return qobject_cast<T *>(w->windows().find(title));
     }
 
     // Starts a window with its poll timer held, so that every further request

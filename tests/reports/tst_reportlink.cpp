@@ -92,7 +92,7 @@ void TestReportLink::general()
     QByteArray eth = valued(28, 3000);
     putWire32(eth, 0, 7);
     reports->setBody(1, 3, eth);
-    w->setLevel(level);
+    w->serviceLevel().setLevel(level);
     auto *win = open<WDevReportGeneral>(0x1500, Title.arg(nt ? "NT" : "LT", QString::fromUtf8("Общая")));
     QVERIFY(win);
     QTRY_VERIFY_WITH_TIMEOUT(win->runButton()->isEnabled(), LinkWaitMs);

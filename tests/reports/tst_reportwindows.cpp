@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/TUiFont.h"
 #include "controller/reports/WDevReportGeneral.h"
 #include "controller/reports/WDevReportNet.h"
 #include "controller/reports/WDevReportNetCh.h"
 #include "controller/reports/WDevReportNetChJBuf.h"
 #include "tests/reports/TReportProbe.h"
+#include "ui/TUiFont.h"
 
 using namespace TReportProbe;
 

@@ -12,10 +12,9 @@
 #include "app/TK526.h"
 #include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
-#include "app/TSettingsKeys.h"
-#include "app/TUiFont.h"
-#include "standins/TStandInLog.h"
 #include "tests/support/TSimUsb.h"
+#include "ui/TSettingsKeys.h"
+#include "ui/TUiFont.h"
 
 static void initResources()
 {
@@ -41,7 +40,6 @@ void TMainWindowFixture::resetState()
     QSettings().clear();
     useOverrideFile();
     QFile::remove(TServiceCodes::overridePath());
-    TStandInLog::clear();
     TSimUsb::bus().reset();
 }
 

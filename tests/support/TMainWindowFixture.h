@@ -7,8 +7,8 @@
 
 class TK526;
 
-// The main window a test case runs against: a clean state (settings, stand-in
-// log, simulated bus), a new TK526 and a trap for connections by signature
+// The main window a test case runs against: a clean state (settings,
+// simulated bus), a new TK526 and a trap for connections by signature
 // that do not match. Test classes inherit it next to QObject.
 class TMainWindowFixture
 {
@@ -17,7 +17,7 @@ protected:
     void setUpCase();
     void tearDownCase();
 
-    // Before each test: settings, stand-in log and simulated bus reset.
+    // Before each test: settings and simulated bus reset.
     void resetState();
     // The service-code override read from a file in the test's home, its
     // user trusted as root is; the file's path.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <QStringList>
 
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 
 // Test implementation of the modal seam: records every box and answers from
 // queues (a question with no scripted answer takes its Escape button;

@@ -6,7 +6,6 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "app/TUiFont.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -14,6 +13,7 @@
 #include "terminal/engine/WTermNetReportAud.h"
 #include "terminal/engine/WTermNetReportPage.h"
 #include "terminal/engine/WTermNetReportRtpc.h"
+#include "ui/TUiFont.h"
 
 namespace {
 

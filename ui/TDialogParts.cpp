@@ -1,4 +1,4 @@
-#include "app/TDialogParts.h"
+#include "ui/TDialogParts.h"
 
 #include <QBoxLayout>
 #include <QFrame>

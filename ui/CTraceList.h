@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "app/TTraceLines.h"
+#include "ui/TTraceLines.h"
 
 // A trace view: read-only lines, the newest on top, at most
 // TTraceLines::MaxLines of them; only the rows in sight are drawn. Lines

@@ -1,4 +1,4 @@
-#include "app/TDialogs.h"
+#include "ui/TDialogs.h"
 
 #include <QDialog>
 #include <QFileDialog>

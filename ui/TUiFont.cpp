@@ -1,4 +1,4 @@
-#include "app/TUiFont.h"
+#include "ui/TUiFont.h"
 
 #include <QApplication>
 #include <QFont>

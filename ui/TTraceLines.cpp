@@ -1,4 +1,4 @@
-#include "app/TTraceLines.h"
+#include "ui/TTraceLines.h"
 
 int TTraceLines::rowCount(const QModelIndex &parent) const
 {

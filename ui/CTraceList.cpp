@@ -1,4 +1,4 @@
-#include "app/CTraceList.h"
+#include "ui/CTraceList.h"
 
 #include <QApplication>
 #include <QClipboard>
