@@ -6,6 +6,7 @@
 #include "app/TQtTranslation.h"
 #include "app/TSettingsKeys.h"
 #include "app/TUiFont.h"
+#include "terminal/engine/TNetLocalHost.h"
 
 // Outside any namespace: the resource initialiser is a global function.
 static void initResources()
@@ -24,4 +25,6 @@ void TProgram::prepare(QApplication *app)
 
     TUiFont::apply();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Asked early, so that the first channels started have the answer.
+    TNetLocalHost::lookUpName();
 }

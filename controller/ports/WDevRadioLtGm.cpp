@@ -52,9 +52,10 @@ WDevRadioLtGm::WDevRadioLtGm(QWidget *parent, int level, int n) : WDevRadioPage(
     mic = new QComboBox(form);
     mic->addItem(tr("Стандартный"), 0u);
     mic->addItem(tr("Телефоннная трубка"), 1u);
-    mic->setFixedSize(valueWidth, RowHeight);
+    mic->setFixedSize(qMax(valueWidth, comboNeed(mic)), RowHeight);
     grid->addWidget(new QLabel(tr("Тип подключаемого микрофона"), form), 2, 0, 1, 3);
-    grid->addWidget(mic, 2, 3, 1, 2);
+    // Wider than the button boxes: it reaches into the column beside them.
+    grid->addWidget(mic, 2, 2, 1, 3, Qt::AlignRight);
     grid->addWidget(centred(QStringLiteral("<b><bold>") + tr("Назначение кнопок панели для управления IP каналами") +
                                 QStringLiteral("</b>"),
                             form),

@@ -26,7 +26,7 @@ const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 m
 const int OutWaitFreeBytes = 2 * TThreadAud::FrameBytes;
 // A cushion of one frame gathered before playing takes up the packets that
 // come a little later than the output's pull.
-const quint16 OutStartFrames = 2;
+const quint16 OutStartFrames = TVocJBuf::LiveStartFrames;
 const int InpBufferBytes = 320;
 const int RxRecordBytes = TNetRtpPacket::AudioHeadBytes + TNetRtpPacket::MaxAudioPayload;
 const int TxRecordBytes = RxRecordBytes;
@@ -124,9 +124,7 @@ void TThreadAud::openOut(quint8 num, bool open)
     }
     QAudioDeviceInfo d;
     if (TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
-        c.prevTransit = 0;
-        c.mean = 0;
-        c.deviation = 0;
+        c.jitter = TAudJitter{};
         c.rep = TAudReport{};
         c.out = new QAudioOutput(d, format, this);
         c.out->setBufferSize(OutBufferBytes);
@@ -237,7 +235,10 @@ qint64 TThreadAud::inpReady() const
 void TThreadAud::readInp()
 {
     assertOwnThread();
-    for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
+    // Only what was ready when the call began: an input that always has the
+    // next chunk ready (a turn slower than a frame) must not keep the GUI
+    // thread here. What is left stays in the input for its next readyRead.
+    for (qint64 left = inpReady(); left > 0;) {
         // One read takes all that is there (each read of the toolkit's input
         // takes its server connection's lock); a short one means nothing is left.
         const qint64 got = inpDev->read(reinterpret_cast<char *>(chunk), sizeof chunk);
@@ -251,6 +252,7 @@ void TThreadAud::readInp()
             continue;
         }
         restartArmed = true;
+        left -= got;
         for (qint64 at = 0; at < got;) {
             const int n = int(qMin<qint64>(got - at, missing));
             std::memcpy(reinterpret_cast<char *>(frame) + fill, chunk + at, size_t(n));
@@ -297,15 +299,7 @@ void TThreadAud::frameDone()
 
 void TThreadAud::estimateJitter(Channel &c, quint32 stamp)
 {
-    const qint32 transit = qint32(timeStamp() - stamp);
-    const qint32 d = qint32(quint32(transit) - quint32(c.prevTransit));
-    c.prevTransit = transit;
-    const quint32 absD = d < 0 ? quint32(0) - quint32(d) : quint32(d);
-    const qint32 e = qint32(absD - (c.mean >> 3));
-    c.mean += quint32(e);
-    const quint32 absE = e < 0 ? quint32(0) - quint32(e) : quint32(e);
-    c.deviation = qint32(quint32(c.deviation) + absE - quint32(c.deviation >> 2));
-    c.rep.jitter = quint32(c.deviation) + (c.mean >> 3);
+    c.rep.jitter = c.jitter.add(qint32(timeStamp() - stamp));
 }
 
 void TThreadAud::rxp(int num)

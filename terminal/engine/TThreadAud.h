@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "terminal/engine/TAudInpCfg.h"
+#include "terminal/engine/TAudJitter.h"
 #include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TNetRtpPacket.h"
@@ -83,9 +84,7 @@ private:
         quint8 num = 0;
         TAudOutCfg cfg{};
         TAudReport rep{};
-        qint32 prevTransit = 0;
-        quint32 mean = 0;      // 8 x mean |D|
-        qint32 deviation = 0;  // 4 x mean deviation
+        TAudJitter jitter;
         std::unique_ptr<TVocDec> dec;
         std::unique_ptr<TVocJBuf> jbuf;
         std::unique_ptr<TVocGen> gen;

@@ -152,7 +152,12 @@ void TTermRad::XcmpDisp()
         display.setLine(rec.line, rec.text);
 }
 
-void TTermRad::XcmpInd() {}
+void TTermRad::XcmpInd()
+{
+    // A face without indicators still takes them: the client would keep them for ever.
+    TXcmpIndRec r;
+    while (xcmp.takeInd(&r)) {}
+}
 void TTermRad::XcmpModel() {}
 void TTermRad::XcmpTxCtrl()
 {
@@ -462,6 +467,9 @@ void TTermRad::tearDownFace()
 {
     if (!faceBuilt)
         return;
+    // A held PTT key goes up the usual way first: clearing the keys below
+    // would drop it silently, leaving the radio and the dock transmitting.
+    keys[PttKey].setChecked(false);
     display.setActive(false);
     collapse();
     clearLayout();
