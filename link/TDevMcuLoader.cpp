@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/ByteOrder.h"
+#include "link/HexText.h"
 #include "link/TDevCmdHdr.h"
 #include "link/TMcuFlashMap.h"
 #include "link/TMem.h"
@@ -32,11 +33,6 @@ const quint8 CmdErase = 0x44;
 QString tr(const char *s)
 {
     return QObject::tr(s);
-}
-
-QString hexUp(qint64 v)
-{
-    return QString::number(quint64(v), 16).toUpper();
 }
 
 // "0x..; " for each byte.

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/ByteOrder.h"
 #include "link/TDevFifoBank.h"
 #include "link/TDevRelay.h"
 #include "link/TDevRequest.h"
 #include "link/TMem.h"
-
-const char *const TDevThread::ProductName = "VELT K-516A";
 
 namespace {
 // Units of the live register tests, by request type 19..22.
@@ -33,7 +32,26 @@ int memOf(int type)
 }
 }
 
-TDevThread::TDevThread(TDevFifoBank *bank) : QThread(nullptr), fifos(bank), reads(new TDevRelay(this))
+TDevThread::TDevThread(TDevFifoBank *bank)
+    : QThread(nullptr),
+      reads(new TDevRelay(this)),
+      queue([this] {
+                if (isRunning())
+                    wait();
+                start();
+            },
+            [this](int type) {
+                if (type == ReqRead)
+                    reads->posted();
+                else if (TMem *m = mem(memOf(type)))
+                    m->relay()->posted();
+            }),
+      fifos(bank),
+      link({[this](const QString &s) { log(s); }, [this](bool on) { emit conn(on); }, [this] { checkVersions(); },
+            [this] { monitor.closed(); }}),
+      reports(link, bank, [this] { return ident(); }),
+      monitor(link, bank, [this] { addRequest(ReqMonitorRead, nullptr, 0); }),
+      trace(link, bank, [this] { addRequest(ReqTraceRead, nullptr, 0); }, [this] { return now(); })
 {
     qRegisterMetaType<TDevFile *>("TDevFile*");
     // Queued from the link thread; made first, so the relay repeats a
@@ -46,23 +64,16 @@ TDevThread::TDevThread(TDevFifoBank *bank) : QThread(nullptr), fifos(bank), read
         mems[i] = new TMem(TMem::baseOf(i));
     std::memset(&rxImage, 0, sizeof rxImage);
     rxHdr.attach(reinterpret_cast<quint8 *>(&rxImage.ident));
-    std::memset(cmdBuf, 0, sizeof cmdBuf);
-    std::memset(monitorBuf, 0, sizeof monitorBuf);
     clock = [] { return QTime::currentTime(); };
     pauser = [](int ms) { QThread::msleep(ulong(ms)); };
 }
 
 TDevThread::~TDevThread()
 {
-    {
-        QMutexLocker lock(&reqMutex);
-        stopFlag = true;
-    }
+    queue.close();
     wait();
-    for (TDevRequest *r : requests)
-        delete r;
-    requests.clear();
-    usbClose();
+    queue.clear();
+    link.close();
     for (TMem *m : mems)
         delete m;
 }
@@ -74,81 +85,33 @@ TMem *TDevThread::mem(int index) const
 
 void TDevThread::addRequest(int type, quint8 *data, int length)
 {
-    if (!reqMutex.tryLock()) {
-        ++postWaitCount;
-        reqMutex.lock();
-    }
-    if (stopFlag) {
-        reqMutex.unlock();
-        delete[] data;
-        return;
-    }
-    if (type == ReqRead)
-        reads->posted();
-    else if (TMem *m = mem(memOf(type)))
-        m->relay()->posted();
-    requests.push_back(new TDevRequest(type, data, length));
-    if (!dispatching) {
-        // The dispatcher may have seen the queue empty and be on its way
-        // out: let it end, then start it again for this request.
-        dispatching = true;
-        if (isRunning())
-            wait();
-        start();
-    }
-    reqMutex.unlock();
+    queue.add(type, data, length);
 }
 
 void TDevThread::stop()
 {
-    QMutexLocker lock(&reqMutex);
-    stopFlag = true;
-    if (!dispatching) {
-        dispatching = true;
-        if (isRunning())
-            wait();
-        start();
-    }
+    queue.stop();
 }
 
 void TDevThread::setClock(Clock c)
 {
-    QMutexLocker lock(&reqMutex);
-    Q_ASSERT_X(!dispatching, "TDevThread::setClock", "set while the link thread runs");
+    Q_ASSERT_X(queue.idle(), "TDevThread::setClock", "set while the link thread runs");
     clock = std::move(c);
 }
 
 void TDevThread::setPause(Pause p)
 {
-    QMutexLocker lock(&reqMutex);
-    Q_ASSERT_X(!dispatching, "TDevThread::setPause", "set while the link thread runs");
+    Q_ASSERT_X(queue.idle(), "TDevThread::setPause", "set while the link thread runs");
     pauser = std::move(p);
 }
 
 void TDevThread::run()
 {
-    for (;;) {
-        TDevRequest *r = nullptr;
-        {
-            QMutexLocker lock(&reqMutex);
-            if (stopFlag) {
-                for (TDevRequest *q : requests)
-                    delete q;
-                requests.clear();
-            }
-            if (requests.empty()) {
-                dispatching = false;
-                return;
-            }
-            r = requests.front();
-            requests.pop_front();
-        }
+    while (std::unique_ptr<TDevRequest> r = queue.take()) {
         dispatch(*r);
-        delete r;
-        if (relinkDue) {
-            relinkDue = false;
+        r.reset();
+        if (link.takeRelinkDue())
             post(ReqLink, &RelinkOwn, 1);
-        }
     }
 }
 
@@ -166,43 +129,31 @@ void TDevThread::dispatch(TDevRequest &r)
         m->length = 0;
     };
     switch (r.type) {
-    case ReqConn: reportConn(); break;
-    case ReqLink:
-        if (d && n >= 1 && d[0] == RelinkOwn) {
-            checkLink();
-            // Back by its own check: not retried again until proven.
-            relinked = isOpen() && announced;
-            repliesSinceRelink = 0;
-        } else {
-            // A device change: whatever fails next may be retried once.
-            relinkArmed = true;
-            relinked = false;
-            checkLink();
-        }
-        break;
-    case ReqMode: if (n >= 1) serviceMode = d[0]; break;
+    case ReqConn: emit conn(link.isAnnounced()); break;
+    case ReqLink: link.checkLink(d && n >= 1 && d[0] == RelinkOwn); break;
+    case ReqMode: if (n >= 1) link.setMode(d[0]); break;
     case ReqRead: readConfig(); break;
     case ReqWrite: withMem(TMem::Config, &TDevThread::writeConfig); break;
     case ReqBoard: withMem(TMem::Board, &TDevThread::flashLoad); break;
     case ReqMcu: withMem(TMem::Mcu, &TDevThread::mcuLoad); break;
     case ReqDsp: withMem(TMem::Dsp, &TDevThread::flashLoad); break;
     case ReqBoot: withMem(TMem::Dsp, &TDevThread::bootLoad); break;
-    case ReqMonitorSet: if (n >= 2) monitorSet(d[0], d[1] != 0); break;
-    case ReqMonitorRead: monitorRead(); break;
-    case ReqReportGeneral: reportGeneral(); break;
-    case ReqResetGeneral: resetGeneral(); break;
-    case ReqReportPort: if (n >= 1) reportPort(d[0]); break;
-    case ReqResetPort: if (n >= 1) resetPort(d[0]); break;
-    case ReqReportNet: reportNet(); break;
-    case ReqResetNet: resetNet(); break;
-    case ReqReportNetCh: if (n >= 1) reportNetCh(d[0]); break;
-    case ReqResetNetCh: if (n >= 1) resetNetCh(d[0]); break;
+    case ReqMonitorSet: if (n >= 2) monitor.set(d[0], d[1] != 0); break;
+    case ReqMonitorRead: monitor.read(); break;
+    case ReqReportGeneral: reports.general(); break;
+    case ReqResetGeneral: reports.resetGeneral(); break;
+    case ReqReportPort: if (n >= 1) reports.port(d[0]); break;
+    case ReqResetPort: if (n >= 1) reports.resetPort(d[0]); break;
+    case ReqReportNet: reports.net(); break;
+    case ReqResetNet: reports.resetNet(); break;
+    case ReqReportNetCh: if (n >= 1) reports.netCh(d[0]); break;
+    case ReqResetNetCh: if (n >= 1) reports.resetNetCh(d[0]); break;
     case ReqTestCodec:
     case ReqTestPhy:
     case ReqTestAux:
     case ReqTestJBuf: liveTest(TestUnits[r.type - ReqTestCodec], d, n); break;
-    case ReqTraceSet: if (n >= 1) traceSet(d[0]); break;
-    case ReqTraceRead: traceRead(); break;
+    case ReqTraceSet: if (n >= 1) trace.set(d[0]); break;
+    case ReqTraceRead: trace.read(); break;
     default: break;
     }
 }
@@ -236,7 +187,7 @@ void TDevThread::postTest(int type, quint8 op, quint8 ch, const quint16 *words, 
 void TDevThread::liveTest(quint16 id, const quint8 *data, int len)
 {
     if (data && len >= 2)
-        commandTraced(id, data, len, 0);
+        link.commandTraced(id, data, len, 0);
 }
 
 void TDevThread::reqConn() { post(ReqConn, nullptr, 0); }
@@ -305,6 +256,41 @@ TDevIdent TDevThread::ident() const
 {
     QMutexLocker lock(&imageMutex);
     return rxImage.ident;
+}
+
+void TDevThread::storeIdent(int offset, int n)
+{
+    QMutexLocker lock(&imageMutex);
+    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
+    swapBytes16(link.buffer() + HeaderSize, hdr + offset, unsigned(n));
+}
+
+bool TDevThread::checkVersions()
+{
+    if (link.command(0, 0, 0) < 2)
+        return false;
+    storeIdent(0, 2);
+    if (link.command(0, 3, 0) < 12)
+        return false;
+    storeIdent(2, 12);
+    const bool nt = (rxHdr.model() & 1) != 0;
+    if (nt) {
+        if (link.command(6, 0, 0) < 14)
+            return false;
+        storeIdent(14, 14);
+    } else {
+        QMutexLocker lock(&imageMutex);
+        std::memset(reinterpret_cast<quint8 *>(&rxImage.ident) + 14, 0, 14);
+    }
+    if (rxHdr.dspMajor() != 4 || rxHdr.dspMinor() != 3) {
+        log(tr("Ошибка, версия ПО DSP не поддерживается"));
+        return false;
+    }
+    if (nt && (rxHdr.mcuMajor() != 4 || rxHdr.mcuMinor() != 3)) {
+        log(tr("Ошибка, версия ПО MCU не поддерживается"));
+        return false;
+    }
+    return true;
 }
 
 void TDevThread::handOverImage()

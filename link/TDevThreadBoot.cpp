@@ -12,17 +12,17 @@ const int BootPieceSize = 64;
 void TDevThread::bootLoad(TMem *m)
 {
     // Only a controller that could not be connected normally is loaded.
-    if (dev) {
+    if (link.isOpen()) {
         emit m->Err();
         return;
     }
-    if (!findController([](struct usb_device *) { return true; })) {
+    if (!TDevTransport::controllerPresent()) {
         log(tr("Контроллер VELT K-516A не найден на шине USB"));
         emit m->Err();
         return;
     }
-    usbOpen(ConfigBoot);     // logs why it could not open
-    if (!dev) {
+    link.open(ConfigBoot);     // logs why it could not open
+    if (!link.isOpen()) {
         emit m->Err();
         return;
     }
@@ -33,11 +33,11 @@ void TDevThread::bootLoad(TMem *m)
     int sent = 0;
     while (sent < total) {
         const int n = std::min(BootPieceSize, total - sent);
-        const int r = usbWrite(EpBootOut, m->data + sent, n, BootTimeoutMs);
+        const int r = link.write(EpBootOut, m->data + sent, n, BootTimeoutMs);
         if (r < n) {
             // A piece taken only in part is as lost as a failed one.
             log(tr("Ошибка записи в устройство=>") + QString::number(r));
-            usbClose();
+            link.close();
             emit m->Err();
             return;
         }
@@ -47,5 +47,5 @@ void TDevThread::bootLoad(TMem *m)
     log(tr("Процесс загрузки ПО (boot_mode) завершен. Передано") + QStringLiteral(" ") + QString::number(sent)
         + QStringLiteral(" ") + tr("байт"));
     emit m->Stp();
-    usbClose();
+    link.close();
 }

@@ -13,7 +13,7 @@ const quint32 ReadCountHeader = 28;   // the identification counts as read
 
 void TDevThread::readConfig()
 {
-    if (!dev) {
+    if (!link.isOpen()) {
         log(tr("Ошибка, контроллер VELT K-516A не подключен"));
         emit readErr();
         return;
@@ -56,7 +56,7 @@ void TDevThread::writeConfig(TMem *m)
         emit m->Err();
         return;
     }
-    if (!dev) {
+    if (!link.isOpen()) {
         log(tr("Ошибка, контроллер VELT K-516A не подключен"));
         emit m->Err();
         return;
@@ -64,7 +64,7 @@ void TDevThread::writeConfig(TMem *m)
     TDevFile copy;
     std::memcpy(&copy, m->data, sizeof copy);
     const TDevFileHdr hdr(reinterpret_cast<quint8 *>(&copy.ident));
-    if (!checksSkipped()) {
+    if (!link.checksSkipped()) {
         if (!checkVersions()) {
             emit m->Err();
             return;

@@ -14,14 +14,14 @@ const int FlashReadWaitMs = 10;   // before each READ of a block read
 
 TDevSpiTunnel TDevThread::spiTunnel()
 {
-    return TDevSpiTunnel(cmdBuf, CmdBufSize, txSize,
-                         [this](const quint8 *d, int n) { return usbWrite(EpCmdOut, d, n, CmdTimeoutMs); },
-                         [this](quint8 *d, int n) { return usbRead(EpCmdIn, d, n, CmdTimeoutMs); });
+    return TDevSpiTunnel(link.buffer(), CmdBufSize, link.transferSize(),
+                         [this](const quint8 *d, int n) { return link.write(EpCmdOut, d, n, CmdTimeoutMs); },
+                         [this](quint8 *d, int n) { return link.read(EpCmdIn, d, n, CmdTimeoutMs); });
 }
 
 bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes)
 {
-    if (!dev)
+    if (!link.isOpen())
         return false;
     TDevSpiTunnel spi = spiTunnel();
     const quint32 limit = quint32(spi.chunkLimit());
@@ -40,7 +40,7 @@ bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32
             return false;
         }
         if (!r.ok()) {
-            commandError(r.code);
+            link.commandError(r.code);
             return false;
         }
         std::memcpy(dst, spi.reply(), n);
@@ -53,17 +53,24 @@ bool TDevThread::flashRead(quint32 address, quint32 *count, quint8 *dst, quint32
     return true;
 }
 
-void TDevThread::flashLoad(TMem *m)
+bool TDevThread::loadable(TMem *m)
 {
-    if (!dev) {
+    if (!link.isOpen()) {
         log(tr("Ошибка, контроллер VELT K-516A не подключен"));
         emit m->Err();
-        return;
+        return false;
     }
-    if (!checksSkipped() && !checkVersions()) {
+    if (!link.checksSkipped() && !checkVersions()) {
         emit m->Err();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TDevThread::flashLoad(TMem *m)
+{
+    if (!loadable(m))
+        return;
     TDevSpiTunnel spi = spiTunnel();
     TDevFlashLoader loader(spi, [this](int ms) { pause(ms); }, [this](const QString &s) { log(s); });
     loader.run(m, rxHdr.model());

@@ -6,17 +6,11 @@
 
 void TDevThread::mcuLoad(TMem *m)
 {
-    if (!isOpen()) {
-        log(tr("Ошибка, контроллер VELT K-516A не подключен"));
-        emit m->Err();
+    if (!loadable(m))
         return;
-    }
-    if (!checksSkipped() && !checkVersions()) {
-        emit m->Err();
-        return;
-    }
-    TDevMcuLoader loader(cmdBuf, CmdBufSize, txSize, [this](int n, bool swapAll) { return bootTransfer(n, swapAll); },
+    TDevMcuLoader loader(link.buffer(), CmdBufSize, link.transferSize(),
+                         [this](int n, bool swapAll) { return link.bootTransfer(n, swapAll); },
                          [this](int ms) { pause(ms); }, [this](const QString &s) { log(s); },
-                         serviceMode == ModeVerbose);
+                         link.verbose());
     loader.run(m, ident().model);
 }

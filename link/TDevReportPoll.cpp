@@ -1,12 +1,13 @@
 // Status reports of the controller: general, port, network and network
 // channel reports, and their resets.
-#include "link/TDevThread.h"
+#include "link/TDevReportPoll.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "link/ByteOrder.h"
 #include "link/TDevFifoBank.h"
+#include "link/TDevTransport.h"
 
 namespace {
 const int IdentSize = int(sizeof(TDevIdent));
@@ -48,9 +49,14 @@ void putRecord(TDevFifoBank *bank, int index, const void *rec, int len)
 }
 }
 
-void TDevThread::reportGeneral()
+TDevReportPoll::TDevReportPoll(TDevTransport &transport, TDevFifoBank *fifos, Ident id)
+    : link(transport), bank(fifos), ident(std::move(id))
 {
-    if (!isOpen())
+}
+
+void TDevReportPoll::general()
+{
+    if (!link.isOpen())
         return;
     quint8 rec[NtGeneralSize] = {};
     const TDevIdent id = ident();
@@ -60,98 +66,98 @@ void TDevThread::reportGeneral()
     const int count = nt ? int(std::size(NtParts)) : int(std::size(LtParts));
     for (int i = 0; i < count; ++i) {
         const GeneralPart &p = parts[i];
-        const int got = command(p.Id, p.Op, 0);
+        const int got = link.command(p.Id, p.Op, 0);
         if (got < 0)
             return;
-        takeWords(cmdBuf + HeaderSize, rec + p.offset, std::min(replySize(got), p.max));
+        takeWords(link.buffer() + TDevUsb::HeaderSize, rec + p.offset, std::min(link.replySize(got), p.max));
     }
-    putRecord(fifos, TDevFifoBank::General, rec, nt ? NtGeneralSize : LtGeneralSize);
+    putRecord(bank, TDevFifoBank::General, rec, nt ? NtGeneralSize : LtGeneralSize);
 }
 
-void TDevThread::resetGeneral()
+void TDevReportPoll::resetGeneral()
 {
-    if (!isOpen())
+    if (!link.isOpen())
         return;
-    if (command(0, 4, 0) < 0 || command(6, 1, 0) < 0)
+    if (link.command(0, 4, 0) < 0 || link.command(6, 1, 0) < 0)
         return;
-    command(1, 2, 0);
+    link.command(1, 2, 0);
 }
 
-void TDevThread::reportPort(quint8 port)
+void TDevReportPoll::port(quint8 port)
 {
-    if (!isOpen() || port >= PortCount)
+    if (!link.isOpen() || port >= PortCount)
         return;
-    const int got = command(7, 2, port);
+    const int got = link.command(7, 2, port);
     if (got < 0)
         return;
-    const TDevCmdHdr h = header();
-    const int n = replySize(got);
+    const TDevCmdHdr h = link.header();
+    const int n = link.replySize(got);
     if (h.Ch != port || h.RdS < 1 || h.RdS > PortDataMax || n < 1)
         return;
     quint8 rec[PortReportSize] = {};
     const TDevIdent id = ident();
     std::memcpy(rec, &id, IdentSize);
-    takeWords(cmdBuf + HeaderSize, rec + IdentSize, n);
-    putRecord(fifos, TDevFifoBank::Port0 + port, rec, PortReportSize);
+    takeWords(link.buffer() + TDevUsb::HeaderSize, rec + IdentSize, n);
+    putRecord(bank, TDevFifoBank::Port0 + port, rec, PortReportSize);
 }
 
-void TDevThread::resetPort(quint8 port)
+void TDevReportPoll::resetPort(quint8 port)
 {
-    if (isOpen() && port < PortCount)
-        command(7, 1, port);
+    if (link.isOpen() && port < PortCount)
+        link.command(7, 1, port);
 }
 
-void TDevThread::reportNet()
+void TDevReportPoll::net()
 {
-    if (!isOpen())
+    if (!link.isOpen())
         return;
-    const int got = command(NetUnit, 2, 0);
+    const int got = link.command(NetUnit, 2, 0);
     if (got < 0)
         return;
-    const int n = replySize(got);
-    if (header().RdS < 1 || header().RdS > NetDataMax || n < 1)
+    const int n = link.replySize(got);
+    if (link.header().RdS < 1 || link.header().RdS > NetDataMax || n < 1)
         return;
-    quint8 rec[4 + CmdDataMax];
+    quint8 rec[4 + TDevUsb::CmdDataMax];
     const quint16 head[2] = {ident().model, NetUnit};
     std::memcpy(rec, head, sizeof head);
-    takeWords(cmdBuf + HeaderSize, rec + 4, n);
-    putRecord(fifos, TDevFifoBank::Net, rec, n + 4);
+    takeWords(link.buffer() + TDevUsb::HeaderSize, rec + 4, n);
+    putRecord(bank, TDevFifoBank::Net, rec, n + 4);
 }
 
-void TDevThread::resetNet()
+void TDevReportPoll::resetNet()
 {
-    if (isOpen())
-        command(NetUnit, 1, 0);
+    if (link.isOpen())
+        link.command(NetUnit, 1, 0);
 }
 
-void TDevThread::reportNetCh(quint8 ch)
+void TDevReportPoll::netCh(quint8 ch)
 {
-    if (!isOpen() || ch >= NetChCount)
+    if (!link.isOpen() || ch >= NetChCount)
         return;
     // Each record: the unit the data come from, then its reply.
     auto take = [this, ch](quint16 unit, int got) {
-        const TDevCmdHdr h = header();
-        const int n = replySize(got);
+        const TDevCmdHdr h = link.header();
+        const int n = link.replySize(got);
         if (h.Ch != ch || h.RdS < 1 || h.RdS > NetChDataMax || n < 1)
             return;
-        quint8 rec[2 + CmdDataMax];
+        quint8 rec[2 + TDevUsb::CmdDataMax];
         std::memcpy(rec, &unit, 2);
-        takeWords(cmdBuf + HeaderSize, rec + 2, n);
-        putRecord(fifos, TDevFifoBank::NetCh0 + ch, rec, n + 2);
+        takeWords(link.buffer() + TDevUsb::HeaderSize, rec + 2, n);
+        putRecord(bank, TDevFifoBank::NetCh0 + ch, rec, n + 2);
     };
-    int got = command(NetUnit, 4, ch);
+    int got = link.command(NetUnit, 4, ch);
     if (got < 0)
         return;
     take(NetUnit, got);
-    got = command(JitterUnit, 2, ch);
+    got = link.command(JitterUnit, 2, ch);
     if (got >= 0)
         take(JitterUnit, got);
 }
 
-void TDevThread::resetNetCh(quint8 ch)
+void TDevReportPoll::resetNetCh(quint8 ch)
 {
-    if (!isOpen() || ch >= NetChCount)
+    if (!link.isOpen() || ch >= NetChCount)
         return;
-    if (command(NetUnit, 3, ch) >= 0)
-        command(JitterUnit, 1, ch);
+    if (link.command(NetUnit, 3, ch) >= 0)
+        link.command(JitterUnit, 1, ch);
 }

@@ -1,23 +1,22 @@
-// Transport, connection and identification of the USB link.
-#include "link/TDevThread.h"
+#include "link/TDevTransport.h"
 
-#include <QMutexLocker>
 #include <algorithm>
 #include <cstring>
 #include <usb.h>
 
 #include "link/ByteOrder.h"
+#include "link/HexText.h"
 
 namespace {
-const quint16 QuerySizeWord = TDevThread::CmdBufSize;
+const quint16 QuerySizeWord = TDevTransport::CmdBufSize;
 const int SizeReplyMin = 10;          // header and one data word
 const quint32 TransferSizeMin = 14;
-const quint32 TransferSizeMax = TDevThread::CmdBufSize;
+const quint32 TransferSizeMax = TDevTransport::CmdBufSize;
 
 bool isController(const struct usb_device *d)
 {
-    return d->descriptor.idVendor == TDevThread::VendorId
-        && d->descriptor.idProduct == TDevThread::ProductId;
+    return d->descriptor.idVendor == TDevTransport::VendorId
+        && d->descriptor.idProduct == TDevTransport::ProductId;
 }
 
 // The header in host order answers the command Id/Op.
@@ -26,14 +25,22 @@ bool isReplyTo(const quint8 *buffer, quint16 Id, quint8 Op)
     const TDevCmdHdr h = TDevCmdHdr::load(buffer);
     return h.Id == Id && h.Op == Op;
 }
+}
 
-QString hexUp(unsigned v)
+TDevTransport::TDevTransport(Hooks h) : hooks(std::move(h))
 {
-    return QString::number(v, 16).toUpper();
-}
+    std::memset(cmdBuf, 0, sizeof cmdBuf);
 }
 
-struct usb_device *TDevThread::findController(const std::function<bool(struct usb_device *)> &take)
+TDevTransport::~TDevTransport()
+{
+    if (dev) {
+        usb_release_interface(dev, Interface);
+        usb_close(dev);
+    }
+}
+
+struct usb_device *TDevTransport::findController(const std::function<bool(struct usb_device *)> &take)
 {
     usb_init();
     usb_find_busses();
@@ -45,14 +52,14 @@ struct usb_device *TDevThread::findController(const std::function<bool(struct us
     return nullptr;
 }
 
-QByteArray TDevThread::deviceName(const struct usb_device *d)
+QByteArray TDevTransport::deviceName(const struct usb_device *d)
 {
     const QByteArray bus = d->bus ? QByteArray(d->bus->dirname, int(strnlen(d->bus->dirname, sizeof d->bus->dirname)))
                                   : QByteArray();
     return bus + '/' + QByteArray(d->filename, int(strnlen(d->filename, sizeof d->filename)));
 }
 
-int TDevThread::usbWrite(int ep, const quint8 *data, int len, int timeoutMs)
+int TDevTransport::write(int ep, const quint8 *data, int len, int timeoutMs)
 {
     if (!dev)
         return UsbErrNoDevice;
@@ -61,7 +68,7 @@ int TDevThread::usbWrite(int ep, const quint8 *data, int len, int timeoutMs)
     return usb_bulk_write(dev, ep, reinterpret_cast<const char *>(data), len, timeoutMs);
 }
 
-int TDevThread::usbRead(int ep, quint8 *data, int len, int timeoutMs)
+int TDevTransport::read(int ep, quint8 *data, int len, int timeoutMs)
 {
     if (!dev)
         return UsbErrNoDevice;
@@ -78,7 +85,7 @@ int TDevThread::usbRead(int ep, quint8 *data, int len, int timeoutMs)
     return r;
 }
 
-void TDevThread::drainLate()
+void TDevTransport::drainLate()
 {
     drainDue = false;
     quint8 scratch[CmdBufSize];
@@ -95,31 +102,31 @@ void TDevThread::drainLate()
             + QStringLiteral(" ") + tr("байт"));
 }
 
-void TDevThread::setHeader(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS)
+void TDevTransport::setHeader(quint16 Id, quint8 Op, quint8 Ch, quint16 WdS, quint16 RdS)
 {
     TDevCmdHdr::make(Id, Op, Ch, WdS, RdS).store(cmdBuf);
 }
 
-int TDevThread::replySize(int dataBytes) const
+int TDevTransport::replySize(int dataBytes) const
 {
     if (dataBytes <= 0)
         return 0;
     return std::min({int(header().RdS), dataBytes, int(CmdDataMax)});
 }
 
-int TDevThread::command(quint16 Id, quint8 Op, quint8 Ch)
+int TDevTransport::command(quint16 Id, quint8 Op, quint8 Ch)
 {
     if (!dev)
         return UsbErrNoDevice;
     quint8 *buffer = cmdBuf;
     setHeader(Id, Op, Ch, 0, 0);
     swapBytes16(buffer, buffer, HeaderSize);
-    int r = usbWrite(EpCmdOut, buffer, HeaderSize, CmdTimeoutMs);
+    int r = write(EpCmdOut, buffer, HeaderSize, CmdTimeoutMs);
     if (r <= 0) {
         commandError(r);
         return r < 0 ? r : UsbErrIo;
     }
-    r = usbRead(EpCmdIn, buffer, int(txSize), CmdTimeoutMs);
+    r = read(EpCmdIn, buffer, int(txSize), CmdTimeoutMs);
     if (r <= 0) {
         commandError(r);
         return r < 0 ? r : UsbErrIo;
@@ -134,14 +141,14 @@ int TDevThread::command(quint16 Id, quint8 Op, quint8 Ch)
     return r - HeaderSize;
 }
 
-void TDevThread::commandTraced(quint16 Id, const quint8 *data, int len, quint16 RdS)
+void TDevTransport::commandTraced(quint16 Id, const quint8 *data, int len, quint16 RdS)
 {
     if (!dev || !data || len < 2 || len - 2 > CmdDataMax)
         return;
     const quint8 Op = data[0];
     const quint8 Ch = data[1];
     const quint16 WdS = quint16(len - 2);
-    if (serviceMode == ModeVerbose) {
+    if (verbose()) {
         const QString gap = QStringLiteral("   ");
         QString s = QStringLiteral("Pkt.Id=0x") + hexUp(Id) + gap
             + QStringLiteral("Pkt.Op=0x") + hexUp(Op) + gap
@@ -156,17 +163,17 @@ void TDevThread::commandTraced(quint16 Id, const quint8 *data, int len, quint16 
     setHeader(Id, Op, Ch, WdS, RdS);
     swapBytes16(cmdBuf, cmdBuf, HeaderSize);
     std::memcpy(cmdBuf + HeaderSize, data + 2, WdS);
-    int r = usbWrite(EpCmdOut, cmdBuf, HeaderSize + WdS, CmdTimeoutMs);
+    int r = write(EpCmdOut, cmdBuf, HeaderSize + WdS, CmdTimeoutMs);
     if (r < 0) {
         commandError(r);
         return;
     }
-    r = usbRead(EpCmdIn, cmdBuf, int(txSize), CmdTimeoutMs);
+    r = read(EpCmdIn, cmdBuf, int(txSize), CmdTimeoutMs);
     if (r < 1)
         commandError(r);
 }
 
-int TDevThread::bootTransfer(int n, bool swapAll)
+int TDevTransport::bootTransfer(int n, bool swapAll)
 {
     if (!dev)
         return UsbErrNoDevice;
@@ -175,17 +182,17 @@ int TDevThread::bootTransfer(int n, bool swapAll)
     swapBytes16(cmdBuf, cmdBuf, HeaderSize);
     if (swapAll)
         swapBytes16(cmdBuf + HeaderSize, cmdBuf + HeaderSize, unsigned(n));
-    int r = usbWrite(EpCmdOut, cmdBuf, HeaderSize + n, RawTimeoutMs);
+    int r = write(EpCmdOut, cmdBuf, HeaderSize + n, RawTimeoutMs);
     if (r < 0)
         return r;
-    r = usbRead(EpCmdIn, cmdBuf, int(txSize), RawTimeoutMs);
+    r = read(EpCmdIn, cmdBuf, int(txSize), RawTimeoutMs);
     if (r < 0)
         return r;
     swapBytes16(cmdBuf, cmdBuf, HeaderSize);
     return r;
 }
 
-void TDevThread::commandError(int e)
+void TDevTransport::commandError(int e)
 {
     // The number the controller's developers read off the buffer in wire
     // order: word 0 shifted left by 8, OR word 2, both read as host values.
@@ -198,7 +205,7 @@ void TDevThread::commandError(int e)
     linkLost();
 }
 
-void TDevThread::usbOpen(quint8 configuration)
+void TDevTransport::open(quint8 configuration)
 {
     if (dev)
         return;
@@ -236,7 +243,7 @@ void TDevThread::usbOpen(quint8 configuration)
         log(tr("Контроллер VELT K-516A не открывается (usb_open), нет доступа к устройству"));
 }
 
-void TDevThread::usbClose()
+void TDevTransport::close()
 {
     if (dev) {
         usb_release_interface(dev, Interface);
@@ -245,10 +252,11 @@ void TDevThread::usbClose()
     }
     openedName.clear();
     announced = false;
-    monitorMask = 0;
+    if (hooks.closed)
+        hooks.closed();
 }
 
-void TDevThread::linkLost()
+void TDevTransport::linkLost()
 {
     // One link check of its own follows the request, so a controller that
     // is still (or again) on the bus comes back without a device change.
@@ -256,12 +264,13 @@ void TDevThread::linkLost()
         relinkArmed = false;
         relinkDue = true;
     }
-    usbClose();
+    close();
     log(tr("Контроллер VELT K-516A отключен от шины USB"));
-    emit conn(false);
+    if (hooks.announce)
+        hooks.announce(false);
 }
 
-void TDevThread::usbConnect()
+void TDevTransport::connectDevice()
 {
     if (!dev)
         return;
@@ -277,7 +286,7 @@ void TDevThread::usbConnect()
     const quint32 size = r >= SizeReplyMin ? getBe16(cmdBuf + HeaderSize) : 0;
     if (size < TransferSizeMin || size > TransferSizeMax) {
         log(tr("Ошибка инициализации соединения"));
-        usbClose();
+        close();
         return;
     }
     txSize = size;
@@ -285,47 +294,28 @@ void TDevThread::usbConnect()
         return;
     log(tr("Контроллер VELT K-516A подключен к шине USB"));
     announced = true;
-    emit conn(true);
-    if (!checksSkipped())
-        checkVersions();
+    if (hooks.announce)
+        hooks.announce(true);
+    if (!checksSkipped() && hooks.connected)
+        hooks.connected();
 }
 
-void TDevThread::storeIdent(int offset, int n)
+void TDevTransport::checkLink(bool own)
 {
-    QMutexLocker lock(&imageMutex);
-    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
-    swapBytes16(cmdBuf + HeaderSize, hdr + offset, unsigned(n));
+    if (!own) {
+        // A device change: whatever fails next may be retried once.
+        relinkArmed = true;
+        relinked = false;
+    }
+    recheck();
+    if (own) {
+        // Back by its own check: not retried again until proven.
+        relinked = isAnnounced();
+        repliesSinceRelink = 0;
+    }
 }
 
-bool TDevThread::checkVersions()
-{
-    if (command(0, 0, 0) < 2)
-        return false;
-    storeIdent(0, 2);
-    if (command(0, 3, 0) < 12)
-        return false;
-    storeIdent(2, 12);
-    const bool nt = (rxHdr.model() & 1) != 0;
-    if (nt) {
-        if (command(6, 0, 0) < 14)
-            return false;
-        storeIdent(14, 14);
-    } else {
-        QMutexLocker lock(&imageMutex);
-        std::memset(reinterpret_cast<quint8 *>(&rxImage.ident) + 14, 0, 14);
-    }
-    if (rxHdr.dspMajor() != 4 || rxHdr.dspMinor() != 3) {
-        log(tr("Ошибка, версия ПО DSP не поддерживается"));
-        return false;
-    }
-    if (nt && (rxHdr.mcuMajor() != 4 || rxHdr.mcuMinor() != 3)) {
-        log(tr("Ошибка, версия ПО MCU не поддерживается"));
-        return false;
-    }
-    return true;
-}
-
-void TDevThread::checkLink()
+void TDevTransport::recheck()
 {
     // Runs as a request like any other: what was posted after it runs after
     // it, and posting never waits for its transfers (the queue's lock is
@@ -339,18 +329,32 @@ void TDevThread::checkLink()
             return;
         // Gone, or re-enumerated under another name (a USB reset, a restart
         // after a load): the open handle is dead either way.
-        usbClose();
+        close();
         log(tr("Контроллер VELT K-516А отключен от шины USB"));
-        emit conn(false);
+        if (hooks.announce)
+            hooks.announce(false);
         if (!other)
             return;
     }
-    usbOpen(ConfigNormal);
+    open(ConfigNormal);
     if (dev)
-        usbConnect();
+        connectDevice();
 }
 
-void TDevThread::reportConn()
+bool TDevTransport::takeRelinkDue()
 {
-    emit conn(dev != nullptr && announced);
+    const bool due = relinkDue;
+    relinkDue = false;
+    return due;
+}
+
+bool TDevTransport::controllerPresent()
+{
+    return findController([](struct usb_device *) { return true; }) != nullptr;
+}
+
+void TDevTransport::log(const QString &s) const
+{
+    if (hooks.log)
+        hooks.log(s);
 }
