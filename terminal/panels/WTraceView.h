@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "terminal/engine/TNetTrace.h"
+
 class TThreadNet;
 
 // A trace view of the terminal: eight channel boxes, display and save
@@ -19,7 +21,7 @@ class WTraceView : public QWidget
 public:
     enum : int {
         Channels = 8,
-        HeadBytes = 7 // time, direction and the reserved byte of every record
+        HeadBytes = TNetTrace::HeadBytes // time, direction and the reserved byte of every record
     };
 
     ~WTraceView() override;
