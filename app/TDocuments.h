@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QScopedPointer>
 #include <QString>
 
@@ -11,6 +12,7 @@ class TK526;
 // Save As, the start-up load and the recent file list.
 class TDocuments
 {
+    Q_DECLARE_TR_FUNCTIONS(TDocuments)
 public:
     explicit TDocuments(TK526 &w);
     ~TDocuments();

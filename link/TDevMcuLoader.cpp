@@ -29,11 +29,6 @@ const quint8 CmdRead = 0x11;
 const quint8 CmdWrite = 0x31;
 const quint8 CmdErase = 0x44;
 
-QString tr(const char *s)
-{
-    return QObject::tr(s);
-}
-
 QString hexUp(qint64 v)
 {
     return QString::number(quint64(v), 16).toUpper();

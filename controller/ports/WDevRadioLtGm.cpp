@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const int LevelMax = 100;
 const int DefaultBrightness = 64;
@@ -55,9 +57,7 @@ WDevRadioLtGm::WDevRadioLtGm(QWidget *parent, int level, int n) : WDevRadioPage(
     mic->setFixedSize(valueWidth, RowHeight);
     grid->addWidget(new QLabel(tr("Тип подключаемого микрофона"), form), 2, 0, 1, 3);
     grid->addWidget(mic, 2, 3, 1, 2);
-    grid->addWidget(centred(QStringLiteral("<b><bold>") + tr("Назначение кнопок панели для управления IP каналами") +
-                                QStringLiteral("</b>"),
-                            form),
+    grid->addWidget(centred(TDialogParts::bold(tr("Назначение кнопок панели для управления IP каналами")), form),
                     3, 0, 1, 5);
     for (int c = 0; c < 3; ++c)
         grid->addWidget(centred(QLatin1String(Groups[c]), form), 4, c);
