@@ -159,7 +159,7 @@ void TDocuments::save()
 void TDocuments::saveAs()
 {
     TDialogs *dialogs = TDialogs::instance();
-    QString proposal, filter;
+    QString proposal, filter, suffix;   // suffix: none while the kind is still to be asked
     if (w.devLoaded() && w.termLoaded()) {
         filter = tr("файл контроллера (*.kcd);;файл терминала (*.tcd)");
     } else if (w.devLoaded()) {
@@ -167,13 +167,15 @@ void TDocuments::saveAs()
         proposal = QLatin1String((img[TDevFile_IdentOffset] & 1) ? "K516NT-" : "K516LT-")
                    + QString::number(w.devFile.board.serial);
         filter = tr("файл контроллера (*.kcd)");
+        suffix = QStringLiteral("kcd");
     } else if (w.termLoaded()) {
         proposal = QStringLiteral("Terminal");
         filter = tr("файл терминала (*.tcd)");
+        suffix = QStringLiteral("tcd");
     } else {
         return;
     }
-    QString name = dialogs->saveFileName(&w, tr("Coхранить файл"), proposal, filter);
+    QString name = dialogs->saveFileNameWithSuffix(&w, tr("Coхранить файл"), proposal, filter, suffix);
     if (name.isEmpty())
         return;
     // A name without extension gets that of the kind saved, so that Open's
@@ -198,8 +200,14 @@ void TDocuments::saveAs()
                              + tr(target == 0 ? WriteWordDev : WriteWordTerm) + tr(" не загружена."));
         return;
     }
-    if (bare)
+    if (bare) {
         name += QLatin1String(target == 0 ? ".kcd" : ".tcd");
+        // Completed after the dialog: whatever it asked was about the bare name.
+        if (QFileInfo::exists(name)
+            && dialogs->question(&w, w.windowTitle(), tr("Файл ") + name + tr(" уже существует.\nЗаменить его?"),
+                                 {tr("&Да"), tr("&Нет")}) != 0)
+            return;
+    }
     QFile *&obj = fileOf(target == 0);
     delete obj;
     obj = new QFile(name);

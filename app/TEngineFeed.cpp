@@ -6,8 +6,17 @@
 
 #include "app/TK526.h"
 
-TEngineFeed::TEngineFeed(TK526 &w) : w(w)
+const char *const TEngineFeed::FallbackName = "engineFeedFallback";
+
+TEngineFeed::TEngineFeed(TK526 &w) : w(w), fallback(new QTimer(&w))
 {
+    fallback->setObjectName(QLatin1String(FallbackName));
+    fallback->setSingleShot(true);
+    fallback->setInterval(FallbackMs);
+    connect(fallback, &QTimer::timeout, this, [this] {
+        if (state == Waiting)
+            post();
+    });
 }
 
 void TEngineFeed::send()
@@ -33,6 +42,7 @@ void TEngineFeed::sendWhenShown()
     // The native window exists from the show on (and is made anew when the
     // window is re-created): each show watches the window it has then.
     state = Waiting;
+    fallback->start();
     w.installEventFilter(this);
     if (w.isVisible() && window)
         watch(window);
@@ -42,6 +52,7 @@ void TEngineFeed::cancel()
 {
     w.removeEventFilter(this);
     watch(nullptr);
+    fallback->stop();
     state = Idle;
 }
 

@@ -24,6 +24,7 @@
 #include "app/TDispatch.h"
 #include "app/TDocuments.h"
 #include "app/TEngineFeed.h"
+#include "app/TMdiTiler.h"
 #include "app/TNewConfig.h"
 #include "app/TServiceLevel.h"
 #include "app/TUdevSource.h"
@@ -267,7 +268,7 @@ void TK526::buildActions()
     connect(actions[ActService], &QAction::triggered, this, &TK526::service);
     connect(actions[ActCloseWin], &QAction::triggered, mdi, &QMdiArea::closeActiveSubWindow);
     connect(actions[ActCloseAll], &QAction::triggered, mdi, &QMdiArea::closeAllSubWindows);
-    connect(actions[ActTile], &QAction::triggered, mdi, &QMdiArea::tileSubWindows);
+    connect(actions[ActTile], &QAction::triggered, this, [this] { TMdiTiler::tile(mdi); });
     connect(actions[ActCascade], &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
 
     const int panels[DockCount] = {ActLogPanel, ActDevPanel, ActRadPanel, ActTermPanel};

@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include "app/TQtTranslation.h"
+#include "terminal/engine/TNetLocalHost.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TUiFont.h"
 
@@ -24,4 +25,6 @@ void TProgram::prepare(QApplication *app)
 
     TUiFont::apply();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Asked early, so that the first channels started have the answer.
+    TNetLocalHost::lookUpName();
 }

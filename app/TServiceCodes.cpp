@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QScopedPointer>
 #include <QSettings>
@@ -11,6 +13,22 @@
 const char *const TServiceCodes::SettingsKey = TSettingsKeys::ServiceCodes;
 
 namespace {
+
+// Set at build time (CMake cache variable K516_SERVICE_CODES_FILE).
+const char *const BuiltInPath = K516_SERVICE_CODES_FILE;
+// The owner a trusted override file has: root.
+const uid_t RootId = 0;
+
+QString chosenPath;              // empty: the built-in path
+uid_t trustedOwner = RootId;
+bool refusalLogged = false;
+
+// Nobody but the trusted owner may change it.
+bool ownerOnly(const QFileInfo &f)
+{
+    return f.exists() && f.ownerId() == trustedOwner
+           && !(f.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+}
 
 // One salt for the whole table: a code check costs one digest.
 const char *const DeliveredSalt = "c3d1a2e85b56b16877f99780660f04ce";
@@ -61,18 +79,47 @@ QList<TServiceCodes::Entry> TServiceCodes::delivered()
     return out;
 }
 
-QSettings *TServiceCodes::systemSettings()
+QString TServiceCodes::builtInPath()
 {
-    return new QSettings(QSettings::SystemScope, QCoreApplication::organizationName(),
-                         QCoreApplication::applicationName());
+    return QString::fromUtf8(BuiltInPath);
 }
 
-QList<TServiceCodes::Entry> TServiceCodes::load()
+QString TServiceCodes::overridePath()
 {
-    // An access right: only the administrator's system-wide file may
-    // replace the delivered table, never the operator's own settings.
-    QScopedPointer<QSettings> system(systemSettings());
-    QSettings &settings = *system;
+    return chosenPath.isEmpty() ? builtInPath() : chosenPath;
+}
+
+void TServiceCodes::useOverrideFile(const QString &path, uid_t owner)
+{
+    chosenPath = path;
+    trustedOwner = owner;
+    refusalLogged = false;
+}
+
+QSettings *TServiceCodes::overrideSettings()
+{
+    return new QSettings(overridePath(), QSettings::IniFormat);
+}
+
+QList<TServiceCodes::Entry> TServiceCodes::load(const Log &log)
+{
+    // An access right: only the administrator's file may replace the
+    // delivered table, never the operator's own settings or environment
+    // (the system settings scope follows XDG_CONFIG_DIRS).
+    const QString path = overridePath();
+    const QFileInfo file(path);
+    if (!file.exists())
+        return delivered();
+    if (!file.isFile() || !ownerOnly(file) || !ownerOnly(QFileInfo(file.absolutePath()))) {
+        if (log && !refusalLogged) {
+            refusalLogged = true;
+            log(QCoreApplication::translate("TServiceCodes", "Файл сервисных кодов ") + path
+                + QCoreApplication::translate("TServiceCodes", " не принят: изменять его может не только root"));
+        }
+        return delivered();
+    }
+    QScopedPointer<QSettings> override(overrideSettings());
+    QSettings &settings = *override;
     if (!settings.contains(QLatin1String(SettingsKey)))
         return delivered();
     QList<Entry> out;
@@ -96,8 +143,13 @@ void TServiceCodes::store(const QList<Entry> &table)
     for (const Entry &e : table)
         rows.append(QString::number(e.level) + QLatin1Char(':') + QString::fromLatin1(e.salt.toHex())
                     + QLatin1Char(':') + QString::fromLatin1(e.hash.toHex()));
-    QScopedPointer<QSettings> system(systemSettings());
-    system->setValue(QLatin1String(SettingsKey), rows);
+    {
+        QScopedPointer<QSettings> override(overrideSettings());
+        override->setValue(QLatin1String(SettingsKey), rows);
+        override->sync();
+    }
+    QFile::setPermissions(overridePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                              | QFile::ReadOther);
 }
 
 TServiceCodes::Entry TServiceCodes::make(int level, const QString &code, const QByteArray &salt)

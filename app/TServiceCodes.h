@@ -3,19 +3,20 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <sys/types.h>
 
 // The service code table: one salted PBKDF2-SHA256 hash per service level,
-// one salt for the table so that a check costs one digest. An override is
-// read only from the system-wide settings (the administrator's file), key
-// "serviceCodes", rows "level:salt:hash" (hex); the delivered table is used
-// while the key is absent. No code is held in plain text anywhere.
+// one salt for the table so that a check costs one digest. The table may be
+// replaced by the administrator's override file, one fixed absolute path set
+// at build time, key "serviceCodes", rows "level:salt:hash" (hex); the
+// delivered table is used while the file or the key is absent. No code is
+// held in plain text anywhere.
 class QSettings;
 
 class TServiceCodes
 {
 public:
-    // The system-wide settings of the program (caller owns).
-    static QSettings *systemSettings();
     struct Entry
     {
         int level = 0;
@@ -27,10 +28,24 @@ public:
     static const int Iterations = 10000;
     static const int HashBytes = 32;
 
-    // The table in force: the setting when present and well formed, else the delivered one.
-    static QList<Entry> load();
+    // The override file as built in; nothing at run time changes it.
+    static QString builtInPath();
+    // The override file read (the built-in one unless a test chose another).
+    static QString overridePath();
+    // Tests only: reads the override from path and trusts a file of owner
+    // instead of root's. Also forgets that a refusal was logged.
+    static void useOverrideFile(const QString &path, uid_t owner);
+
+    // The override file as a settings object (caller owns).
+    static QSettings *overrideSettings();
+
+    using Log = std::function<void(const QString &)>;
+    // The table in force: the override's when present, well formed and
+    // trusted, else the delivered one. An override file (or its folder)
+    // that anyone but root may write is refused; log hears why, once a run.
+    static QList<Entry> load(const Log &log = Log());
     static QList<Entry> delivered();
-    // Stores a table under SettingsKey in the system-wide settings.
+    // Stores a table in the override file, left writable by its owner only.
     static void store(const QList<Entry> &table);
 
     // An entry for code at level with the given salt.

@@ -43,7 +43,7 @@ void TServiceLevel::user()
 
 void TServiceLevel::service()
 {
-    auto *dialog = new WService(&w);
+    auto *dialog = new WService(&w, [this](const QString &s) { emit w.mes(s); });
     QPointer<WService> guard(dialog);
     // exec() of a delete-on-close dialog deletes it before returning: take the level on accept.
     int chosen = 0;

@@ -9,7 +9,7 @@
 
 #include "ui/TDialogParts.h"
 
-WService::WService(QWidget *parent) : QDialog(parent)
+WService::WService(QWidget *parent, const TServiceCodes::Log &log) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
@@ -19,7 +19,7 @@ WService::WService(QWidget *parent) : QDialog(parent)
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("VI-516V, ") + tr("Cервис"));
 
-    table = TServiceCodes::load();
+    table = TServiceCodes::load(log);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 7, 10, 7);

@@ -13,7 +13,8 @@ class WService : public QDialog
 {
     Q_OBJECT
 public:
-    explicit WService(QWidget *parent);
+    // log hears why an override of the code table was refused.
+    explicit WService(QWidget *parent, const TServiceCodes::Log &log = TServiceCodes::Log());
 
     int level = 0;            // the chosen level, valid after Accepted
     QLineEdit *code = nullptr;

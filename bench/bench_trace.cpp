@@ -3,6 +3,13 @@
 // 10,000 lines); one record at a time into a view that already holds 10,000
 // lines; and written to a text and to a PCAP file with the display off.
 // Reports records per second.
+//
+// Shown views (the controller's window and the terminal's IP-channel trace)
+// fed 10,000 and 200,000 records in turns of 16, as eight traced audio
+// channels give them (800 lines/s, 50 turns a second), each turn drawn:
+// microseconds per line while the view fills and once it is full, the
+// resident memory at the end, and the share of a core that 800 lines/s of a
+// full view take.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,11 +20,15 @@
 #include <cstring>
 #include <thread>
 
-#include <QTextDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <unistd.h>
 
+#include "ui/CTraceList.h"
 #include "ui/TDialogs.h"
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
+#include "terminal/panels/WTraceNet.h"
 
 namespace {
 
@@ -105,7 +116,7 @@ void BM_TraceDisplay(benchmark::State &state)
             for (const QByteArray &r : recs)
                 fifo.Put(r.constData(), quint16(r.size()));
         });
-        while (w->view->document()->blockCount() < Records + 1)
+        while (w->view->lineCount() < Records)
             QCoreApplication::processEvents();
         producer.join();
         state.PauseTiming();
@@ -134,6 +145,99 @@ void BM_TraceDisplayFullView(benchmark::State &state)
         fifo.Put(one.constData(), quint16(one.size()));
     state.SetItemsProcessed(state.iterations());
 }
+const int LinesPerTurn = 16;   // 800 lines/s in 50 turns
+const double LinesPerSecond = 800;
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> v = f.readAll().split(' ');
+    return v.size() > 1 ? v.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// Feeds `records` in turns through `turn(first, count)`, the view drawn after
+// each; reports the cost per line while filling and once full.
+template <class Turn>
+void shownFeed(benchmark::State &state, Turn turn)
+{
+    const int records = int(state.range(0));
+    const int full = TTraceLines::MaxLines;
+    const double rssBefore = residentMb();
+    QElapsedTimer clock;
+    qint64 fillNs = 0;
+    qint64 fullNs = 0;
+    for (int i = 0; i < records; i += LinesPerTurn) {
+        const int n = qMin(LinesPerTurn, records - i);
+        clock.start();
+        turn(i, n);
+        QCoreApplication::processEvents();   // the turn's repaint
+        (i < full ? fillNs : fullNs) += clock.nsecsElapsed();
+    }
+    const double total = double(fillNs + fullNs) / 1e9;
+    state.SetIterationTime(total);
+    state.counters["us_per_line_filling"] = double(fillNs) / 1e3 / qMin(records, full);
+    if (records > full) {
+        const double usFull = double(fullNs) / 1e3 / (records - full);
+        state.counters["us_per_line_full"] = usFull;
+        state.counters["core_pct_at_800_per_s"] = usFull * LinesPerSecond / 1e4;
+    }
+    state.counters["rss_MB"] = residentMb();
+    state.counters["rss_growth_MB"] = residentMb() - rssBefore;
+    state.SetItemsProcessed(records);
+}
+
+// The controller's window, shown, "Дисплей" on: each turn one drain.
+void BM_TraceShownWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TFifo fifo(1 << 20);
+        QScopedPointer<WTrace> w(started(&fifo, true, false));
+        w->resize(800, 600);
+        shownFeed(state, [&](int first, int n) {
+            fifo.blockSignals(true);
+            for (int k = 0; k < n; ++k) {
+                if (k == n - 1)
+                    fifo.blockSignals(false);   // the last one drains the turn
+                const QByteArray r = record(quint32(first + k));
+                fifo.Put(r.constData(), quint16(r.size()));
+            }
+        });
+        if (w->view->lineCount() > TTraceLines::MaxLines)
+            state.SkipWithError("more lines kept than the bound");
+    }
+}
+
+// The terminal's IP-channel trace, shown: a 172-byte RTP datagram per line.
+void BM_TraceShownNetView(benchmark::State &state)
+{
+    QByteArray rec(7 + 172, '\x55');
+    rec[0] = 12;
+    rec[5] = 1;
+    rec[7] = char(0x80);
+    for (auto _ : state) {
+        WTraceNet view(nullptr, nullptr);
+        view.resize(800, 600);
+        view.show();
+        view.channelBox(0)->setChecked(true);
+        view.displayBox().setChecked(true);
+        view.startButton().setChecked(true);
+        shownFeed(state, [&](int first, int n) {
+            for (int k = 0; k < n; ++k) {
+                const int i = first + k;
+                rec[1] = char(i / 60000 % 60);
+                rec[2] = char(i / 1000 % 60);
+                rec[3] = char((i % 1000) >> 8);
+                rec[4] = char((i % 1000) & 0xFF);
+                view.setTrc(0, rec);
+            }
+        });
+        if (view.textLog().lineCount() > TTraceLines::MaxLines)
+            state.SkipWithError("more lines kept than the bound");
+    }
+}
+
 void BM_TraceTextFile(benchmark::State &state) { toFile(state, "trace.txt"); }
 void BM_TracePcapFile(benchmark::State &state) { toFile(state, "trace.pcap"); }
 
@@ -143,6 +247,8 @@ BENCHMARK(BM_TraceDisplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceDisplayFullView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceTextFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracePcapFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceShownWindow)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceShownNetView)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -327,7 +327,9 @@ bool TDevThread::checkVersions()
 
 void TDevThread::checkLink()
 {
-    QMutexLocker lock(&reqMutex);
+    // Runs as a request like any other: what was posted after it runs after
+    // it, and posting never waits for its transfers (the queue's lock is
+    // not held here).
     if (dev) {
         bool other = false;
         if (findController([&](struct usb_device *d) {

@@ -49,6 +49,21 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     }
 
+    QString saveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter, const QString &suffix) override
+    {
+        QFileDialog dialog(parent, caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(suffix);
+        // The toolkit's own dialog: a native one asks about the name typed
+        // and has the suffix added only after it has closed.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
+    }
+
     int exec(QDialog *dialog) override { return dialog->exec(); }
 };
 
@@ -64,6 +79,13 @@ int TDialogs::ask(QWidget *parent, const QString &title, const QString &text, co
 {
     Q_UNUSED(escape)
     return question(parent, title, text, buttons);
+}
+
+QString TDialogs::saveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &dir,
+                                         const QString &filter, const QString &suffix)
+{
+    Q_UNUSED(suffix)
+    return saveFileName(parent, caption, dir, filter);
 }
 
 TDialogs *TDialogs::instance()

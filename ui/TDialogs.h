@@ -31,6 +31,11 @@ public:
                                  const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption,
                                  const QString &dir, const QString &filter) = 0;
+    // The save dialog adding suffix (no dot) to a name typed without one,
+    // so that its overwrite question is about the file written; an empty
+    // suffix adds none. Implementations without it ask saveFileName().
+    virtual QString saveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &dir,
+                                           const QString &filter, const QString &suffix);
 
     // Runs a modal dialog; QDialog::Accepted or QDialog::Rejected.
     virtual int exec(QDialog *dialog) = 0;

@@ -12,7 +12,7 @@ constexpr const char *Application = "Zaviraru ZO-516R";
 // The recent configuration files, newest first (string list).
 constexpr const char *RecentFiles = "recentFileList";
 // Service code table override, rows "level:salt:hash" (string list); read
-// from the system-wide scope only.
+// from the administrator's override file only (TServiceCodes).
 constexpr const char *ServiceCodes = "serviceCodes";
 // First four bytes of a new controller's MAC address ("02:4B:35:16").
 constexpr const char *MacPrefix = "macPrefix";

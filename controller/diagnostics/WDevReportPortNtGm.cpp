@@ -53,7 +53,18 @@ WDevReportPortNtGm::WDevReportPortNtGm(QWidget *parent, int level, quint8 id) : 
     g->setColumnMinimumWidth(0, int(0.6 * w - ColumnLess));
     g->setColumnMinimumWidth(1, Column1);
     g->setColumnMinimumWidth(2, int(0.4 * w - Column2Less));
-    group->setFixedHeight(group->sizeHint().height());
+    // The longest caption takes what it lacks from the value column: the
+    // page has no height to spare for a wrapped row.
+    int widest = 0;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (QLayoutItem *item = g->itemAtPosition(r, 0))
+            widest = qMax(widest, item->widget() ? item->widget()->sizeHint().width() : 0);
+    const int lack = widest - g->columnMinimumWidth(0);
+    if (lack > 0) {
+        g->setColumnMinimumWidth(0, g->columnMinimumWidth(0) + lack);
+        g->setColumnMinimumWidth(2, g->columnMinimumWidth(2) - lack - ColumnLess);   // the columns already fill the row
+    }
+    fitPanel(group);
     addWidget(group);
 }
 

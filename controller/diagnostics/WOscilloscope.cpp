@@ -59,6 +59,14 @@ int axisDecimals(int magnification)
 
 QString sixDigits(double v) { return QString::number(v, 'g', 6); }
 
+// A level with d decimals; a value that rounds to zero reads 0, not -0.
+QString levelText(double v, int d)
+{
+    const double scale = std::pow(10.0, d);
+    const double r = std::round(v * scale) / scale;
+    return QString::number(r == 0 ? 0.0 : r, 'f', d);
+}
+
 // One pixel whatever the scale. Width 0, not 1: a line item of a wider pen
 // strokes its outline for every bounding-rectangle query.
 QPen cosmeticPen(Qt::GlobalColor c)
@@ -110,6 +118,10 @@ void WOscilloscope::buildForm()
     scn->setItemIndexMethod(QGraphicsScene::NoIndex);
     view->setScene(scn);
     view->setBackgroundBrush(QBrush(Background, Qt::SolidPattern));
+    // The view's scene rectangle is a little smaller than the scene: aligned
+    // to the top left, not centred, a view of the whole scene starts at the
+    // scene's origin, so the graticule reads the scene's own levels.
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Every item sets its own pen or brush: no painter state saved per item.
     view->setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     h->addWidget(view, 1);
@@ -253,7 +265,7 @@ void WOscilloscope::updateGraticule()
         const double x = v.x() + i * v.width() / (Lines - 1);
         hLines[i]->setLine(v.x(), y, v.x() + v.width(), y);
         vLines[i]->setLine(x, v.y(), x, v.y() + v.height());
-        vLabels[i]->setText(QString::number(1 - y, 'f', decimals));
+        vLabels[i]->setText(levelText(1 - y, decimals));
         vLabels[i]->setPos(v.x(), y);
         if (i > 0) {
             hLabels[i - 1]->setText(QString::number(qRound(x)));

@@ -1,17 +1,15 @@
 #include "controller/diagnostics/WTrace.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/CTraceList.h"
 #include "ui/TDialogs.h"
 #include "link/TFifo.h"
 
@@ -37,7 +35,7 @@ WTrace::WTrace(QWidget *main, TFifo *fifo) : QMdiSubWindow(nullptr), fifo(fifo)
     connect(channelBox[3], &QCheckBox::toggled, this, &WTrace::chLinkTxd);
     connect(fileBox, &QCheckBox::toggled, this, &WTrace::saveTrc);
     connect(btnRun, &QPushButton::toggled, this, &WTrace::chgRun);
-    connect(btnReset, &QPushButton::clicked, view, &QTextEdit::clear);
+    connect(btnReset, &QPushButton::clicked, view, &CTraceList::clear);
     connect(btnQuit, &QPushButton::clicked, this, &WTrace::setExit);
     chs = 0;
     setRdy(false);
@@ -56,7 +54,7 @@ void WTrace::buildForm()
     auto *h = new QHBoxLayout(body);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(ViewSpacing);
-    view = new QTextEdit(body);
+    view = new CTraceList(body);
     h->addWidget(view, 1);
 
     auto *column = new QVBoxLayout;
@@ -134,8 +132,8 @@ void WTrace::setRdy(bool en)
 
 void WTrace::trcData()
 {
-    // The lines of one drain go into the view in one edit, newest first: a
-    // view that falls behind catches up with larger edits, not more of them.
+    // The lines of one drain go into the view at once: a view that falls
+    // behind catches up with larger blocks, not more of them.
     QStringList shown;
     for (;;) {
         quint16 len = BufSize;
@@ -152,15 +150,7 @@ void WTrace::trcData()
             shown.append(line);
         out.write(rec, line);
     }
-    if (shown.isEmpty())
-        return;
-    std::reverse(shown.begin(), shown.end());
-    QTextCursor c(view->document());
-    c.beginEditBlock();
-    c.movePosition(QTextCursor::Start);
-    c.insertText(shown.join(QLatin1Char('\n')));
-    c.insertBlock();
-    c.endEditBlock();
+    view->addLines(shown);
 }
 
 void WTrace::saveTrc(bool en)
@@ -171,8 +161,11 @@ void WTrace::saveTrc(bool en)
     TDialogs *dialogs = TDialogs::instance();
     const QString filter = QStringLiteral("PCAP ") + tr("файл") + QStringLiteral(" (*.pcap);;") + tr("текстовый файл")
                            + QStringLiteral(" (*.txt)");
+    // Link reports are delivered while the dialog is open: one that stopped
+    // the trace unchecked "Файл", and the window may be closing or gone.
+    QPointer<WTrace> self(this);
     const QString name = dialogs->saveFileName(this, tr("Сохранить файл трассировки как"), QString(), filter);
-    if (name.isEmpty())
+    if (!self || down || !fileBox->isChecked() || name.isEmpty())
         return;
     if (!out.open(name))
         dialogs->warning(this, windowTitle(),

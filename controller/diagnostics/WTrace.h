@@ -7,11 +7,12 @@
 
 class QCheckBox;
 class QPushButton;
-class QTextEdit;
+class CTraceList;
 class TFifo;
 
 // The controller's trace: the radio-bus and LAN packets of the channels
 // chosen, newest line on top, optionally written to a text or PCAP file.
+// The view keeps the newest lines (CTraceList); the file gets every record.
 class WTrace : public QMdiSubWindow
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     const TTraceFile &outputFile() const { return out; }
 
     // The form, for the tests and the look of the window.
-    QTextEdit *view = nullptr;
+    CTraceList *view = nullptr;
     QCheckBox *channelBox[TDevTraceRec::Channels] = {};
     QCheckBox *fileBox = nullptr;
     QCheckBox *displayBox = nullptr;

@@ -1,5 +1,6 @@
 #include "controller/ports/WDevCodecWin.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controller/ports/WDevRadioPage.h"
 #include "ui/TDialogParts.h"
 #include "link/TDevThread.h"
 
@@ -83,13 +85,15 @@ void WDevCodecWin::addRow(const QString &label, QWidget *control, bool shown)
         return;
     }
     auto *l = new QLabel(label, form);
-    // A label longer than its column takes a second line instead of being cut.
-    if (l->sizeHint().width() > grid->columnMinimumWidth(0))
-        l->setWordWrap(true);
     grid->addWidget(l, rows, 0, Qt::AlignLeft);
     grid->addWidget(control, rows, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(rows, RowHeight);
     ++rows;
+    if (auto *c = qobject_cast<QComboBox *>(control))
+        WDevRadioPage::fitCombo(grid, c);
+    // A label longer than its column takes a second line instead of being cut.
+    if (l->sizeHint().width() > grid->columnMinimumWidth(0))
+        l->setWordWrap(true);
 }
 
 void WDevCodecWin::Test(bool on)

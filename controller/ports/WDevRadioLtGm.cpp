@@ -54,9 +54,10 @@ WDevRadioLtGm::WDevRadioLtGm(QWidget *parent, int level, int n) : WDevRadioPage(
     mic = new QComboBox(form);
     mic->addItem(tr("Стандартный"), 0u);
     mic->addItem(tr("Телефоннная трубка"), 1u);
-    mic->setFixedSize(valueWidth, RowHeight);
+    mic->setFixedSize(qMax(valueWidth, comboNeed(mic)), RowHeight);
     grid->addWidget(new QLabel(tr("Тип подключаемого микрофона"), form), 2, 0, 1, 3);
-    grid->addWidget(mic, 2, 3, 1, 2);
+    // Wider than the button boxes: it reaches into the column beside them.
+    grid->addWidget(mic, 2, 2, 1, 3, Qt::AlignRight);
     grid->addWidget(centred(TDialogParts::bold(tr("Назначение кнопок панели для управления IP каналами")), form),
                     3, 0, 1, 5);
     for (int c = 0; c < 3; ++c)

@@ -50,6 +50,13 @@ public:
     static quint16 timerUnits(const QDoubleSpinBox *box);
 
     // Host-order 16-bit words of a record.
+    // A combo box in column 1 of grid narrower than its longest item
+    // widens; the column takes the pixels from column 0, whose captions
+    // then wrap instead of being cut.
+    static void fitCombo(QGridLayout *grid, QComboBox *combo);
+    // Width that shows every item of combo whole.
+    static int comboNeed(QComboBox *combo);
+
     static quint16 word(const quint8 *rec, int offset);
     static void setWord(quint8 *rec, int offset, quint16 value);
 

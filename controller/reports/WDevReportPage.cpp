@@ -121,9 +121,30 @@ void WDevReportPage::finishPanel(QWidget *panel, const QList<double> &fractions,
     // A caption or value wider than its column would be cut at the panel's
     // fixed width: it takes the pixels it lacks from columns with room.
     WTermNetReportPage::fitColumns(g, contentsRect().width(), fractions);
-    panel->setFixedHeight(panel->sizeHint().height());
+    fitPanel(panel);
     setObjectName(caption);
     addWidget(panel);
+}
+
+void WDevReportPage::fitPanel(QWidget *panel)
+{
+    auto *g = static_cast<QGridLayout *>(panel->layout());
+    // A caption wider than its column wraps; the rows' spacing then shrinks
+    // until the panel fits in what the page has left.
+    for (int i = 0; i < g->count(); ++i) {
+        int row, column, rows, columns;
+        g->getItemPosition(i, &row, &column, &rows, &columns);
+        auto *label = qobject_cast<QLabel *>(g->itemAt(i)->widget());
+        if (label && column == 0 && columns == 1 && label->sizeHint().width() > g->columnMinimumWidth(0))
+            label->setWordWrap(true);
+    }
+    const auto needed = [g, panel] {
+        return g->hasHeightForWidth() ? g->totalHeightForWidth(panel->width()) : panel->sizeHint().height();
+    };
+    const int room = height() - layout()->sizeHint().height();
+    for (int spacing = g->verticalSpacing(); height() > 0 && spacing > 0 && needed() > room; --spacing)
+        g->setVerticalSpacing(spacing - 1);
+    panel->setFixedHeight(needed());
 }
 
 void WDevReportPage::addValue(QWidget *panel, const QString &caption, QLabel &value)

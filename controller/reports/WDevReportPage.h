@@ -51,6 +51,9 @@ protected:
     // after its tab caption and puts the panel on the page.
     QWidget *newPanel();
     void finishPanel(QWidget *panel, const QList<double> &fractions, const QString &caption);
+    // Captions wider than their column wrap, the row spacing shrinks until the
+    // panel fits the rest of the page, and the panel's height is fixed.
+    void fitPanel(QWidget *panel);
     // A value row: the label shows "-" until the first record.
     static void addValue(QWidget *panel, const QString &caption, QLabel &value);
     static void addBar(QWidget *panel, const QString &caption, QProgressBar &bar, double width);

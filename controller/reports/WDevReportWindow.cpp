@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -123,6 +124,21 @@ void WDevReportWindow::clearPages()
 }
 
 void WDevReportWindow::addPages(const QList<PageSpec> &set)
+{
+    makePages(set);
+    // Every tab in view, none behind the bar's scroll arrows: a bar wider
+    // than the window widens it, and the pages are built at that width.
+    const int over = tabs->tabBar()->sizeHint().width() - tabs->width();
+    if (over > 0) {
+        clearPages();
+        tabs->setFixedWidth(tabs->width() + over);
+        setMinimumWidth(minimumWidth() + over);
+        resize(width() + over, height());
+        makePages(set);
+    }
+}
+
+void WDevReportWindow::makePages(const QList<PageSpec> &set)
 {
     int n = 0;
     for (const PageSpec &s : set) {

@@ -68,6 +68,7 @@ protected:
 
     void clearPages();
     void addPages(const QList<PageSpec> &set);
+    void makePages(const QList<PageSpec> &set);
     void deliver(quint8 id, const quint8 *data);
 
     int level;

@@ -1,7 +1,8 @@
 #include "terminal/engine/TAudDevName.h"
 
-#include <QAudioDeviceInfo>
 #include <QComboBox>
+
+#include "terminal/engine/TAudDevices.h"
 
 QString TAudDevName::fromCfg(quint16 nameLen, const quint16 *name)
 {
@@ -24,11 +25,7 @@ bool TAudDevName::matches(const QString &device, quint16 nameLen, const quint16 
 
 QStringList TAudDevName::devices(QAudio::Mode mode)
 {
-    QStringList names;
-    const QList<QAudioDeviceInfo> list = QAudioDeviceInfo::availableDevices(mode);
-    for (const QAudioDeviceInfo &d : list)
-        names.append(d.deviceName());
-    return names;
+    return TAudDevices::instance()->names(mode);
 }
 
 void TAudDevName::select(QComboBox *box, quint16 nameLen, const quint16 *name)

@@ -19,7 +19,7 @@ public:
     static void toCfg(const QString &text, quint16 *nameLen, quint16 *name);
     // Whether a device name, cut to 64 units, is the stored one.
     static bool matches(const QString &device, quint16 nameLen, const quint16 *name);
-    // Names of the PC's devices of that mode, in the toolkit's order.
+    // Names of the PC's devices of that mode, as the engine opens them.
     static QStringList devices(QAudio::Mode mode);
     // Selects the first item matching the stored name; otherwise keeps the selection.
     static void select(QComboBox *box, quint16 nameLen, const quint16 *name);

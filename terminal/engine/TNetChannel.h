@@ -48,14 +48,21 @@ struct TNetChannel
     quint8 toConnect = 0;   // service sockets still to connect after rtpDst
     quint8 connected = 0;   // of those, connected
 
-    // Reconnection bookkeeping: a retry is queued (the channel stays
-    // running meanwhile); stopping = a graceful close was asked for;
-    // binding = the sockets are being bound; generation tells a queued
-    // retry that the channel was started or stopped since.
+    // Reconnection bookkeeping: a retry waits on retryTimer until retryAt
+    // (the channel stays running meanwhile); stopping = a graceful close was
+    // asked for; binding = the sockets are being bound. Times in ms of the
+    // engine's clock; connectedAt < 0: no connection established.
     bool retryPending = false;
     bool stopping = false;
     bool binding = false;
-    quint32 generation = 0;
+    QTimer *retryTimer = nullptr;
+    qint64 retryAt = 0;
+    int retryDelayMs = 0;
+    qint64 connectedAt = -1;
+
+    // When each service socket last logged a refusal of its far side.
+    qint64 refusedLogAt[Services] = {};
+    bool refusedLogged[Services] = {};
 
     bool running() const { return flags & Running; }
 };

@@ -1,5 +1,6 @@
 #include "terminal/engine/TNetLocalHost.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -7,20 +8,36 @@
 namespace {
 enum class Mode { Real, Sources, Fixed };
 Mode mode = Mode::Real;
-QList<quint32> lookupList;
+TNetLocalHost::Lookup lookupSeam;
 QList<quint32> ifaceList;
 QList<quint32> fixedList;
 
-QList<quint32> lookup()
+// The lookup of the own name: asked once, its answer kept.
+enum class Named { NotAsked, Asking, Answered };
+Named named = Named::NotAsked;
+QList<quint32> namedList;
+// Counts the source changes: an answer to an older lookup is dropped.
+quint32 sourcesEpoch = 0;
+
+void forgetName()
 {
-    if (mode == Mode::Sources)
-        return lookupList;
-    QList<quint32> out;
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-    for (const QHostAddress &a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            out.append(a.toIPv4Address());
-    return out;
+    ++sourcesEpoch;
+    named = Named::NotAsked;
+    namedList.clear();
+}
+
+void realLookup(const TNetLocalHost::Answer &answer)
+{
+    // Answered in the GUI thread; the lookup itself runs in the toolkit's
+    // own threads.
+    QHostInfo::lookupHost(QHostInfo::localHostName(), QCoreApplication::instance(),
+                          [answer](const QHostInfo &info) {
+                              QList<quint32> out;
+                              for (const QHostAddress &a : info.addresses())
+                                  if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                                      out.append(a.toIPv4Address());
+                              answer(out);
+                          });
 }
 
 QList<quint32> interfaces()
@@ -57,13 +74,36 @@ QList<quint32> TNetLocalHost::offered(const QList<quint32> &interfaces)
     return out;
 }
 
+void TNetLocalHost::lookUpName()
+{
+    if (mode == Mode::Fixed || named != Named::NotAsked)
+        return;
+    if (mode == Mode::Real && !QCoreApplication::instance())
+        return;
+    named = Named::Asking;
+    const quint32 epoch = sourcesEpoch;
+    const Answer answer = [epoch](const QList<quint32> &list) {
+        if (epoch != sourcesEpoch || named != Named::Asking)
+            return;
+        namedList = list;
+        named = Named::Answered;
+    };
+    if (mode == Mode::Sources) {
+        if (lookupSeam)
+            lookupSeam(answer);
+    } else {
+        realLookup(answer);
+    }
+}
+
 quint32 TNetLocalHost::automatic()
 {
     if (mode == Mode::Fixed)
         return fixedList.isEmpty() ? 0 : fixedList.first();
+    lookUpName();
     // The interfaces are asked only when the lookup gives no other address.
-    const quint32 named = firstOther(lookup());
-    return named ? named : firstOther(interfaces());
+    const quint32 fromName = named == Named::Answered ? firstOther(namedList) : 0;
+    return fromName ? fromName : firstOther(interfaces());
 }
 
 QList<quint32> TNetLocalHost::ipv4()
@@ -75,21 +115,29 @@ QList<quint32> TNetLocalHost::ipv4()
 
 void TNetLocalHost::setSources(const QList<quint32> &lookup, const QList<quint32> &interfaces)
 {
+    setLookup([lookup](const Answer &answer) { answer(lookup); }, interfaces);
+}
+
+void TNetLocalHost::setLookup(const Lookup &lookup, const QList<quint32> &interfaces)
+{
+    forgetName();
     mode = Mode::Sources;
-    lookupList = lookup;
+    lookupSeam = lookup;
     ifaceList = interfaces;
 }
 
 void TNetLocalHost::setOverride(const QList<quint32> &list)
 {
+    forgetName();
     mode = Mode::Fixed;
     fixedList = list;
 }
 
 void TNetLocalHost::clearOverride()
 {
+    forgetName();
     mode = Mode::Real;
-    lookupList.clear();
+    lookupSeam = nullptr;
     ifaceList.clear();
     fixedList.clear();
 }

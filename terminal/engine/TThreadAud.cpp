@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
-#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
@@ -19,13 +20,13 @@ const quint16 StartFrames = 100;     // output setting before the first setOutCf
 const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
-// An output with less than this free still plays over 40 ms and pulls one
-// period per tick, so an empty jitter buffer need not repeat a frame yet
-// (with two periods free the output would ask again at once, in a loop).
+// A PulseAudio output with less than this free still plays over 40 ms and
+// pulls one period per tick, so an empty jitter buffer need not repeat a
+// frame yet (with two periods free it would ask again at once, in a loop).
 const int OutWaitFreeBytes = 2 * TThreadAud::FrameBytes;
 // A cushion of one frame gathered before playing takes up the packets that
 // come a little later than the output's pull.
-const quint16 OutStartFrames = 2;
+const quint16 OutStartFrames = TVocJBuf::LiveStartFrames;
 const int InpBufferBytes = 320;
 const int RxRecordBytes = TNetRtpPacket::AudioHeadBytes + TNetRtpPacket::MaxAudioPayload;
 const int TxRecordBytes = RxRecordBytes;
@@ -55,6 +56,7 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
         connect(bank->fifo(TTermFifoBank::rxAudio(n)), &TFifo::Data, this, [this, n] { rxp(n); });
     }
     connect(&vox, &TVocVox::Sts, this, &TThreadAud::stsVox);
+    connect(TAudDevices::instance(), &TAudDevices::mes, this, &TThreadAud::mes);
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
 }
 
@@ -104,32 +106,7 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
 void TThreadAud::refreshDevices()
 {
     assertOwnThread();
-    devices[0] = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
-    devices[1] = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    listed = true;
-}
-
-bool TThreadAud::findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
-{
-    // Listing the devices is a server round trip (25..43 ms with PulseAudio):
-    // one list, made again only when a name is not in it.
-    bool fresh = false;
-    if (!listed) {
-        refreshDevices();
-        fresh = true;
-    }
-    for (;;) {
-        for (const QAudioDeviceInfo &d : devices[mode == QAudio::AudioInput ? 1 : 0]) {
-            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
-                *out = d;
-                return true;
-            }
-        }
-        if (fresh)
-            return false;
-        refreshDevices();
-        fresh = true;
-    }
+    TAudDevices::instance()->refresh();
 }
 
 void TThreadAud::openOut(quint8 num, bool open)
@@ -146,17 +123,21 @@ void TThreadAud::openOut(quint8 num, bool open)
         return;
     }
     QAudioDeviceInfo d;
-    if (findDevice(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
-        c.prevTransit = 0;
-        c.mean = 0;
-        c.deviation = 0;
+    if (TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
+        c.jitter = TAudJitter{};
         c.rep = TAudReport{};
         c.out = new QAudioOutput(d, format, this);
         c.out->setBufferSize(OutBufferBytes);
         QAudioOutput *out = c.out;
-        c.jbuf->SetPlayout({OutStartFrames, [out] {
-                                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
-                            }});
+        TVocJBuf::Playout playout{OutStartFrames, {}};
+        // Only PulseAudio's output asks again after an empty read; ALSA's
+        // asks once a period, so an empty read would leave it a period short
+        // (an underrun): it gets a repeated frame.
+        if (d.realm() == TAudDevList::PulseRealm)
+            playout.outputCanWait = [out] {
+                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
+            };
+        c.jbuf->SetPlayout(playout);
         c.out->start(c.jbuf.get());
         return;
     }
@@ -190,7 +171,7 @@ void TThreadAud::openInp(bool open)
         return;
     }
     QAudioDeviceInfo d;
-    if (findDevice(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
+    if (TAudDevices::instance()->find(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
         attachInp(new TAudQtInput(d, format, InpBufferBytes));
         return;
     }
@@ -254,7 +235,10 @@ qint64 TThreadAud::inpReady() const
 void TThreadAud::readInp()
 {
     assertOwnThread();
-    for (qint64 ready = inpReady(); ready > 0; ready = inpReady()) {
+    // Only what was ready when the call began: an input that always has the
+    // next chunk ready (a turn slower than a frame) must not keep the GUI
+    // thread here. What is left stays in the input for its next readyRead.
+    for (qint64 left = inpReady(); left > 0;) {
         // One read takes all that is there (each read of the toolkit's input
         // takes its server connection's lock); a short one means nothing is left.
         const qint64 got = inpDev->read(reinterpret_cast<char *>(chunk), sizeof chunk);
@@ -268,6 +252,7 @@ void TThreadAud::readInp()
             continue;
         }
         restartArmed = true;
+        left -= got;
         for (qint64 at = 0; at < got;) {
             const int n = int(qMin<qint64>(got - at, missing));
             std::memcpy(reinterpret_cast<char *>(frame) + fill, chunk + at, size_t(n));
@@ -314,15 +299,7 @@ void TThreadAud::frameDone()
 
 void TThreadAud::estimateJitter(Channel &c, quint32 stamp)
 {
-    const qint32 transit = qint32(timeStamp() - stamp);
-    const qint32 d = qint32(quint32(transit) - quint32(c.prevTransit));
-    c.prevTransit = transit;
-    const quint32 absD = d < 0 ? quint32(0) - quint32(d) : quint32(d);
-    const qint32 e = qint32(absD - (c.mean >> 3));
-    c.mean += quint32(e);
-    const quint32 absE = e < 0 ? quint32(0) - quint32(e) : quint32(e);
-    c.deviation = qint32(quint32(c.deviation) + absE - quint32(c.deviation >> 2));
-    c.rep.jitter = quint32(c.deviation) + (c.mean >> 3);
+    c.rep.jitter = c.jitter.add(qint32(timeStamp() - stamp));
 }
 
 void TThreadAud::rxp(int num)

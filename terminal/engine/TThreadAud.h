@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "terminal/engine/TAudInpCfg.h"
+#include "terminal/engine/TAudJitter.h"
 #include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TNetRtpPacket.h"
@@ -83,16 +84,13 @@ private:
         quint8 num = 0;
         TAudOutCfg cfg{};
         TAudReport rep{};
-        qint32 prevTransit = 0;
-        quint32 mean = 0;      // 8 x mean |D|
-        qint32 deviation = 0;  // 4 x mean deviation
+        TAudJitter jitter;
         std::unique_ptr<TVocDec> dec;
         std::unique_ptr<TVocJBuf> jbuf;
         std::unique_ptr<TVocGen> gen;
         QAudioOutput *out = nullptr;
     };
 
-    bool findDevice(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
     void openOut(quint8 num, bool open);
     void openInp(bool open);
     quint32 timeStamp() const;
@@ -113,8 +111,6 @@ private:
     bool inpBusy = false;       // the engine itself stops or starts the input
     bool restartArmed = false;  // one restart allowed until bytes come again
     bool restartQueued = false;
-    QList<QAudioDeviceInfo> devices[2];   // outputs, inputs
-    bool listed = false;
     QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;

@@ -27,6 +27,16 @@ const int MaxDatagramsPerRead = 256;
 const quint16 XcmpTxMax = TNetXcmpReader::MaxBody;
 const char *const ServiceNames[TNetChannel::Services] = {"AUDIO", "ARS", "TMS", "LOCATION",
                                                          "TELEMETRY"};
+
+// The far side of a connected service socket refused a datagram or is not
+// reachable (an ICMP report; the toolkit reads an unreachable host or network
+// as NetworkError): it may be restarting, so the service goes on.
+bool farSideAway(const QUdpSocket *u)
+{
+    return u->state() == QAbstractSocket::ConnectedState &&
+           (u->error() == QAbstractSocket::ConnectionRefusedError ||
+            u->error() == QAbstractSocket::NetworkError);
+}
 } // namespace
 
 // Delivers received XCMP bodies of one channel.
@@ -64,6 +74,9 @@ TThreadNet::TThreadNet(TK526 *main, TTermFifoBank *bank, QObject *owner)
         c.stopTimer->setObjectName(QStringLiteral("stopTimer%1").arg(n));
         c.stopTimer->setSingleShot(true);
         c.stopTimer->setInterval(StopTimeoutMs);
+        c.retryTimer = new QTimer(this);
+        c.retryTimer->setObjectName(QStringLiteral("retryTimer%1").arg(n));
+        c.retryTimer->setSingleShot(true);
         for (int s = 0; s < TNetChannel::Services; ++s) {
             c.svc[s].index = quint8(s);
             c.svcRx[s] = bank->fifo(s == 0 ? TTermFifoBank::rxAudio(n) : TTermFifoBank::rx(n, s));
@@ -98,6 +111,7 @@ void TThreadNet::route(int n)
     connect(x, &QTcpSocket::connected, this, [this, n] { xcmpConnect(n); });
     connect(x, &QTcpSocket::disconnected, this, [this, n] { xcmpDisconnect(n); });
     connect(c.stopTimer, &QTimer::timeout, this, [this, n] { stopOverdue(n); });
+    connect(c.retryTimer, &QTimer::timeout, this, [this, n] { retryDue(n); });
     connect(x, &QTcpSocket::errorOccurred, this, [this, n] { xcmpError(n); });
     connect(x, &QTcpSocket::readyRead, this, [this, n] { xcmpRx(n); });
     connect(c.xcmpTx, &TFifo::Data, this, [this, n] { xcmpTxp(n); });
@@ -147,8 +161,7 @@ void TThreadNet::setRun(uchar num, bool en)
     if (en) {
         if (c.running())
             return;
-        c.generation += 1;
-        c.retryPending = false;
+        cancelRetry(c);
         c.stopping = false;
         bindSockets(c);
         c.flags |= TNetChannel::Running;
@@ -157,8 +170,7 @@ void TThreadNet::setRun(uchar num, bool en)
     } else {
         if (!c.running())
             return;
-        c.generation += 1;
-        c.retryPending = false;
+        cancelRetry(c);
         stop(c);
     }
 }
@@ -204,15 +216,27 @@ void TThreadNet::bindSockets(TNetChannel &c)
     c.binding = true;
     if (c.xcmpSocket->state() == QAbstractSocket::BoundState)
         c.xcmpSocket->abort();
-    c.xcmpSocket->bind(local, automatic ? 0 : c.cfg.localTcpPort);
+    bindLocal(c, c.xcmpSocket, local, automatic ? 0 : c.cfg.localTcpPort, QStringLiteral("XCMP"));
     for (int s = 0; s < TNetChannel::Services; ++s) {
         QUdpSocket *u = c.svcSocket[s];
         if (u->state() == QAbstractSocket::BoundState)
             u->abort();
         if (u->state() == QAbstractSocket::UnconnectedState)
-            u->bind(local, automatic ? 0 : c.cfg.localUdpPort[s]);
+            bindLocal(c, u, local, automatic ? 0 : c.cfg.localUdpPort[s], QLatin1String(ServiceNames[s]));
     }
     c.binding = false;
+}
+
+void TThreadNet::bindLocal(const TNetChannel &c, QAbstractSocket *s, const QHostAddress &local, quint16 port,
+                           const QString &service)
+{
+    if (s->bind(local, port) || port == 0 || s->error() != QAbstractSocket::AddressInUseError)
+        return;
+    // A configured port in use: the system chooses one, and the log says so
+    // (the settings window still shows the configured one).
+    if (s->bind(local, 0))
+        emit mes(tr("Канал ") + QString::number(c.number + 1) + tr(", служба ") + service + tr(": локальный порт ")
+                 + QString::number(port) + tr(" занят, используется порт ") + QString::number(s->localPort()));
 }
 
 void TThreadNet::connectXcmp(TNetChannel &c)
@@ -224,14 +248,49 @@ void TThreadNet::connectXcmp(TNetChannel &c)
                                 QAbstractSocket::IPv4Protocol);
 }
 
-void TThreadNet::retryXcmp(int num, quint32 generation)
+qint64 TThreadNet::nowMs()
+{
+    return TNetClock::instance()->now().toMSecsSinceEpoch();
+}
+
+int TThreadNet::retryDelayMs(int retry)
+{
+    int ms = RetryFirstDelayMs;
+    for (int k = 1; k < retry && ms < RetryMaxDelayMs; ++k)
+        ms *= 2;
+    return ms < RetryMaxDelayMs ? ms : RetryMaxDelayMs;
+}
+
+void TThreadNet::waitRetry(TNetChannel &c)
+{
+    c.retryDelayMs = retryDelayMs(c.retries + 1);
+    c.retryAt = nowMs() + c.retryDelayMs;
+    c.retryTimer->start(c.retryDelayMs);
+}
+
+void TThreadNet::cancelRetry(TNetChannel &c)
+{
+    c.retryTimer->stop();
+    c.retryPending = false;
+}
+
+void TThreadNet::retryDue(int num)
 {
     TNetChannel &c = ch[num];
-    if (!c.retryPending || generation != c.generation)
+    c.retryTimer->stop();
+    if (!c.retryPending)
         return;
+    // The engine's clock decides; a clock set back meanwhile counts as due.
+    const qint64 left = c.retryAt - nowMs();
+    if (left > 0 && left <= c.retryDelayMs) {
+        c.retryTimer->start(int(left));
+        return;
+    }
     c.retryPending = false;
     if (!c.running() || c.xcmpSocket->state() != QAbstractSocket::UnconnectedState)
         return;
+    c.retries += 1;
+    emit mes(tr("Повторная попытка установить ТСР соединение: ") + QString::number(c.retries));
     connectXcmp(c);
 }
 
@@ -267,6 +326,7 @@ void TThreadNet::xcmpConnect(int num)
 {
     TNetChannel &c = ch[num];
     c.counters[TNetChannel::XcmpConnects] += 1;
+    c.connectedAt = nowMs();
     c.xcmp.reset();
     emit mes(tr("Открыто соединение c контроллером, служба ") + QStringLiteral("XCMP ") +
              endpoints(c.xcmpSocket));
@@ -296,6 +356,7 @@ void TThreadNet::xcmpDisconnect(int num)
 {
     TNetChannel &c = ch[num];
     c.stopTimer->stop();
+    c.connectedAt = -1;
     emit mes(tr("Закрыто соединение службы ") + QStringLiteral("XCMP ") + endpoints(c.xcmpSocket));
     disconnectServices(c);
     if (!c.retryPending) {
@@ -318,6 +379,9 @@ void TThreadNet::xcmpError(int num)
         x->abort();
         return;
     }
+    if (c.connectedAt >= 0 && nowMs() - c.connectedAt >= ConnectionHeldMs)
+        c.retries = 0; // a connection that held earns its retries back
+    c.connectedAt = -1;
     const bool retry =
         c.running() && !c.stopping && !c.retryPending && c.retries < TNetChannel::MaxRetries;
     if (retry)
@@ -326,10 +390,7 @@ void TThreadNet::xcmpError(int num)
     if (!c.running() || c.stopping)
         return;
     if (retry) {
-        c.retries += 1;
-        emit mes(tr("Повторная попытка установить ТСР соединение: ") + QString::number(c.retries));
-        const quint32 gen = c.generation;
-        QTimer::singleShot(0, this, [this, num, gen] { retryXcmp(num, gen); });
+        waitRetry(c);
         return;
     }
     if (c.retryPending)
@@ -338,7 +399,7 @@ void TThreadNet::xcmpError(int num)
              QStringLiteral("=>") + x->peerAddress().toString() + QStringLiteral(" [") +
              QString::number(x->peerPort()) + QStringLiteral("]"));
     c.retries = 0;
-    c.generation += 1;
+    cancelRetry(c);
     stop(c);
 }
 
@@ -385,10 +446,29 @@ void TThreadNet::rtpError(int num)
 {
     TNetChannel &c = ch[num >> 8];
     QUdpSocket *u = c.svcSocket[num & 0xFF];
-    if (u->error() == QAbstractSocket::AddressInUseError)
+    // TemporaryError: a read found no datagram (see rtpRx).
+    if (u->error() == QAbstractSocket::AddressInUseError || u->error() == QAbstractSocket::TemporaryError)
         return;
+    if (farSideAway(u)) {
+        logRefused(c, u); // the socket, its services and counters stay
+        return;
+    }
     emit mes(tr("Ошибка службы ") + serviceErrorText(c, u) + QStringLiteral(": ") + u->errorString());
     u->abort();
+}
+
+void TThreadNet::logRefused(TNetChannel &c, const QUdpSocket *u)
+{
+    int s = 0;
+    while (s < TNetChannel::Services - 1 && c.svcSocket[s] != u)
+        ++s;
+    const qint64 now = nowMs();
+    const qint64 since = now - c.refusedLogAt[s];
+    if (c.refusedLogged[s] && since >= 0 && since < RefusedLogMs)
+        return;
+    c.refusedLogged[s] = true;
+    c.refusedLogAt[s] = now;
+    emit mes(tr("Ошибка службы ") + serviceErrorText(c, u) + QStringLiteral(": ") + u->errorString());
 }
 
 void TThreadNet::rstRep(uchar num)
@@ -586,7 +666,8 @@ void TThreadNet::rtpRx(int num)
 {
     TNetChannel &c = ch[num >> 8];
     QUdpSocket *u = c.svcSocket[num & 0xFF];
-    for (int k = 0; k < MaxDatagramsPerRead && u->hasPendingDatagrams(); ++k) {
+    int k = 0;
+    for (; k < MaxDatagramsPerRead && u->hasPendingDatagrams(); ++k) {
         const qint64 n = u->readDatagram(reinterpret_cast<char *>(rxBuf), sizeof rxBuf);
         if (n <= 0) {
             emit mes(QStringLiteral("Udp Error"));
@@ -595,6 +676,14 @@ void TThreadNet::rtpRx(int num)
             continue;
         }
         receive(c, u, int(n));
+    }
+    if (k == 0 && u->state() == QAbstractSocket::ConnectedState) {
+        // Woken with no datagram: the far side's refusal (ICMP), used up by
+        // the check above. The toolkit tells of the next datagram only after
+        // a read, so read once (nothing there: a TemporaryError).
+        const qint64 n = u->readDatagram(reinterpret_cast<char *>(rxBuf), sizeof rxBuf);
+        if (n > 0)
+            receive(c, u, int(n));
     }
 }
 
@@ -629,6 +718,18 @@ QUdpSocket *TThreadNet::sendSocket(const TNetChannel &c, const TNetService &v) c
     return nullptr;
 }
 
+bool TThreadNet::writeService(TNetChannel &c, QUdpSocket *u, const quint8 *data, int len)
+{
+    const char *d = reinterpret_cast<const char *>(data);
+    if (u->write(d, len) == len)
+        return true;
+    // A refusal of an earlier datagram fails this write and is used up by
+    // it (the toolkit may not tell which error it was): once more.
+    if (farSideAway(u))
+        logRefused(c, u);
+    return u->write(d, len) == len;
+}
+
 void TThreadNet::sendRtp(TNetChannel &c, int s, quint8 pt, quint32 ts, const quint8 *payload, int len)
 {
     TNetService &v = c.svc[s];
@@ -641,7 +742,7 @@ void TThreadNet::sendRtp(TNetChannel &c, int s, quint8 pt, quint32 ts, const qui
     if (payload != txBuf + TNetRtpPacket::HeaderBytes)
         std::memmove(txBuf + TNetRtpPacket::HeaderBytes, payload, size_t(len));
     const int total = TNetRtpPacket::HeaderBytes + len;
-    if (u->write(reinterpret_cast<const char *>(txBuf), total) != total)
+    if (!writeService(c, u, txBuf, total))
         return;
     v.txSeq += 1;
     v.txPackets += 1;
@@ -718,7 +819,7 @@ void TThreadNet::sendReport(TNetChannel &c, int s)
         return;
     quint8 sr[TNetRtcpPacket::SenderReportBytes];
     TNetRtcpPacket::senderReport(v, sr, ntpNow(), rtpNow());
-    if (u->write(reinterpret_cast<const char *>(sr), sizeof sr) != qint64(sizeof sr))
+    if (!writeService(c, u, sr, int(sizeof sr)))
         return;
     traceApp(c, TNetTrace::Sent, sr, sizeof sr);
 }

@@ -10,6 +10,7 @@
 #include "terminal/engine/TTermNetCfg.h"
 
 class QAbstractSocket;
+class QHostAddress;
 class QUdpSocket;
 class TK526;
 class TTermFifoBank;
@@ -37,6 +38,16 @@ public:
     // A channel switched off waits this long for its controller to take the
     // close, then aborts the connection and reports off.
     static const int StopTimeoutMs = 1000;
+    // A lost XCMP connection is tried again after a wait that starts here
+    // and doubles up to the longest; a connection that stayed up this long
+    // earns its retries back.
+    static const int RetryFirstDelayMs = 1000;
+    static const int RetryMaxDelayMs = 8000;
+    static const int ConnectionHeldMs = 30000;
+    // The wait before the given retry (1..).
+    static int retryDelayMs(int retry);
+    // A service socket logs its far side's refusals at most once this often.
+    static const int RefusedLogMs = 1000;
     quint16 audioRunMask() const { return audMask; }
 
     // The time of day in 1/65536 s (RTP time stamps, arrival times).
@@ -73,6 +84,7 @@ private slots:
     void xcmpDisconnect(int num);
     void stopOverdue(int num);
     void xcmpError(int num);
+    void retryDue(int num);
     void xcmpRx(int num);
     void xcmpTxp(int num);
     void rtpConnect(int num);
@@ -93,8 +105,12 @@ private:
     static void setBit(quint16 *mask, uchar num, bool en);
     void route(int num);
     void bindSockets(TNetChannel &c);
+    void bindLocal(const TNetChannel &c, QAbstractSocket *s, const QHostAddress &local, quint16 port,
+                   const QString &service);
     void connectXcmp(TNetChannel &c);
-    void retryXcmp(int num, quint32 generation);
+    void waitRetry(TNetChannel &c);
+    void cancelRetry(TNetChannel &c);
+    static qint64 nowMs();
     void stop(TNetChannel &c);
     void disconnectServices(TNetChannel &c);
     void clearServices(TNetChannel &c);
@@ -103,6 +119,8 @@ private:
     QString serviceText(const TNetChannel &c, const QAbstractSocket *s) const;
     quint32 newSsrc() const;
     QUdpSocket *sendSocket(const TNetChannel &c, const TNetService &v) const;
+    bool writeService(TNetChannel &c, QUdpSocket *u, const quint8 *data, int len);
+    void logRefused(TNetChannel &c, const QUdpSocket *u);
     void sendRtp(TNetChannel &c, int s, quint8 pt, quint32 ts, const quint8 *payload, int len);
     void sendReport(TNetChannel &c, int s);
     void receive(TNetChannel &c, const QUdpSocket *u, int n);

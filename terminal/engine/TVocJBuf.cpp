@@ -1,6 +1,7 @@
 #include "terminal/engine/TVocJBuf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "terminal/engine/TAudOutCfg.h"
@@ -15,7 +16,11 @@ const double UnitsPerFrame = 1310.72; // 20 ms in 1/65536 s
 } // namespace
 
 TVocJBuf::TVocJBuf(const TAudOutCfg *cfg, TAudReport *report, TFifo *monitor)
-    : cfg(cfg), report(report), fifo(FrameFifoBytes), monitor(monitor)
+    : cfg(cfg), report(report), fifo(FrameFifoBytes), monitor(monitor), clock([] {
+          return qint64(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+      })
 {
     SetDepth(MaxDepthMs);
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -33,7 +38,8 @@ quint16 TVocJBuf::limit(quint16 packetFrames) const
 {
     if (!(cfg->flags & TAudOutCfg::AdaptiveFlag))
         return cfg->frames;
-    const double t = std::trunc(2.0 * (report->jitter / UnitsPerFrame + 1.0));
+    const double jitter = double(report->jitter) + double(pullJit);
+    const double t = std::trunc(2.0 * (jitter / UnitsPerFrame + 1.0));
     quint16 l = t < cfg->frames ? quint16(t) : cfg->frames;
     // Never cut a packet shorter than the frames it carries, but never
     // beyond the configured length either (a 30-frame linear packet of
@@ -75,6 +81,31 @@ void TVocJBuf::SetLevel(double v)
 void TVocJBuf::SetPlayout(Playout p)
 {
     playout = std::move(p);
+    restartPulls(); // a new output's pulls
+}
+
+void TVocJBuf::SetClock(ClockUs c)
+{
+    clock = std::move(c);
+    restartPulls();
+}
+
+void TVocJBuf::restartPulls()
+{
+    pulls = TAudJitter{};
+    pullJit = 0;
+    pulledFrames = 0;
+}
+
+void TVocJBuf::timePull()
+{
+    // The transit of a pull: its time less the frames handed out before it,
+    // 20 ms each; the same estimate as for the packets of the network.
+    const qint64 now = clock();
+    if (pulledFrames == 0)
+        firstPullUs = now;
+    const qint64 lateUs = (now - firstPullUs) - qint64(pulledFrames) * FrameMs * 1000;
+    pullJit = pulls.add(qint32(quint32(quint64(lateUs * 65536 / 1000000))));
 }
 
 bool TVocJBuf::fifoEmpty() const
@@ -108,6 +139,8 @@ qint64 TVocJBuf::readData(char *data, qint64 maxlen)
     if (maxlen >= FrameBytes && playout.outputCanWait && fifoEmpty() && playout.outputCanWait())
         return 0;
     qint64 result = 0;
+    if (maxlen >= FrameBytes)
+        timePull();
     while (maxlen >= FrameBytes) {
         if (report->frames == 0)
             report->lost = 0;
@@ -137,6 +170,7 @@ qint64 TVocJBuf::readData(char *data, qint64 maxlen)
             monitor->Put(last, len);
         result += len;
         maxlen -= len;
+        ++pulledFrames;
         if (repeat || fifoEmpty())
             break;
     }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "link/TFifo.h"
+#include "terminal/engine/TAudJitter.h"
 
 struct TAudOutCfg;
 struct TAudReport;
@@ -13,11 +14,16 @@ struct TAudReport;
 // the output pulls whole 20 ms frames from. Fixed or adaptive depth limit,
 // never above the configured frames; frames dropped at the limit and the
 // repeats of an empty buffer (the last frame at half amplitude) count as lost.
+// In adaptive mode the limit counts the jitter of the output's own pulls
+// with the network's: an output may take two frames in one tick.
 class TVocJBuf : public QIODevice
 {
     Q_OBJECT
 public:
     enum : int { FrameSamples = 160, FrameBytes = 320 };
+    // The cushion the engine's live outputs gather (their playout's startFrames).
+    enum : quint16 { LiveStartFrames = 2 };
+    using ClockUs = std::function<qint64()>; // a monotonic clock in microseconds
 
     // How the buffer meets a live output. By default every read hands out a
     // frame, a put one as soon as there is one.
@@ -41,8 +47,12 @@ public:
     quint32 Delay() const;
     void SetLevel(double level);
     void SetPlayout(Playout p);
+    // The clock the output's pulls are timed by (the system's steady clock).
+    void SetClock(ClockUs c);
 
     quint16 waiting() const { return count; }
+    // The jitter of the output's pulls, 1/65536 s.
+    quint32 pullJitter() const { return pullJit; }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
 
@@ -54,6 +64,8 @@ private:
     quint16 limit(quint16 packetFrames) const;
     bool fifoEmpty() const;
     bool frameReady() const;
+    void timePull();
+    void restartPulls();
 
     const TAudOutCfg *cfg;
     TAudReport *report;
@@ -64,4 +76,10 @@ private:
     double level = 1.0;
     Playout playout;
     bool gathering = true; // since the start or the last underrun
+    ClockUs clock;
+    // Pulls timed against frames handed out since the first pull timed.
+    TAudJitter pulls;
+    quint32 pullJit = 0;
+    qint64 firstPullUs = 0;
+    quint32 pulledFrames = 0;
 };

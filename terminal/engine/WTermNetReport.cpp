@@ -46,6 +46,26 @@ WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int l
 
     for (WTermNetReportPage *&p : pages)
         p = nullptr;
+    buildPages();
+    // Every tab in view, none behind the bar's scroll arrows: a bar wider
+    // than the window widens it, and the pages are built at that width.
+    const int over = tabs->tabBar()->sizeHint().width() - tabs->width();
+    if (over > 0) {
+        dropPages();
+        tabs->setFixedWidth(tabs->width() + over);
+        setMinimumWidth(minimumWidth() + over);
+        resize(width() + over, height());
+        buildPages();
+    }
+}
+
+WTermNetReport::~WTermNetReport()
+{
+    dropPages();
+}
+
+void WTermNetReport::buildPages()
+{
     int n = 0;
     pages[n++] = new WTermNetReportAud(tabs, level, WTermNetReportPage::AudRecord);
     pages[n++] = new WTermNetReportRtp(tabs, level, 0);
@@ -61,7 +81,7 @@ WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int l
         pages[k]->fitHeight(shown);
 }
 
-WTermNetReport::~WTermNetReport()
+void WTermNetReport::dropPages()
 {
     tabs->clear();
     for (int k = 0; k < MaxPages && pages[k]; ++k) {

@@ -39,6 +39,8 @@ private slots:
 
 private:
     void deliver(TFifo *fifo, quint8 id, quint16 size);
+    void buildPages();
+    void dropPages();
 
     TFifo *net;
     TFifo *aud;

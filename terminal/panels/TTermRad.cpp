@@ -155,9 +155,8 @@ void TTermRad::XcmpDisp()
 
 void TTermRad::XcmpInd()
 {
+    // A face without indicators still takes them: the client would keep them for ever.
     const IndTable t = indicators();
-    if (!t.count)
-        return;
     TXcmpIndRec r;
     while (xcmp.takeInd(&r)) {
         if (t.oneBitAsTwo && r.bits == 1)
@@ -502,6 +501,9 @@ void TTermRad::tearDownFace()
 {
     if (!faceBuilt)
         return;
+    // A held PTT key goes up the usual way first: clearing the keys below
+    // would drop it silently, leaving the radio and the dock transmitting.
+    keys[PttKey].setChecked(false);
     display.setActive(false);
     collapse();
     clearLayout();

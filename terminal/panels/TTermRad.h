@@ -64,6 +64,7 @@ public:
     void detach();
 
     int serviceLevel() const { return level; }
+    TXcmp &xcmpClient() { return xcmp; }
     const TTermDisplay &radioDisplay() const { return display; }
     QDial &volumeDial() { return volume; }
     QLabel &modelLabel() { return model; }

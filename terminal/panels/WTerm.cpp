@@ -31,6 +31,20 @@ void setBit(quint16 &mask, int n, bool on)
     else
         mask &= quint16(~(1u << n));
 }
+
+// The area places a new sub-window where it overlaps least, which on a full
+// area may be partly under its edge: moved wholly into the viewport.
+void keepInView(QMdiArea *mdi, QMdiSubWindow *w)
+{
+    const QRect view = mdi->viewport()->rect();
+    QRect r(w->pos(), w->size());
+    if (r.right() > view.right())
+        r.moveRight(view.right());
+    if (r.bottom() > view.bottom())
+        r.moveBottom(view.bottom());
+    r.moveTopLeft(QPoint(qMax(r.left(), 0), qMax(r.top(), 0)));
+    w->move(r.topLeft());
+}
 }
 
 WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAud *audEngine,
@@ -387,6 +401,8 @@ void WTerm::openGroup()
     if (mdi)
         mdi->addSubWindow(group);
     group->show();
+    if (mdi)
+        keepInView(mdi, group);
     connect(group, &TTermGrp::RadChange, this, &WTerm::runGroup);
     connect(group, &TTermGrp::PttChange, this, &WTerm::pttGroup);
     connect(group, &TTermGrp::Delete, this, &WTerm::destroyedGroup);

@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTextCursor>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ui/TDialogs.h"
@@ -40,9 +40,6 @@ WTraceView::WTraceView(QWidget *parent, TThreadNet *net, const QString &title, c
     log.setObjectName(QStringLiteral("textLog"));
     log.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     log.setMinimumSize(0, 0);
-    log.setReadOnly(true);
-    log.setUndoRedoEnabled(false);
-    log.setTextInteractionFlags(Qt::TextSelectableByMouse);
     inner->addWidget(&log);
 
     auto *column = new QVBoxLayout;
@@ -84,7 +81,7 @@ WTraceView::WTraceView(QWidget *parent, TThreadNet *net, const QString &title, c
 
     connect(&mapper, &QSignalMapper::mappedInt, this, &WTraceView::chgCh);
     connect(&startBtn, &QPushButton::toggled, this, &WTraceView::Run);
-    connect(&resetBtn, &QPushButton::clicked, &log, &QTextEdit::clear);
+    connect(&resetBtn, &QPushButton::clicked, &log, &CTraceList::clear);
     connect(&closeBtn, &QPushButton::clicked, this, &WTraceView::Quit);
 }
 
@@ -128,30 +125,21 @@ void WTraceView::setTrc(uchar num, QByteArray data)
     const QString line = format(data);
     if (line.isEmpty())
         return;
-    if (display.isChecked()) {
-        QTextCursor cursor = log.textCursor();
-        cursor.movePosition(QTextCursor::Start);
-        log.setTextCursor(cursor);
-        log.insertPlainText(line + QLatin1Char('\r'));
-    }
+    if (display.isChecked())
+        log.postLine(line);
     if (fileOpen())
         stream << line << '\n';
-}
-
-void WTraceView::insertAtCursor(const QString &text)
-{
-    log.insertPlainText(text);
 }
 
 void WTraceView::Run(bool on)
 {
     if (on) {
         save.setEnabled(false);
-        if (save.isChecked())
-            askFile();
+        if (save.isChecked() && !askFile())
+            return;
         if (fileOpen())
-            insertAtCursor(tr("Файл трассировки") + QLatin1Char(' ') + file.fileName() + QLatin1Char(' ')
-                           + tr("открыт.") + QLatin1Char('\r'));
+            log.insertAtCursor(tr("Файл трассировки") + QLatin1Char(' ') + file.fileName() + QLatin1Char(' ')
+                               + tr("открыт."));
         for (int n = 0; n < Channels; ++n)
             if (boxes[n].isChecked())
                 emit runTrc(uchar(n), true);
@@ -163,8 +151,8 @@ void WTraceView::Run(bool on)
     save.setEnabled(true);
     startBtn.setText(StartText);
     if (fileOpen()) {
-        insertAtCursor(tr("Файл трассировки") + QLatin1Char(' ') + file.fileName() + QLatin1Char(' ')
-                       + tr("закрыт.") + QLatin1Char('\r'));
+        log.insertAtCursor(tr("Файл трассировки") + QLatin1Char(' ') + file.fileName() + QLatin1Char(' ')
+                           + tr("закрыт."));
         closeFile();
     }
 }
@@ -175,22 +163,28 @@ void WTraceView::chgCh(int num)
         emit runTrc(uchar(num), boxes[num].isChecked());
 }
 
-void WTraceView::askFile()
+bool WTraceView::askFile()
 {
+    // The dialog runs an event loop: the trace may be stopped or the view
+    // closed before it returns, and a file opened then would never close.
+    QPointer<WTraceView> self(this);
     const QString name = TDialogs::instance()->saveFileName(
         this, QStringLiteral("Сохранить файл"), QString(),
         tr("файл трассировки") + QStringLiteral(" (*.log);;") + tr("Все файлы") + QStringLiteral(" (*.*)"));
-    if (name.isEmpty())
-        return;
+    if (!self || !startBtn.isChecked())
+        return false;
+    if (name.isEmpty() || !save.isChecked())
+        return true;
     closeFile();
     file.setFileName(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         stream.setDevice(&file);
-        return;
+        return true;
     }
     TDialogs::instance()->warning(this, windowTitle(),
                                   tr("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ') + tr("не удалось открыть."));
     file.setFileName(QString());
+    return true;
 }
 
 void WTraceView::closeFile()

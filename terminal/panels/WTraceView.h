@@ -4,17 +4,18 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalMapper>
-#include <QTextEdit>
 #include <QTextStream>
 #include <QWidget>
 
 #include "terminal/engine/TNetTrace.h"
+#include "ui/CTraceList.h"
 
 class TThreadNet;
 
 // A trace view of the terminal: eight channel boxes, display and save
 // options, start, reset and close. Each record of a checked channel becomes
 // one line, shown at the top and written to the trace file while one is open.
+// The view keeps the newest lines (CTraceList); the file gets every one.
 class WTraceView : public QWidget
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     QPushButton &startButton() { return startBtn; }
     QPushButton &resetButton() { return resetBtn; }
     QPushButton &closeButton() { return closeBtn; }
-    QTextEdit &textLog() { return log; }
+    CTraceList &textLog() { return log; }
     bool fileOpen() const { return !file.fileName().isEmpty(); }
 
 signals:
@@ -55,11 +56,11 @@ protected:
     TThreadNet *engine;
 
 private:
-    void askFile();
+    // False when the trace was stopped or the view closed meanwhile.
+    bool askFile();
     void closeFile();
-    void insertAtCursor(const QString &text);
 
-    QTextEdit log;
+    CTraceList log;
     QCheckBox boxes[Channels];
     QCheckBox display;
     QCheckBox save;

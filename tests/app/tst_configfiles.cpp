@@ -10,12 +10,15 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <cstring>
 #include <unistd.h>
 
 #include "tests/support/TSimUsb.h"
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
+#include "app/TEngineFeed.h"
 #include "app/TK526.h"
 #include "link/TCrc16.h"
 #include "standins/TStandInLog.h"
@@ -171,13 +174,18 @@ private slots:
     void saveAsRefusesKindNotLoaded();
     void saveAsProposal_data();
     void saveAsProposal();
+    void saveAsAsksBeforeReplacing_data();
+    void saveAsAsksBeforeReplacing();
     void failedWriteKeepsOldFile();
     void saveIntoReadOnlyFolder();
     void recentList();
+    void recentFileHandsSettingsOnce();
     void startup_data();
     void startup();
     void startupHandsSettingsOnce();
     void startupHandOffDroppedOnClose();
+    void startupHandOffFallback_data();
+    void startupHandOffFallback();
     void closing();
 
 private:
@@ -473,6 +481,59 @@ void TestConfigFiles::saveAsProposal()
     }
 }
 
+void TestConfigFiles::saveAsAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<int>("answer");   // 0 "&Да", 1 "&Нет"
+    QTest::newRow("Terminal.tcd, Нет") << false << 1;
+    QTest::newRow("Terminal.tcd, Да") << false << 0;
+    QTest::newRow("K516LT-0.kcd, Нет") << true << 1;
+    QTest::newRow("K516LT-0.kcd, Да") << true << 0;
+}
+
+void TestConfigFiles::saveAsAsksBeforeReplacing()
+{
+    // The proposal accepted in a folder that holds a file of that name and
+    // kind with other content: the name is completed after the dialog, so
+    // the question is asked before anything is written.
+    QFETCH(bool, controller);
+    QFETCH(int, answer);
+    TScriptedDialogs dialogs;
+    const QByteArray mine = controller ? controllerFile(false) : terminalFile();
+    const QByteArray other = controller ? controllerFile(true, 99) : loopbackTerminalFile(QStringLiteral("Чужой "));
+    if (controller)
+        w->adoptDevImage(reinterpret_cast<const quint8 *>(mine.constData()));
+    else
+        w->adoptTermImage(reinterpret_cast<const quint8 *>(mine.constData()));
+    const QString proposal = controller ? QStringLiteral("K516LT-0") : QStringLiteral("Terminal");
+    const QString existing = path(proposal + (controller ? QStringLiteral(".kcd") : QStringLiteral(".tcd")));
+    QVERIFY(writeFile(existing, other));
+    dialogs.fileNames = QStringList{path(proposal)};
+    dialogs.answers = {answer};
+    w->saveAs();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.boxes.at(0).buttons.at(0), proposal);
+    // The dialog itself is told the kind's suffix.
+    QCOMPARE(dialogs.boxes.at(0).suffix, controller ? QStringLiteral("kcd") : QStringLiteral("tcd"));
+    QCOMPARE(dialogs.boxes.at(1).kind, QStringLiteral("question"));
+    QCOMPARE(dialogs.boxes.at(1).title, w->windowTitle());
+    QCOMPARE(dialogs.boxes.at(1).text, QStringLiteral("Файл ") + existing + QStringLiteral(" уже существует.\nЗаменить его?"));
+    QCOMPARE(dialogs.boxes.at(1).buttons, (QStringList{"&Да", "&Нет"}));
+    QCOMPARE(dialogs.boxes.at(1).escape, 1);
+    const QString fileName = controller ? w->devFileName() : w->termFileName();
+    if (answer == 1) {
+        QCOMPARE(readFile(existing), other);   // byte for byte
+        QVERIFY(fileName.isEmpty());
+        QVERIFY(recent().isEmpty());
+    } else {
+        QCOMPARE(readFile(existing), mine);
+        QCOMPARE(fileName, existing);
+        QCOMPARE(recent(), QStringList{existing});
+    }
+    QCOMPARE(dialogs.warnings(), QStringList());
+}
+
 void TestConfigFiles::saveAsRefusesKindNotLoaded()
 {
     TScriptedDialogs dialogs;
@@ -594,6 +655,29 @@ void TestConfigFiles::recentList()
     QCOMPARE(other.recentAction(0)->data().toString(), path(QStringLiteral("case.kcd")));
 }
 
+void TestConfigFiles::recentFileHandsSettingsOnce()
+{
+    TScriptedDialogs dialogs;
+    const QByteArray term = loopbackTerminalFile(QStringLiteral("Пост "));
+    w->adoptTermImage(reinterpret_cast<const quint8 *>(term.constData()));
+    dialogs.fileNames = QStringList{path(QStringLiteral("r.tcd"))};
+    w->saveAs();
+    TEngineWatch watch(w);
+    QSignalSpy termCh(w, &TK526::setTermCh);
+    dialogs.answers = {0};   // replace the loaded configuration
+    w->recentAction(0)->trigger();
+    QCOMPARE(watch.names(), wholeConfig());
+    QCOMPARE(termCh.size(), 8);
+    // A service-level change sends nothing: no channel stops, no device reopens.
+    watch.calls.clear();
+    termCh.clear();
+    for (int level : {5, 10, 1})
+        w->setLevel(level);
+    QCoreApplication::processEvents();
+    QVERIFY(watch.calls.isEmpty());
+    QVERIFY(termCh.isEmpty());
+}
+
 void TestConfigFiles::startup_data()
 {
     QTest::addColumn<int>("content");   // 0 none, 1 good, 2 bad, 3 controller image
@@ -675,6 +759,8 @@ void TestConfigFiles::startupHandsSettingsOnce()
     QVERIFY(w);
     TEngineWatch watch(w);
     QSignalSpy termCh(w, &TK526::setTermCh);
+    // Not due here however slow the machine (its own test below).
+    w->findChild<QTimer *>(QLatin1String(TEngineFeed::FallbackName))->stop();
     // Nothing reaches the engines before the window has been painted.
     QCoreApplication::processEvents();
     QVERIFY(watch.calls.isEmpty());
@@ -735,6 +821,68 @@ void TestConfigFiles::startupHandOffDroppedOnClose()
         QCoreApplication::processEvents();
     QVERIFY(watch.calls.isEmpty());
     QVERIFY(!w->termPanel()->channelButton(0)->isEnabled());
+}
+
+namespace {
+// Takes every expose of a window: shown, but iconified, on another
+// workspace or behind a locked screen.
+class TExposeEater : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Expose; }
+};
+} // namespace
+
+void TestConfigFiles::startupHandOffFallback_data()
+{
+    QTest::addColumn<bool>("exposed");
+    QTest::newRow("never exposed") << false;
+    QTest::newRow("exposed") << true;
+}
+
+void TestConfigFiles::startupHandOffFallback()
+{
+    QFETCH(bool, exposed);
+    delete w;
+    TScriptedDialogs dialogs;
+    w = startInFolder(dir->path());
+    QVERIFY(w);
+    TEngineWatch watch(w);
+    QSignalSpy termCh(w, &TK526::setTermCh);
+    auto *fallback = w->findChild<QTimer *>(QLatin1String(TEngineFeed::FallbackName));
+    QVERIFY(fallback);
+    QCOMPARE(fallback->interval(), TEngineFeed::FallbackMs);
+    QVERIFY(fallback->isSingleShot());
+    QVERIFY(fallback->isActive());
+    TExposeEater eater;
+    w->show();
+    if (exposed) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_COMPARE(watch.names(), wholeConfig());
+        QVERIFY(!fallback->isActive());
+    } else {
+        w->windowHandle()->installEventFilter(&eater);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(watch.calls.isEmpty());
+        QVERIFY(fallback->isActive());
+    }
+    // The fallback time has passed.
+    QVERIFY(QMetaObject::invokeMethod(fallback, "timeout"));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(watch.names(), wholeConfig());   // once, not twice
+    QCOMPARE(termCh.size(), 8);
+    for (int ch = 0; ch < 8; ++ch)
+        QVERIFY(w->termPanel()->channelButton(ch)->isEnabled());
+    // An expose after the hand-off hands nothing on again.
+    w->windowHandle()->removeEventFilter(&eater);
+    w->hide();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(watch.names(), wholeConfig());
 }
 
 void TestConfigFiles::closing()

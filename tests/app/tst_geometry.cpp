@@ -1,10 +1,12 @@
 // Every window the trees offer, opened as a user's double click does, at
 // the program's font: nothing lies outside the sub-window's visible
-// content, no button or label text is cut or clipped by a parent, on
+// content, no button, label or combo box text is cut or clipped by a
+// parent, every tab of a tab bar is in view, the title is not elided, on
 // every page of every tab widget. Walks the trees, so windows added later
 // are checked without a change here.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -20,9 +24,14 @@
 #include "app/CDevTree.h"
 #include "app/TK526.h"
 #include "app/TQtTranslation.h"
+#include "controller/diagnostics/WDevReportPort.h"
+#include "controller/ports/WDevRadioMode.h"
+#include "link/TDevFifoBank.h"
+#include "link/TFifo.h"
 #include "link/TDevFileHdr.h"
 #include "link/TDevThread.h"
 #include "tests/support/TMainWindowFixture.h"
+#include "tests/diagnostics/TPortRecord.h"
 #include "tests/support/TScriptedDialogs.h"
 
 namespace {
@@ -53,6 +62,76 @@ QRect visibleContent(QMdiSubWindow *sub)
     return sub->rect().adjusted(frame, title, -frame, -frame);
 }
 
+// Width a combo box needs to show text whole, as its own size hint counts it.
+int comboNeed(QComboBox *c, const QString &text)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const QSize content(c->fontMetrics().horizontalAdvance(text), c->fontMetrics().height());
+    return c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, content, c).width();
+}
+
+// A combo box whose current or longest item does not fit it.
+QStringList comboProblems(QComboBox *c, const QString &name)
+{
+    QStringList out;
+    QString longest;
+    for (int i = 0; i < c->count(); ++i)
+        if (c->fontMetrics().horizontalAdvance(c->itemText(i)) > c->fontMetrics().horizontalAdvance(longest))
+            longest = c->itemText(i);
+    for (const QString &text : {c->currentText(), longest}) {
+        const int need = comboNeed(c, text);
+        if (!text.isEmpty() && need > c->width())
+            out << name + QStringLiteral(": combo box item \"") + text + QStringLiteral("\" cut (")
+                       + QString::number(c->width()) + QStringLiteral(" < ") + QString::number(need)
+                       + QLatin1Char(')');
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+// Tabs that lie outside their bar or its tab widget (reached only through
+// the bar's scroll arrows).
+QStringList tabProblems(QTabBar *bar, const QString &name)
+{
+    QStringList out;
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        // The bar itself may be wider than the tab widget that holds it.
+        const QRect inParent(bar->mapToParent(r.topLeft()), r.size());
+        const bool clipped = !bar->rect().contains(r)
+                             || !QRect(QPoint(0, 0), bar->parentWidget()->size()).contains(inParent);
+        if (clipped)
+            out << name + QStringLiteral(": tab \"") + bar->tabText(i) + QStringLiteral("\" not in view (")
+                       + QString::number(inParent.x()) + QLatin1Char('+') + QString::number(r.width())
+                       + QStringLiteral(" of ") + QString::number(bar->parentWidget()->width()) + QLatin1Char(')');
+    }
+    return out;
+}
+
+// The title as the sub-window's title bar draws it: elided when too long.
+QStringList titleProblems(QMdiSubWindow *sub)
+{
+    const QString title = sub->windowTitle();
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.titleBarFlags = sub->windowFlags();
+    opt.subControls = QStyle::SC_All;
+    opt.icon = sub->windowIcon();
+    opt.text = title;
+    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    opt.fontMetrics = QFontMetrics(font);
+    const int border = 4;
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    const int room = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub).width();
+    if (opt.fontMetrics.elidedText(title, Qt::ElideRight, room) == title)
+        return QStringList();
+    return QStringList(title + QStringLiteral(": title elided (") + QString::number(room) + QStringLiteral(" < ")
+                       + QString::number(opt.fontMetrics.horizontalAdvance(title)) + QLatin1Char(')'));
+}
+
 QString textOf(QWidget *w)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -69,7 +148,7 @@ QStringList problemsOf(QMdiSubWindow *sub)
     const QRect content = visibleContent(sub);
     const QString name = sub->windowTitle();
     for (QWidget *child : sub->findChildren<QWidget *>()) {
-        if (!child->isVisibleTo(sub) || child->isWindow() || child->objectName().startsWith(QLatin1String("qt_")))
+        if (!child->isVisibleTo(sub) || child->isWindow())
             continue;
         // Parts of the sub-window's own frame and of scroll areas' insides.
         if (child->parentWidget() == sub && child != sub->widget())
@@ -78,6 +157,10 @@ QStringList problemsOf(QMdiSubWindow *sub)
         for (QWidget *p = child->parentWidget(); p && p != sub; p = p->parentWidget())
             scrolled = scrolled || p->objectName() == QLatin1String("qt_scrollarea_viewport");
         if (scrolled)
+            continue;
+        if (auto *bar = qobject_cast<QTabBar *>(child))
+            out << tabProblems(bar, name);
+        if (child->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QRect r(child->mapTo(sub, QPoint(0, 0)), child->size());
         // A text clipped by an ancestor below the sub-window (a row under
@@ -100,6 +183,8 @@ QStringList problemsOf(QMdiSubWindow *sub)
                        + QString::number(r.height()) + QStringLiteral(" outside ") + QString::number(content.x())
                        + QLatin1Char(',') + QString::number(content.y()) + QLatin1Char(' ')
                        + QString::number(content.width()) + QLatin1Char('x') + QString::number(content.height());
+        if (auto *c = qobject_cast<QComboBox *>(child))
+            out << comboProblems(c, name);
         QString text;
         if (auto *b = qobject_cast<QAbstractButton *>(child))
             text = b->text();
@@ -118,6 +203,27 @@ QStringList problemsOf(QMdiSubWindow *sub)
                        + QString::number(need) + QLatin1Char(')');
     }
     return out;
+}
+
+// The window and every page of every tab widget, shown in turn.
+QStringList everyPage(QMdiSubWindow *sub, const QString &where)
+{
+    QCoreApplication::processEvents();
+    QStringList problems;
+    for (const QString &p : problemsOf(sub))
+        problems << p + where;
+    for (QTabWidget *tabs : sub->findChildren<QTabWidget *>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString &p : problemsOf(sub))
+                problems << p + QStringLiteral(" (page \"") + tabs->tabText(i) + QStringLiteral("\"") + where
+                                + QLatin1Char(')');
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return problems;
 }
 
 TDevFile controllerImage(bool nt)
@@ -171,17 +277,35 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
             continue;   // a firmware load whose file dialog was cancelled
         ++*opened;
         QCoreApplication::processEvents();
-        problems << problemsOf(sub);
-        // Every page of every tab widget, shown in turn.
-        for (QTabWidget *tabs : sub->findChildren<QTabWidget *>()) {
-            const int shown = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                QCoreApplication::processEvents();
-                for (const QString &p : problemsOf(sub))
-                    problems << p + QStringLiteral(" (page \"") + tabs->tabText(i) + QStringLiteral("\")");
+        problems << titleProblems(sub) << everyPage(sub, QString());
+        // The pages of every mode of a radio port.
+        if (auto *mode = sub->findChild<WDevRadioMode *>()) {
+            QComboBox *modes = mode->modeCombo();
+            const int shown = modes->currentIndex();
+            for (int m = 0; m < modes->count(); ++m) {
+                modes->setCurrentIndex(m);
+                problems << everyPage(sub, QStringLiteral(", mode \"") + modes->itemText(m) + QLatin1Char('"'));
             }
-            tabs->setCurrentIndex(shown);
+            modes->setCurrentIndex(shown);
+        }
+        // The page set of every port mode of a port report, from a record
+        // of that mode (the report runs without asking the link).
+        if (auto *report = qobject_cast<WDevReportPort *>(sub)) {
+            const bool nt = w->devImage().ident.model & 1;
+            const QSignalBlocker quiet(report->runButton());
+            report->runButton()->setChecked(true);
+            for (int mode = 0; mode <= (nt ? 4 : 2); ++mode) {
+                const TPortRecord record(nt, quint16(mode));
+                for (int f : {int(TDevFifoBank::Port0), int(TDevFifoBank::Port0) + 1}) {
+                    TFifo *fifo = w->devFifos().fifo(f);
+                    const bool ran = fifo->IsRun();
+                    fifo->Run(true);
+                    fifo->Put(record.data(), quint16(record.bytes.size()));
+                    fifo->Run(ran);
+                }
+                problems << everyPage(sub, QStringLiteral(", port mode ") + QString::number(mode));
+            }
+            report->runButton()->setChecked(false);
         }
         w->closeWindow(title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -222,6 +346,8 @@ void TestGeometry::everyWindowFits()
     w->link()->wait();
     QVERIFY(opened >= 10);
     problems.removeDuplicates();
+    for (const QString &p : problems)   // the failure message holds only the first ones
+        qWarning("%s", qPrintable(p));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

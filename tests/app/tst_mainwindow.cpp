@@ -15,7 +15,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -42,15 +46,19 @@
 #include "app/WInfo.h"
 #include "app/WService.h"
 #include "link/TDevThread.h"
+#include "link/TFifo.h"
+#include "link/TTermFifoBank.h"
 #include "standins/TStandInLog.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/registers/WMac.h"
+#include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermRad.h"
 #include "terminal/panels/WTerm.h"
 #include "terminal/panels/WTraceNet.h"
 #include "terminal/panels/WTraceRad.h"
 #include "terminal/engine/WTermNetReport.h"
 #include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TNetReport.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -178,11 +186,15 @@ private slots:
     void serviceDeliveredCodes();
     void serviceCodesNotInPlainText();
     void serviceCodesUserScopeGrantsNothing();
+    void serviceCodesEnvironmentGrantsNothing();
+    void serviceCodesOverrideTrusted_data();
+    void serviceCodesOverrideTrusted();
     void newConfigDialog();
     void realQuestions_data();
     void realQuestions();
     void realServiceAndModelDialogs();
     void aboutWindow();
+    void tileKeepsPanelsInView();
     void screenshot();
 
 private:
@@ -671,6 +683,38 @@ void TestMainWindow::shutDownClosesWithoutHandlers()
     QVERIFY(dialogs.boxes.isEmpty());   // nothing asked
 }
 
+namespace {
+
+// A table row of the settings form: "level:salt:hash" in hex.
+QString row(const TServiceCodes::Entry &e)
+{
+    return QString::number(e.level) + QLatin1Char(':') + QString::fromLatin1(e.salt.toHex()) + QLatin1Char(':')
+           + QString::fromLatin1(e.hash.toHex());
+}
+
+// The service dialog through the main window, answered with code.
+void enterCode(TK526 *w, const QString &code)
+{
+    TScriptedDialogs dialogs;
+    dialogs.execActions.append([code](QDialog *dlg) {
+        auto *s = qobject_cast<WService *>(dlg);
+        s->code->setText(code);
+        s->bEnter->click();
+        return s->result();
+    });
+    w->service();
+}
+
+int logCount(TK526 *w, const QString &text)
+{
+    int n = 0;
+    for (const QString &l : w->logView()->toPlainText().split(QLatin1Char('\n')))
+        n += l.endsWith(QStringLiteral("-> ") + text);
+    return n;
+}
+
+} // namespace
+
 void TestMainWindow::serviceDialog_data()
 {
     QTest::addColumn<QString>("code");
@@ -704,14 +748,7 @@ void TestMainWindow::serviceDialog()
     delete guard.data();
 
     // Through the main window: an accepted code applies its level.
-    TScriptedDialogs dialogs;
-    dialogs.execActions.append([code](QDialog *dlg) {
-        auto *s = qobject_cast<WService *>(dlg);
-        s->code->setText(code);
-        s->bEnter->click();
-        return s->result();
-    });
-    w->service();
+    enterCode(w, code);
     QCOMPARE(w->level(), level ? level : 1);
     QCOMPARE(w->action(TK526::ActUser)->isChecked(), w->level() == 1);
 }
@@ -737,10 +774,10 @@ void TestMainWindow::serviceDeliveredCodes()
 
 void TestMainWindow::serviceCodesNotInPlainText()
 {
-    // The system-wide store holds hashes only.
+    // The override file holds hashes only.
     TServiceCodes::store(TServiceCodes::delivered());
-    QScopedPointer<QSettings> system(TServiceCodes::systemSettings());
-    QCOMPARE(system->scope(), QSettings::SystemScope);
+    QScopedPointer<QSettings> system(TServiceCodes::overrideSettings());
+    QCOMPARE(system->fileName(), TServiceCodes::overridePath());
     const QStringList rows = system->value(QLatin1String(TServiceCodes::SettingsKey)).toStringList();
     QCOMPARE(rows.size(), 10);
     for (const QString &r : rows)
@@ -759,21 +796,95 @@ void TestMainWindow::serviceCodesUserScopeGrantsNothing()
 {
     // An operator writes a table of their own into their own settings.
     const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
-    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey),
-                         QStringList{QStringLiteral("10:") + QString::fromLatin1(mine.salt.toHex())
-                                     + QLatin1Char(':') + QString::fromLatin1(mine.hash.toHex())});
+    QSettings().setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{row(mine)});
     QSettings().sync();
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
     QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("Dorf_Lupinka")), 10);
-    TScriptedDialogs dialogs;
-    dialogs.execActions.append([](QDialog *dlg) {
-        auto *s = qobject_cast<WService *>(dlg);
-        s->code->setText(QStringLiteral("My_Own"));
-        s->bEnter->click();
-        return s->result();
-    });
-    w->service();
+    enterCode(w, QStringLiteral("My_Own"));
     QCOMPARE(w->level(), 1);
+}
+
+
+void TestMainWindow::serviceCodesEnvironmentGrantsNothing()
+{
+    // An operator's folder first in XDG_CONFIG_DIRS, holding a system
+    // settings file with a level-10 code of their own.
+    QTemporaryDir xdg;
+    QVERIFY(xdg.isValid());
+    const TServiceCodes::Entry mine = TServiceCodes::make(10, QStringLiteral("My_Own"), QByteArray("salt"));
+    const QString mineFile = xdg.path() + QStringLiteral("/OOO ZAR VELT/Zaviraru ZO-516R.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(mineFile).path()));
+    {
+        QSettings s(mineFile, QSettings::IniFormat);
+        s.setValue(QLatin1String(TServiceCodes::SettingsKey), QStringList{row(mine)});
+    }
+    const QString builtIn = TServiceCodes::builtInPath();
+    const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(xdg.path()));
+    // Where the system settings scope looks now: the operator's file.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, xdg.path());
+    QCOMPARE(QSettings(QSettings::SystemScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName())
+                 .value(QLatin1String(TServiceCodes::SettingsKey))
+                 .toStringList(),
+             QStringList{row(mine)});
+    // The override is one fixed absolute file, whatever the environment says.
+    QCOMPARE(TServiceCodes::builtInPath(), builtIn);
+    QVERIFY(QFileInfo(builtIn).isAbsolute());
+    QCOMPARE(TServiceCodes::levelOf(TServiceCodes::load(), QStringLiteral("My_Own")), 0);
+    enterCode(w, QStringLiteral("My_Own"));
+    QCOMPARE(w->level(), 1);
+    // The delivered codes still work.
+    enterCode(w, QStringLiteral("Dorf_Lupinka"));
+    QCOMPARE(w->level(), 10);
+    enterCode(w, QStringLiteral("Mabu_Kolndir"));
+    QCOMPARE(w->level(), 2);
+    if (oldDirs.isNull())
+        qunsetenv("XDG_CONFIG_DIRS");
+    else
+        qputenv("XDG_CONFIG_DIRS", oldDirs);
+}
+
+void TestMainWindow::serviceCodesOverrideTrusted_data()
+{
+    QTest::addColumn<int>("weakness");   // 0 none, 1 world-writable, 2 group-writable,
+                                         // 3 folder writable by others, 4 another owner
+    QTest::newRow("owner only") << 0;
+    QTest::newRow("world-writable") << 1;
+    QTest::newRow("group-writable") << 2;
+    QTest::newRow("folder writable by others") << 3;
+    QTest::newRow("owned by another user") << 4;
+}
+
+void TestMainWindow::serviceCodesOverrideTrusted()
+{
+    QFETCH(int, weakness);
+    const QString file = TServiceCodes::overridePath();
+    const QString folder = QFileInfo(file).path();
+    TServiceCodes::store({TServiceCodes::make(4, QStringLiteral("Alfa_Bravo"), QByteArray("salt-one"))});
+    const QFile::Permissions ownerRw = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions folderPerms = QFile::permissions(folder);
+    switch (weakness) {
+    case 1: QVERIFY(QFile::setPermissions(file, ownerRw | QFile::WriteGroup | QFile::WriteOther)); break;
+    case 2: QVERIFY(QFile::setPermissions(file, ownerRw | QFile::WriteGroup)); break;
+    case 3: QVERIFY(QFile::setPermissions(folder, folderPerms | QFile::WriteOther)); break;
+    case 4:
+        if (geteuid() != 0)
+            QSKIP("giving a file to another user needs the superuser");
+        QVERIFY(chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        break;
+    default: break;
+    }
+    const QString refused = QStringLiteral("Файл сервисных кодов ") + file
+                            + QStringLiteral(" не принят: изменять его может не только root");
+    enterCode(w, QStringLiteral("Alfa_Bravo"));
+    enterCode(w, QStringLiteral("Alfa_Bravo"));
+    QCOMPARE(w->level(), weakness == 0 ? 4 : 1);
+    QCOMPARE(logCount(w, refused), weakness == 0 ? 0 : 1);   // once, not at every dialog
+    // Refused: the delivered table is in force.
+    enterCode(w, QStringLiteral("Halibut_Zenorka"));
+    QCOMPARE(w->level(), weakness == 0 ? 4 : 6);
+    QVERIFY(QFile::setPermissions(folder, folderPerms));
 }
 
 void TestMainWindow::realQuestions_data()
@@ -905,6 +1016,63 @@ void TestMainWindow::aboutWindow()
     for (QLabel *l : labels)
         logo = logo || !l->pixmap(Qt::ReturnByValue).isNull();
     QVERIFY(logo);
+}
+
+// Eight radio panels on a 1280 x 900 screen: "Разместить все" lays every
+// one inside the MDI area's viewport, and the group panel opens inside it.
+// (The offscreen platform's screen is fixed at 800 x 600 in Qt 5.15; a
+// window of the screen's size stands for it.)
+void TestMainWindow::tileKeepsPanelsInView()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    for (int dock : {2, 3})
+        w->showPanels(dock);   // radio and terminal docks, hidden without Terminal.tcd
+    WTerm *term = w->termPanel();
+    // The channels are not started in the engine: no controller is asked.
+    QObject::disconnect(term, &WTerm::netRun, w->netEngine(), nullptr);
+    TNetRtpTarget far;
+    far.entry[TNetRtpTarget::Audio] = {8, 0, 4000, 0x1111};
+    QByteArray velt = QByteArray::fromHex("bfff0301");
+    QByteArray entries(TNetRtpTarget::WireSize, '\0');
+    far.toWire(reinterpret_cast<quint8 *>(entries.data()));
+    velt += entries;
+    const QByteArray model = QByteArray::fromHex("800e0007") + "M28QNN?K";   // a DM4601
+    for (int n = 0; n < WTerm::Channels; ++n) {
+        term->Enable(uchar(n), true);
+        term->channelButton(n)->setChecked(true);
+        TFifo *rx = w->termFifos().fifo(TTermFifoBank::rx(n));
+        rx->Put(velt.constData(), quint16(velt.size()));
+        QVERIFY(term->panel(n));
+        rx->Put(model.constData(), quint16(model.size()));
+    }
+    QCoreApplication::processEvents();
+    QMdiArea *mdi = w->mdiArea();
+    w->action(TK526::ActTile)->trigger();
+    QCoreApplication::processEvents();
+    // Eight DM faces take two columns of four rows, higher than the area:
+    // no horizontal scrolling, and each row in the viewport once the
+    // vertical bar brings it there.
+    QCOMPARE(mdi->horizontalScrollBar()->maximum(), 0);
+    QScrollBar *vbar = mdi->verticalScrollBar();
+    for (int n = 0; n < WTerm::Channels; ++n) {
+        vbar->setValue(vbar->value() + term->panel(n)->y());
+        const QRect view = mdi->viewport()->rect();
+        const QRect frame = term->panel(n)->geometry();
+        QVERIFY2(view.contains(frame), qPrintable(QStringLiteral("panel %1 at %2,%3 %4x%5 outside %6x%7")
+                                                      .arg(n + 1).arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                      .arg(frame.height()).arg(view.width()).arg(view.height())));
+    }
+    vbar->setValue(0);
+    // The group panel, opened over the tiled panels.
+    term->groupButton()->setChecked(true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *group = term->groupPanel();
+    QVERIFY(group);
+    QVERIFY2(mdi->viewport()->rect().contains(group->geometry()),
+             qPrintable(QStringLiteral("group at %1,%2 %3x%4").arg(group->x()).arg(group->y())
+                            .arg(group->width()).arg(group->height())));
 }
 
 void TestMainWindow::screenshot()

@@ -119,6 +119,7 @@ private slots:
     void scaling_data();
     void scaling();
     void fitSpansTheView();
+    void levelsOfTheScene();
     void scrolling();
     void rms();
     void stoppedDropsAndKeeps();
@@ -334,6 +335,24 @@ void TestOscilloscope::fitSpansTheView()
     const double width = r->boundingRect().width() / s.w->graphicsView()->transform().m11();
     QVERIFY(std::abs(r->pos().x() + width - (v.left() + 0.9 * v.width())) < 1e-6);
     QVERIFY(std::abs(r->pos().y() - (v.top() + 0.01 * v.height())) < 1e-9);
+}
+
+void TestOscilloscope::levelsOfTheScene()
+{
+    Scope s;
+    QVERIFY(s.exposed);
+    const QList<QGraphicsSimpleTextItem *> labels = s.w->verticalLabels();
+    // The whole scene in view: top, middle and bottom lines at +1, 0 and -1.
+    QCOMPARE(labels.at(0)->text(), QStringLiteral("1.00"));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("0.00"));
+    QCOMPARE(labels.at(10)->text(), QStringLiteral("-1.00"));
+    const QRectF whole = visible(*s.w);
+    QVERIFY(std::abs(whole.top()) < 1e-9 && std::abs(whole.bottom() - 2) < 1e-9);
+    // Zoomed in twice about the middle: the levels of the part in view.
+    s.w->dialY->setValue(2);
+    QCOMPARE(labels.at(0)->text(), QStringLiteral("0.50"));
+    QCOMPARE(labels.at(5)->text(), QStringLiteral("0.00"));
+    QCOMPARE(labels.at(10)->text(), QStringLiteral("-0.50"));
 }
 
 void TestOscilloscope::scrolling()

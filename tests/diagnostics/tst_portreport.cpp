@@ -300,6 +300,8 @@ void TestPortReport::bars_data()
     QTest::newRow("3/7") << 3 << 7 << 42;
     QTest::newRow("5/8") << 5 << 8 << 62;
     QTest::newRow("199/200") << 199 << 200 << 99;
+    QTest::newRow("200 of 200 full") << 200 << 200 << 100;
+    QTest::newRow("202 of 200 keeps") << 202 << 200 << 60;
     QTest::newRow("3/4") << 3 << 4 << 75;
     QTest::newRow("300/200 keeps") << 300 << 200 << 60;
     QTest::newRow("65535/1 keeps") << 65535 << 1 << 60;

@@ -277,6 +277,8 @@ void TestPortReportDm::tcpBars_data()
     QTest::addColumn<int>("fill");
     QTest::addColumn<int>("value");   // after 40 %
     QTest::newRow("8/5") << 8 << 5 << 62;
+    QTest::newRow("200 of 200 full") << 200 << 200 << 100;
+    QTest::newRow("202 of 200 keeps") << 200 << 202 << 40;
     QTest::newRow("size 0") << 0 << 5 << 0;
     QTest::newRow("10/20 keeps") << 10 << 20 << 40;
 }

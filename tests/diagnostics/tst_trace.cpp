@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <cstring>
 
+#include "ui/CTraceList.h"
 #include "app/TK526.h"
 #include "controller/diagnostics/TDevTraceRec.h"
 #include "controller/diagnostics/WTrace.h"
@@ -129,6 +129,9 @@ private slots:
     void closingStops();
     void throughTheMainWindow();
     void shutDownWhileRunning();
+    void newestLinesKept();
+    void reportsWhileAskingForTheFile_data();
+    void reportsWhileAskingForTheFile();
 };
 
 void TestTrace::line_data()
@@ -352,7 +355,7 @@ void TestTrace::display()
     rig.feed(record(2, 0, 3, QByteArray::fromHex("02")));
     rig.feed(record(3, 0, 2, QByteArray::fromHex("03")));   // channel not chosen
     QCOMPARE(viewLines(*rig.w), (QStringList{"00:00:02:000; LAN Tx=>0x02, ", "00:00:01:000; Radio Tx=>0x01, "}));
-    QVERIFY(!rig.w->view->toHtml().contains(QStringLiteral("<b>")));
+    QVERIFY(!rig.w->view->model()->index(0, 0).data(Qt::FontRole).isValid());   // plain, not bold
     // Display off, file open: the view stays, the file grows.
     rig.w->fileBox->setChecked(true);
     rig.w->displayBox->setChecked(false);
@@ -636,6 +639,101 @@ void TestTrace::shutDownWhileRunning()
     QCOMPARE(closeWindow(), QStringList());
     QCOMPARE(log.value(0), QStringLiteral("chs 0"));
     QVERIFY(QFile::exists(dir.filePath("s.txt")));
+}
+
+// 20,000 records of one channel into a shown window, in drains of a hundred:
+// the newest 10,000 lines stay, newest on top; the file gets them all;
+// "Сброс" still empties the view.
+void TestTrace::newestLinesKept()
+{
+    const int Records = 20000;
+    const int Kept = 10000;
+    const int PerDrain = 100;
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath("all.txt");
+    dialogs.fileNames = QStringList{path};
+    Rig rig;
+    rig.w->show();
+    rig.check(2);
+    rig.w->displayBox->setChecked(true);
+    rig.w->fileBox->setChecked(true);
+    rig.w->btnRun->click();
+    auto lineOf = [](int i) {
+        TDevTraceRec rec;
+        const QByteArray r = record(quint32(i / 1000), quint32(i % 1000) * 1000, 2, QByteArray::fromHex("0102"));
+        TDevTraceRec::parse(reinterpret_cast<const quint8 *>(r.constData()), r.size(), &rec);
+        return rec.line();
+    };
+    for (int i = 0; i < Records; i += PerDrain) {
+        rig.fifo.blockSignals(true);
+        for (int k = i; k < i + PerDrain - 1; ++k)
+            rig.feed(record(quint32(k / 1000), quint32(k % 1000) * 1000, 2, QByteArray::fromHex("0102")));
+        rig.fifo.blockSignals(false);
+        const int last = i + PerDrain - 1;
+        rig.feed(record(quint32(last / 1000), quint32(last % 1000) * 1000, 2, QByteArray::fromHex("0102")));
+        QCoreApplication::processEvents();
+    }
+    const QStringList shown = viewLines(*rig.w);
+    QCOMPARE(shown.size(), Kept);
+    QCOMPARE(rig.w->view->lineCount(), Kept);
+    QCOMPARE(shown.first(), lineOf(Records - 1));
+    QCOMPARE(shown.last(), lineOf(Records - Kept));
+    QVERIFY(!shown.contains(lineOf(Records - Kept - 1)));
+    rig.w->btnReset->click();
+    QCOMPARE(rig.w->view->toPlainText(), QString());
+    rig.w->btnRun->click();   // stops and closes the file
+    const QList<QByteArray> written = readAll(path).split('\n');
+    QCOMPARE(written.size(), Records + 1);   // the last line end leaves an empty tail
+    QCOMPARE(QString::fromLatin1(written.first()), lineOf(0));
+    QCOMPARE(QString::fromLatin1(written.at(Records - 1)), lineOf(Records - 1));
+}
+
+void TestTrace::reportsWhileAskingForTheFile_data()
+{
+    QTest::addColumn<bool>("running");   // "Старт" pressed before "Файл" is checked
+    QTest::addColumn<int>("report");     // -1 none, 0 link down, 1 link up
+    QTest::newRow("link down before the name") << false << 0;
+    QTest::newRow("link up while the trace runs") << true << 1;
+    QTest::newRow("no report, trace stopped") << false << -1;
+    QTest::newRow("no report, trace running") << true << -1;
+}
+
+// The file dialog runs an event loop and the link reports its state meanwhile:
+// a report that unchecked "Файл" leaves no file open after the dialog.
+void TestTrace::reportsWhileAskingForTheFile()
+{
+    QFETCH(bool, running);
+    QFETCH(int, report);
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath("late.txt");
+    Rig rig;
+    dialogs.fileNames = QStringList{path};
+    if (report >= 0)
+        dialogs.fileActions = {[&] { rig.w->setRdy(report == 1); }};
+    rig.check(0);
+    rig.w->displayBox->setChecked(true);
+    if (running)
+        rig.w->btnRun->click();
+    rig.w->fileBox->setChecked(true);
+    const bool opened = report < 0;
+    QCOMPARE(rig.w->outputFile().isOpen(), opened);
+    QCOMPARE(rig.w->fileBox->isChecked(), opened);
+    if (!opened) {
+        QVERIFY(!rig.w->btnRun->isChecked());
+        rig.w->setRdy(true);
+    }
+    if (!rig.w->btnRun->isChecked())
+        rig.w->btnRun->click();
+    rig.feed(record(7, 0, 0, QByteArray::fromHex("77")));
+    rig.w->btnRun->click();
+    QCOMPARE(viewLines(*rig.w).first(), QStringLiteral("00:00:07:000; Radio Rx=>0x77, "));
+    if (opened)
+        QCOMPARE(readAll(path), QByteArray("00:00:07:000; Radio Rx=>0x77, \n"));
+    else
+        QVERIFY(!QFile::exists(path));
+    QVERIFY(!rig.w->outputFile().isOpen());
 }
 
 QTEST_MAIN(TestTrace)

@@ -83,6 +83,7 @@ private slots:
     void reenumerated_data();
     void reenumerated();
     void transientReportTimeout();
+    void postsDuringSilentLinkCheck();
     void emptyReplyIsAnError();
     void replyMismatch_data();
     void replyMismatch();
@@ -423,6 +424,45 @@ void TestDevLink::transientReportTimeout()
     rig.link.reqReportNet();
     QVERIFY(rig.probe.waitIdle());
     QCOMPARE(rig.probe.states(), (QList<bool>{true, false, true, false, true}));
+}
+
+void TestDevLink::postsDuringSilentLinkCheck()
+{
+    // One transient report fault; the link's own check after it meets a
+    // controller that swallows the size query, whose read then runs its
+    // whole time-out. Posts from the GUI thread meanwhile return at once
+    // and run after the check.
+    TLinkRig rig;
+    QVERIFY(rig.connect());
+    rig.probe.events.clear();
+    rig.ctl.clearLog();
+    rig.ctl.addFault(fault(TSimFault::ReadError, 0, 5, -5));
+    rig.ctl.addFault(TSimFault::make(TSimFault::Swallow, 0, 2));
+    rig.link.reqReportGeneral();
+    QVERIFY(rig.ctl.waitGated(10000));
+    QCOMPARE(rig.ctl.gatedTimeout(), TDevThread::RawTimeoutMs);
+
+    const int waitsBefore = rig.link.postWaits();
+    QElapsedTimer posting;
+    posting.start();
+    rig.link.reqReportGeneral();   // the report window's next tick
+    rig.link.reqConn();
+    const qint64 postedMs = posting.elapsed();
+    // Returned while the check is still inside its transfer: nothing waited for it.
+    QVERIFY(rig.ctl.waitGated(0));
+    QCOMPARE(rig.link.postWaits(), waitsBefore);
+    QVERIFY2(postedMs < TDevThread::RawTimeoutMs, qPrintable(QString::number(postedMs)));
+
+    rig.ctl.release();   // the time-out has passed
+    QVERIFY(rig.probe.waitIdle());
+    // The check's lines as ever; the report found the link down; the state
+    // report came last.
+    QCOMPARE(rig.probe.events, (QStringList{QStringLiteral("mes:") + commandErrorLine(0, -5),
+                                            QStringLiteral("mes:") + Lost, QStringLiteral("conn:0"),
+                                            QStringLiteral("mes:") + commandErrorLine(512, -110),
+                                            QStringLiteral("mes:") + Lost, QStringLiteral("conn:0"),
+                                            QStringLiteral("conn:0")}));
+    QCOMPARE(ops(rig.ctl), (QStringList{QStringLiteral("0.5"), QStringLiteral("0.2")}));
 }
 
 void TestDevLink::emptyReplyIsAnError()

@@ -55,7 +55,7 @@ private slots:
     void requestsRunInOrder();
     void twentyRequestsInOrder();
     void nothingRunsAfterStop();
-    void postingWaitsForLinkCheck();
+    void postingDuringLinkCheck();
     void noRequestLostWhileEnding();
     void unknownTypeIgnored();
 };
@@ -261,24 +261,19 @@ void TestDevQueue::nothingRunsAfterStop()
     QCOMPARE(rig.probe.states(), QList<bool>{true});
 }
 
-void TestDevQueue::postingWaitsForLinkCheck()
+void TestDevQueue::postingDuringLinkCheck()
 {
     TLinkRig rig;
     rig.ctl.addFault(TSimFault::make(TSimFault::Gate, 0, 2));
     rig.link.reqLink();
     QVERIFY(rig.ctl.waitGated(5000));
 
+    // The check is inside its transfer: the post returns without waiting.
     const int before = rig.link.postWaits();
-    std::atomic<bool> posted{false};
-    std::thread poster([&] {
-        rig.link.reqConn();
-        posted = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(rig.link.postWaits() > before, 10000);
-    QVERIFY(!posted);
+    rig.link.reqConn();
+    QVERIFY(rig.ctl.waitGated(0));
+    QCOMPARE(rig.link.postWaits(), before);
     rig.ctl.release();
-    poster.join();
-    QVERIFY(posted);
     QVERIFY(rig.probe.waitIdle());
     // The connect finished first, then the state report ran.
     QCOMPARE(rig.probe.states(), (QList<bool>{true, true}));

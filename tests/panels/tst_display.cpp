@@ -83,6 +83,8 @@ private slots:
     void alertBox();
     void checkAndPictures();
     void reverse();
+    void colours_data();
+    void colours();
     void splitAndParams_data();
     void splitAndParams();
 
@@ -297,6 +299,43 @@ void TestDisplay::reverse()
     QCOMPARE(ofKind(line, TTermDisplayText::KindRect).size(), 2);
     x.d.setLine(1, ended(E + "1;41mA"));
     QCOMPARE(fillOf(ofKind(line, TTermDisplayText::KindRect).first()), QColor("red"));
+}
+
+void TestDisplay::colours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("fg");
+    QTest::addColumn<QColor>("bg");   // invalid: no background drawn
+
+    // The eight colours of the codes, as the toolkit names them (SVG keywords).
+    const QColor named[8] = {{0, 0, 0},     {255, 0, 0},   {0, 128, 0},   {255, 255, 0},
+                             {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    for (int i = 0; i < 8; ++i) {
+        QTest::addRow("foreground %d", 30 + i) << ended(E + QStringLiteral("0;%1mAB").arg(30 + i)) << named[i]
+                                               << QColor();
+        QTest::addRow("background %d", 40 + i) << ended(E + QStringLiteral("0;%1mAB").arg(40 + i))
+                                               << QColor(0, 0, 0) << named[i];
+    }
+    QTest::newRow("1;46m in reverse") << ended(E + "0;07m" + E + "1;46mAB") << QColor(255, 255, 255)
+                                      << QColor(0, 0, 255);
+}
+
+void TestDisplay::colours()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, fg);
+    QFETCH(QColor, bg);
+    Display x;
+    x.d.setLine(1, text);
+    const TTermDisplayText &line = x.d.textLine(1);
+    QGraphicsSimpleTextItem *t = onlyText(line);
+    QVERIFY(t);
+    QCOMPARE(t->text(), QStringLiteral("AB"));
+    QCOMPARE(fillOf(t), fg);
+    const auto rects = ofKind(line, TTermDisplayText::KindRect);
+    QCOMPARE(rects.size(), bg.isValid() ? 1 : 0);
+    if (bg.isValid())
+        QCOMPARE(fillOf(rects.first()), bg);
 }
 
 void TestDisplay::splitAndParams_data()

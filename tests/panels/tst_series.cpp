@@ -127,8 +127,11 @@ private slots:
     void requests_data();
     void requests();
     void indicators();
+    void indicatorsDrained_data();
+    void indicatorsDrained();
     void ptt_data();
     void ptt();
+    void dmMessages_data();
     void dmMessages();
     void rebuilds();
     void gmOverLoopback();
@@ -294,6 +297,31 @@ void TestSeries::indicators()
     QCOMPARE(gm2->radioDisplay().indicators().shownItems().size(), 8);
 }
 
+void TestSeries::indicatorsDrained_data()
+{
+    QTest::addColumn<int>("cls");
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("audio transit") << int(WTerm::ClassAud) << QByteArray("x");
+    QTest::newRow("SM") << int(WTerm::ClassSm) << QByteArray("x");
+    QTest::newRow("GM") << int(WTerm::ClassGm) << QByteArray("M25RHF9AN5AE");
+    QTest::newRow("DM") << int(WTerm::ClassDm) << QByteArray("M28QNN?K");
+}
+
+// Every panel takes the indicators its client queues, shown or not.
+void TestSeries::indicatorsDrained()
+{
+    QFETCH(int, cls);
+    QFETCH(QByteArray, model);
+    Rig r;
+    TTermRad *p = r.open(0, cls, true);
+    emit r.net.rtpSrc(0, target(5000, 0x5000));
+    r.put(0, modelReply(model));
+    for (int i = 0; i < 1000; ++i)
+        r.put(0, indicator(quint16(i % 20), 1));
+    TXcmpIndRec left;
+    QVERIFY(!p->xcmpClient().takeInd(&left));
+}
+
 void TestSeries::ptt_data()
 {
     QTest::addColumn<int>("cls");
@@ -342,16 +370,39 @@ void TestSeries::ptt()
     QCOMPARE(change.size(), 4);
     QCOMPARE(r.dock.pttMask(), quint16(0));
 
+    // A model reply rebuilds the face: a held key is released first.
+    p->setPtt(true);
+    TNetTestSetup::drain(r.tx(0));
+    r.put(0, modelReply(model));
+    QVERIFY(!p->getPtt());
+    QCOMPARE(change.size(), 6);
+    QCOMPARE(r.dock.pttMask(), quint16(0));
+    QCOMPARE(r.ptt.last().at(1).toBool(), false);
+    QCOMPARE(TNetTestSetup::drain(r.tx(0)).first(), hex("b40500000001000003"));
+    QVERIFY(!timer->isActive());
+    p->setPtt(true);                       // the new face's key works
+    QVERIFY(p->getPtt());
+    QCOMPARE(r.dock.pttMask(), quint16(1));
+    p->setPtt(false);
+
     // Not ready: setPtt ignored.
     r.put(0, velt(cls, false, target(4000)));
     p->setPtt(true);
     QVERIFY(!p->getPtt());
 }
 
+void TestSeries::dmMessages_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("level 8") << 8;
+    QTest::newRow("level 10") << 10;
+}
+
 void TestSeries::dmMessages()
 {
+    QFETCH(int, level);
     Rig r;
-    r.dock.setMode(8);
+    r.dock.setMode(level);
     auto *dm = qobject_cast<TTermDm *>(r.open(6, WTerm::ClassDm, true));
     QVERIFY(dm);
     emit r.net.rtpSrc(6, target(5006, 0x6000));
@@ -396,7 +447,7 @@ void TestSeries::dmMessages()
     auto *plain = r.open(7, WTerm::ClassDm, true);
     r.dock.setMode(1);
     r.put(7, modelReply("M28QNN?K"));
-    QCOMPARE(plain->serviceLevel(), 8);              // the level at its creation
+    QCOMPARE(plain->serviceLevel(), level);          // the level at its creation
     Rig other;
     TTermRad *lv1 = other.open(7, WTerm::ClassDm, true);
     other.put(7, modelReply("M28QNN?K"));

@@ -26,6 +26,15 @@ namespace {
 
 using Case = std::function<void(Rig &)>;
 
+// Channel ch up and ready with a GM face: its PTT key works.
+TTermRad *withFace(Rig &r, int ch)
+{
+    TTermRad *p = r.openUp(ch);
+    r.put(ch, hex("800e0007") + QByteArray("M25RHF9AN5AE"));
+    TNetTestSetup::drain(r.tx(ch));
+    return p;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -218,23 +227,73 @@ void TestTerm::dock_data()
         QVERIFY(r.lvl.isEmpty());
     });
 
-    QTest::newRow("VOX") << Case([](Rig &r) {
-        r.openUp(0);
+    QTest::newRow("VOX without an active window") << Case([](Rig &r) {
+        withFace(r, 0);
         r.dock.groupButton()->setChecked(true);
         TTermGrp *g = r.dock.groupPanel();
         g->radioButton(0).setChecked(true);
         r.mdi.setActiveSubWindow(nullptr);
-        emit r.aud.inpVox(true);           // no active window: nothing
+        r.clearSpies();
+        emit r.aud.inpVox(true);           // nothing
         QVERIFY(!g->pttKey().isChecked());
+        QVERIFY(!r.dock.panel(0)->getPtt());
+        QVERIFY(r.ptt.isEmpty());
+    });
+
+    QTest::newRow("VOX, group panel active") << Case([](Rig &r) {
+        withFace(r, 0);
+        withFace(r, 1);
+        r.dock.groupButton()->setChecked(true);
+        TTermGrp *g = r.dock.groupPanel();
+        g->radioButton(1).setChecked(true);
         r.mdi.setActiveSubWindow(g);
-        if (r.mdi.activeSubWindow() == g) {
-            emit r.aud.inpVox(true);
-            QVERIFY(g->pttKey().isChecked());
-        } else {
-            g->setPtt(true);
-        }
-        emit r.aud.inpVox(false);          // off releases the group's key
+        QCOMPARE(r.mdi.activeSubWindow(), g);
+        r.clearSpies();
+        emit r.aud.inpVox(true);           // the group's key, and so its member's
+        QVERIFY(g->pttKey().isChecked());
+        QVERIFY(r.dock.panel(1)->getPtt());
+        QVERIFY(!r.dock.panel(0)->getPtt());
+        QCOMPARE(r.ptt.size(), 1);
+        QCOMPARE(r.ptt.last().at(0).toInt(), 1);
+        QVERIFY(r.ptt.last().at(1).toBool());
+    });
+
+    QTest::newRow("VOX, radio panel active") << Case([](Rig &r) {
+        withFace(r, 2);
+        TTermRad *p = withFace(r, 3);
+        r.mdi.setActiveSubWindow(p);
+        QCOMPARE(r.mdi.activeSubWindow(), p);
+        r.clearSpies();
+        emit r.aud.inpVox(true);
+        QVERIFY(p->getPtt());
+        QVERIFY(!r.dock.panel(2)->getPtt());
+        QCOMPARE(r.ptt.size(), 1);
+        QCOMPARE(r.ptt.last().at(0).toInt(), 3);
+        QVERIFY(r.ptt.last().at(1).toBool());
+        QCOMPARE(TNetTestSetup::drain(r.tx(3)), (QList<QByteArray>{hex("b40500000001010003")}));
+    });
+
+    QTest::newRow("VOX off releases every key") << Case([](Rig &r) {
+        withFace(r, 0);
+        withFace(r, 1);
+        withFace(r, 2);
+        r.dock.groupButton()->setChecked(true);
+        TTermGrp *g = r.dock.groupPanel();
+        g->radioButton(0).setChecked(true);
+        g->setPtt(true);                   // presses panel 0
+        r.dock.panel(2)->setPtt(true);
+        QCOMPARE(r.dock.pttMask(), quint16(0x5));
+        r.clearSpies();
+        emit r.aud.inpVox(false);
         QVERIFY(!g->pttKey().isChecked());
+        for (int ch = 0; ch < 3; ++ch)
+            QVERIFY(!r.dock.panel(ch)->getPtt());
+        QCOMPARE(r.dock.pttMask(), quint16(0));
+        QStringList released;
+        for (const QList<QVariant> &a : qAsConst(r.ptt))
+            released.append(QStringLiteral("%1:%2").arg(a.at(0).toInt()).arg(a.at(1).toBool() ? "on" : "off"));
+        released.sort();
+        QCOMPARE(released, (QStringList{"0:off", "2:off"}));
     });
 
     QTest::newRow("errNet") << Case([](Rig &r) {

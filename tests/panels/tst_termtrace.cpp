@@ -12,7 +12,11 @@
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
+#include "support/TScriptedAudInput.h"
 #include "support/TScriptedDialogs.h"
+#include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "terminal/engine/TXcmp.h"
 #include "terminal/panels/WTraceNet.h"
@@ -71,6 +75,33 @@ QString runText(const QSignalSpy &spy)
 
 QString allOff() { return QStringLiteral("0- 1- 2- 3- 4- 5- 6- 7-"); }
 
+// The i-th of a run of records, each with its own time.
+QByteArray nthRecord(int i)
+{
+    return record(i / 3600000, i / 60000 % 60, i / 1000 % 60, i % 1000, i & 1, hex("0102"));
+}
+
+// A microphone that always has the next chunk ready, up to a total: a
+// reader that never returned would still end, having read it all.
+class TEndlessMic : public QIODevice
+{
+public:
+    explicit TEndlessMic(qint64 total) : total(total) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 delivered = 0;
+    qint64 total;
+
+protected:
+    qint64 readData(char *out, qint64 maxlen) override
+    {
+        const qint64 n = qMin(maxlen, total - delivered);
+        std::memset(out, 0x11, size_t(n));
+        delivered += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
 } // namespace
 
 class TestTermTrace : public QObject
@@ -88,6 +119,9 @@ private slots:
     void displayAndReset();
     void closing();
     void throughEngine();
+    void newestLinesKept();
+    void dialogOutlivesTheRun();
+    void displayClickServedUnderAudio();
 };
 
 void TestTermTrace::lineForm_data()
@@ -150,7 +184,7 @@ void TestTermTrace::layout()
     QCOMPARE(net.size(), QSize(400, 424));
     for (const char *name : {"horizontalLayout_10", "horizontalLayout", "verticalLayout"})
         QVERIFY2(net.findChild<QLayout *>(QLatin1String(name)), name);
-    QVERIFY(net.findChild<QTextEdit *>(QStringLiteral("textLog")));
+    QVERIFY(net.findChild<CTraceList *>(QStringLiteral("textLog")));
     QCOMPARE(net.channelBox(0)->text(), QStringLiteral("Канал 1"));
     QCOMPARE(rad.channelBox(7)->text(), QStringLiteral("Радио 8"));
     QStringList labels;
@@ -362,6 +396,148 @@ void TestTermTrace::throughEngine()
         seen = seen || l.startsWith(QStringLiteral("09:05:03:007; Rxp=>0x80, "));
     QVERIFY(seen);
     net.setRun(0, false);
+}
+
+// 20,000 records into a shown view: the newest 10,000 lines stay, newest on
+// top; the file gets all of them; "Сброс" still empties the view.
+void TestTermTrace::newestLinesKept()
+{
+    const int Records = 20000;
+    const int Kept = 10000;
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString netPath = dir.filePath(QStringLiteral("net.log"));
+    const QString radPath = dir.filePath(QStringLiteral("rad.log"));
+    dialogs.fileNames = QStringList{netPath, radPath};
+    WTraceNet net(nullptr, nullptr);
+    WTraceRad rad(nullptr, nullptr);
+    for (WTraceView *v : {static_cast<WTraceView *>(&net), static_cast<WTraceView *>(&rad)}) {
+        v->show();
+        v->channelBox(2)->setChecked(true);
+        v->displayBox().setChecked(true);
+        v->saveBox().setChecked(true);
+        v->startButton().setChecked(true);
+        QVERIFY(v->fileOpen());
+        for (int i = 0; i < Records; ++i) {
+            v->setTrc(2, nthRecord(i));
+            if (i % 100 == 99)
+                QCoreApplication::processEvents();   // one turn per hundred
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(v->textLog().lineCount(), Kept);
+        const QStringList shown = lines(*v);
+        QCOMPARE(shown.size(), Kept);
+        QCOMPARE(shown.first(), WTraceView::format(nthRecord(Records - 1)));
+        QCOMPARE(shown.last(), WTraceView::format(nthRecord(Records - Kept)));
+        QVERIFY(!shown.contains(WTraceView::format(nthRecord(Records - Kept - 1))));
+        v->resetButton().click();
+        QVERIFY(v->textLog().toPlainText().isEmpty());
+        QCOMPARE(v->textLog().lineCount(), 0);
+        v->startButton().setChecked(false);
+    }
+    for (const QString &path : {netPath, radPath}) {
+        const QStringList written = fileLines(path);
+        QCOMPARE(written.size(), Records);
+        QCOMPARE(written.first(), WTraceView::format(nthRecord(0)));
+        QCOMPARE(written.last(), WTraceView::format(nthRecord(Records - 1)));
+    }
+}
+
+// The file dialog runs an event loop: a trace stopped before it returns gets
+// no file, and a later run without one writes nothing.
+void TestTermTrace::dialogOutlivesTheRun()
+{
+    QTemporaryDir dir;
+    TScriptedDialogs dialogs;
+    const QString path = dir.filePath(QStringLiteral("late.log"));
+    WTraceNet v(nullptr, nullptr);
+    dialogs.fileNames = QStringList{path};
+    dialogs.fileActions = {[&] { v.startButton().setChecked(false); }};
+    QSignalSpy run(&v, &WTraceView::runTrc);
+    v.channelBox(1)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.saveBox().setChecked(true);
+    v.startButton().setChecked(true);
+    QVERIFY(!v.fileOpen());
+    QVERIFY(!v.startButton().isChecked());
+    QCOMPARE(v.startButton().text(), QStringLiteral("\x43") + QStringLiteral("тарт"));
+    QVERIFY(v.saveBox().isEnabled());
+    QCOMPARE(runText(run), allOff());   // nothing switched on after the stop
+    v.saveBox().setChecked(false);
+    v.startButton().setChecked(true);
+    v.setTrc(1, record(5, 0, 0, 0, 0, hex("66")));
+    v.startButton().setChecked(false);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(lines(v), QStringList{"05:00:00:000; Rxp=>0x66, "});
+}
+
+// Eight channels of live audio traced in both shown views, the microphone
+// always a chunk ahead: a click on "Дисплей" is served while the audio keeps
+// coming, within a second of it (the event loop is reached between reads).
+void TestTermTrace::displayClickServedUnderAudio()
+{
+    const int Channels = 8;
+    const qint64 FramesPerSecond = 50;
+    const qint64 Chunk = 4 * 320;
+    TNetTestSetup setup;
+    TTermFifoBank bank;
+    TThreadNet net(nullptr, &bank);
+    TThreadAud aud(nullptr, &bank);
+    TLoopbackRtpPeer peer(Channels);
+    for (int n = 0; n < Channels; ++n) {
+        net.setCfg(uchar(n), TNetTestSetup::cfg(1));
+        TNetRtpTarget t;
+        t.entry[TNetRtpTarget::Audio] = {8, 0, peer.port(n), 0x100 + quint32(n)};
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(uchar(n), t);
+        QVERIFY(!src.isEmpty() || src.wait(10000));
+        net.audRun(uchar(n), true);
+        aud.setRun(uchar(n), true);
+    }
+    WTraceNet ipv(nullptr, &net);
+    WTraceRad rad(nullptr, &net);
+    for (WTraceView *v : {static_cast<WTraceView *>(&ipv), static_cast<WTraceView *>(&rad)}) {
+        for (int n = 0; n < Channels; ++n)
+            v->channelBox(n)->setChecked(true);
+        v->displayBox().setChecked(true);
+        v->startButton().setChecked(true);
+        v->show();
+    }
+    TAudInpCfg inp{};
+    TAudDevName::toCfg(QStringLiteral("no such microphone"), &inp.nameLen, inp.name);
+    inp.coding = 11;
+    inp.frames = 1;
+    aud.setInpCfg(inp);
+    TEndlessMic mic(60 * FramesPerSecond * 320);   // a minute of audio at most
+    auto *in = new TScriptedInput(&mic);
+    in->ready = Chunk;
+    aud.setInput(in);
+    // The input's period: it signals again as soon as the loop turns.
+    QTimer period;
+    period.setInterval(0);
+    QObject::connect(&period, &QTimer::timeout, &mic, [&] { emit mic.readyRead(); });
+    period.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ipv.textLog().lineCount() >= 2000, 60000);   // the views are full of audio
+
+    qint64 askedAt = mic.delivered;
+    qint64 servedAt = -1;
+    QObject::connect(&ipv.displayBox(), &QCheckBox::toggled, [&] { servedAt = mic.delivered; });
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(&ipv.displayBox(), [&] { ipv.displayBox().click(); }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(servedAt >= 0, 60000);
+    qInfo("click served after %lld ms, %lld frames of audio", qint64(clock.elapsed()),
+          (servedAt - askedAt) / 320);
+    QVERIFY(!ipv.displayBox().isChecked());
+    QVERIFY(mic.delivered < mic.total);
+    QVERIFY2((servedAt - askedAt) / 320 <= FramesPerSecond, "more than a second of audio read before the click");
+    // Display off: the view stays as it was while the audio goes on.
+    const int shown = ipv.textLog().lineCount();
+    const qint64 from = mic.delivered;
+    QTRY_VERIFY_WITH_TIMEOUT(mic.delivered > from + 20 * Chunk, 60000);
+    QCOMPARE(ipv.textLog().lineCount(), shown);
+    period.stop();
+    aud.setInput(nullptr);
 }
 
 QTEST_MAIN(TestTermTrace)

@@ -5,6 +5,10 @@
 #include <QHostAddress>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace {
 const quint32 PcapMagic = 0xA1B2C3D4;
 const quint32 LinkTypeRaw = 101; // raw IPv4
@@ -56,6 +60,18 @@ quint16 TLoopbackRtpPeer::port(int socket) const
 qintptr TLoopbackRtpPeer::descriptor(int socket) const
 {
     return sockets.at(socket)->socketDescriptor();
+}
+
+bool TLoopbackRtpPeer::setRefusing(int socket, bool refusing, quint16 fromPort)
+{
+    // A UDP socket connected to one port takes datagrams from nobody else:
+    // the system refuses the others as for a closed port. Connected to its
+    // own port it takes none. (Undoing the connection would free the port.)
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(Loopback);
+    to.sin_port = htons(refusing ? port(socket) : fromPort);
+    return ::connect(int(descriptor(socket)), reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
 }
 
 bool TLoopbackRtpPeer::send(int socket, quint16 toPort, const QByteArray &data)

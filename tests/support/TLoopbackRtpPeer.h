@@ -28,6 +28,10 @@ public:
     quint16 port(int socket) const;
     // The socket's descriptor, for a sender of its own thread (sendto).
     qintptr descriptor(int socket) const;
+    // A service port closed for a moment: datagrams to it are refused (an
+    // ICMP report goes back) while the port stays the peer's. Open again, it
+    // takes datagrams from the engine's port fromPort only.
+    bool setRefusing(int socket, bool refusing, quint16 fromPort = 0);
     // Sends from peer socket i to the engine's port on 127.0.0.1.
     bool send(int socket, quint16 toPort, const QByteArray &data);
 

@@ -4,7 +4,9 @@
 
 TLoopbackXcmpPeer::TLoopbackXcmpPeer(QObject *parent) : QObject(parent)
 {
-    server.listen(QHostAddress::LocalHost, 0);
+    holder.bind(QHostAddress(QHostAddress::LocalHost), 0,
+                QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    server.listen(QHostAddress::LocalHost, holder.localPort());
     connect(&server, &QTcpServer::newConnection, this, &TLoopbackXcmpPeer::accept);
 }
 
@@ -13,6 +15,15 @@ quint16 TLoopbackXcmpPeer::refusingPort()
     if (refuser.state() != QAbstractSocket::BoundState)
         refuser.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
     return refuser.localPort();
+}
+
+bool TLoopbackXcmpPeer::setRefusing(bool refusing)
+{
+    if (refusing) {
+        server.close();
+        return true;
+    }
+    return server.isListening() || server.listen(QHostAddress::LocalHost, holder.localPort());
 }
 
 void TLoopbackXcmpPeer::accept()

@@ -17,7 +17,7 @@ class TLoopbackXcmpPeer : public QObject
 public:
     explicit TLoopbackXcmpPeer(QObject *parent = nullptr);
 
-    quint16 port() const { return server.serverPort(); }
+    quint16 port() const { return holder.localPort(); }
     // A loopback port on which nothing listens (connections are refused).
     // The peer keeps it bound, so no other program can take it meanwhile.
     quint16 refusingPort();
@@ -25,6 +25,9 @@ public:
     // Accepted connections are closed by the peer while this many are left.
     int closeFirst = 0;
     bool neverRead = false;
+    // A controller restarting: stops listening (connections are refused, the
+    // port stays the peer's) or listens again on the same port.
+    bool setRefusing(bool refusing);
 
     int connections() const { return accepted; }
     QTcpSocket *current() const { return open; }
@@ -40,6 +43,7 @@ private:
     void accept();
 
     QTcpServer server;
+    QTcpSocket holder; // keeps the server's port while it does not listen
     QTcpSocket refuser; // bound, never listening
     QTcpSocket *open = nullptr;
     int accepted = 0;

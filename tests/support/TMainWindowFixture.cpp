@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QScopedPointer>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <unistd.h>
 
 #include "app/TK526.h"
 #include "link/TDevThread.h"
@@ -26,9 +28,6 @@ void TMainWindowFixture::setUpCase()
     initResources();
     QCoreApplication::setOrganizationName(QLatin1String(TSettingsKeys::Organization));
     QCoreApplication::setApplicationName(QLatin1String(TSettingsKeys::Application));
-    // The system-wide settings (the administrator's) inside the test's home.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                       QDir::homePath() + QStringLiteral("/system-settings"));
     connectWarnings.reset(new TConnectWarnings);
 }
 
@@ -40,9 +39,23 @@ void TMainWindowFixture::tearDownCase()
 void TMainWindowFixture::resetState()
 {
     QSettings().clear();
-    QScopedPointer<QSettings>(TServiceCodes::systemSettings())->clear();
+    useOverrideFile();
+    QFile::remove(TServiceCodes::overridePath());
     TStandInLog::clear();
     TSimUsb::bus().reset();
+}
+
+QString TMainWindowFixture::useOverrideFile()
+{
+    // The administrator's override file inside the test's home, in a folder
+    // only its owner (the test's user) may write.
+    const QString folder = QDir::homePath() + QStringLiteral("/admin/OOO ZAR VELT");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString path = folder + QStringLiteral("/Zaviraru ZO-516R.conf");
+    TServiceCodes::useOverrideFile(path, getuid());
+    return path;
 }
 
 void TMainWindowFixture::openWindow()

@@ -19,6 +19,9 @@ protected:
 
     // Before each test: settings, stand-in log and simulated bus reset.
     void resetState();
+    // The service-code override read from a file in the test's home, its
+    // user trusted as root is; the file's path.
+    static QString useOverrideFile();
     // A new main window in w; shown: true when it was exposed.
     void openWindow();
     bool openShownWindow();

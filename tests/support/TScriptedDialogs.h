@@ -20,6 +20,7 @@ public:
         QString text;      // box text or file dialog caption
         QStringList buttons; // question buttons, or {dir, filter} of a file dialog
         int escape = -1;     // question: the button Escape answers
+        QString suffix = QString(); // save dialog: the suffix it adds to a bare name
     };
 
     TScriptedDialogs() { TDialogs::install(this); }
@@ -31,6 +32,9 @@ public:
     // Optional actions run on the dialog by exec, in order, before execResults
     // are consulted; each returns the exec result (e.g. after filling the form).
     QList<std::function<int(QDialog *)>> execActions;
+    // Optional actions run by a file dialog, in order, before it returns its
+    // answer: what the event loop delivers while the dialog is open.
+    QList<std::function<void()>> fileActions;
     QList<Box> boxes;          // everything shown, in order
 
     void warning(QWidget *, const QString &title, const QString &text) override
@@ -52,13 +56,24 @@ public:
                          const QString &filter) override
     {
         boxes.append({QStringLiteral("open"), caption, caption, {dir, filter}});
+        whileOpen();
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
     QString saveFileName(QWidget *, const QString &caption, const QString &dir,
                          const QString &filter) override
     {
         boxes.append({QStringLiteral("save"), caption, caption, {dir, filter}});
+        whileOpen();
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    // Answers with the scripted name as it stands (as a dialog that left
+    // the suffix to its caller would).
+    QString saveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter, const QString &suffix) override
+    {
+        const QString name = saveFileName(parent, caption, dir, filter);
+        boxes.last().suffix = suffix;
+        return name;
     }
     int exec(QDialog *dialog) override
     {
@@ -66,6 +81,12 @@ public:
         if (!execActions.isEmpty())
             return execActions.takeFirst()(dialog);
         return execResults.isEmpty() ? 0 : execResults.takeFirst();
+    }
+
+    void whileOpen()
+    {
+        if (!fileActions.isEmpty())
+            fileActions.takeFirst()();
     }
 
     QStringList warnings() const

@@ -230,6 +230,12 @@ bool TSimController::waitGated(int timeoutMs) const
     return TSimUsb::changed().wait_for(lk, std::chrono::milliseconds(timeoutMs), [this] { return gated > 0; });
 }
 
+int TSimController::gatedTimeout() const
+{
+    Lock lk(TSimUsb::mutex());
+    return gatedTimeoutMs;
+}
+
 void TSimController::release()
 {
     {
@@ -389,6 +395,7 @@ int TSimController::commandWrite(const QByteArray &bytes, int timeoutMs)
         case TSimFault::ReplyData: reply.data = f.data; break;
         case TSimFault::UnplugAfterWrite: unplug = true; break;
         case TSimFault::Gate: pending.gate = true; break;
+        case TSimFault::Swallow: pending.gate = pending.swallowed = true; break;
         case TSimFault::LateReply: pending.late = true; break;
         default: break;
         }
@@ -416,6 +423,7 @@ int TSimController::replyRead(char *buf, int size, int timeoutMs)
     }
     const Pending p = replies.takeFirst();
     if (p.gate) {
+        gatedTimeoutMs = timeoutMs;
         ++gated;
         TSimUsb::changed().notify_all();
         waitLocked(-1, [this] { return gateOpen || gone; });
@@ -423,6 +431,8 @@ int TSimController::replyRead(char *buf, int size, int timeoutMs)
         if (gone)
             return ENoDevice;
     }
+    if (p.swallowed)
+        return ETimedOut;
     if (p.readError)
         return p.readError;
     if (p.readTimeout)

@@ -89,9 +89,11 @@ public:
     int count(int Id, int Op) const;
     void clearLog();
 
-    // A Gate fault holds the reply read until release().
+    // A Gate or Swallow fault holds the reply read until release().
     bool waitGated(int timeoutMs) const;
     void release();
+    // The time-out given to the read held last (ms).
+    int gatedTimeout() const;
 
     // Called by the libusb double with the simulator's lock held.
     int configResult(int configuration) const;
@@ -109,6 +111,7 @@ private:
         int readError = 0;
         bool readTimeout = false;
         bool gate = false;
+        bool swallowed = false;
         bool unplug = false;
         bool late = false;
     };
@@ -136,6 +139,7 @@ private:
     QList<TSimCommand> log;
     QList<Pending> replies;
     int gated = 0;
+    int gatedTimeoutMs = 0;
     int refusedCount = 0;
     bool refuseOversize = false;
     bool gateOpen = false;

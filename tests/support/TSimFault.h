@@ -22,6 +22,8 @@ struct TSimFault
         ReplyBytes,       // only `value` bytes of header and data arrive
         UnplugAfterWrite, // the write is taken, then the device vanishes
         Gate,             // the read blocks until TSimController::release()
+        Swallow,          // no reply: the read blocks until release(), which
+                          // stands for its whole time-out, then -110
         LateReply         // the read times out (at once); the reply stays
                           // waiting and is what the next read takes
     };

@@ -28,11 +28,15 @@
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/WAudInp.h"
+#include "terminal/engine/WAudOut.h"
 
 #include "support/TLoopbackRtpPeer.h"
+#include "support/TStderrCapture.h"
 #include "support/TNetTestSetup.h"
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TThreadNet.h"
@@ -54,7 +58,9 @@
 // the same audio and socket work without the engines (eight outputs of
 // silence, the input read and sent back from plain sockets), for the process
 // and for the GUI thread, where the engines run. A frame lost after the
-// first second fails the row.
+// first second fails the row. Two rows keep eight channels idle (no packets)
+// on a new configuration's default devices and on the server's devices by
+// name: their CPU and the underruns the audio libraries report.
 namespace {
 
 const int Channels = 8;
@@ -426,6 +432,8 @@ private slots:
     void idleBaseline();
     void eightChannels_data();
     void eightChannels();
+    void idleChannels_data();
+    void idleChannels();
 
 private:
     bool ready();
@@ -664,6 +672,98 @@ void TestAudioBench::eightChannels()
     QVERIFY2(outLostAll == 0, "output frames lost after the first second");
     QVERIFY2(inpLost == 0, "captured frames lost after the first second");
     QVERIFY2(backLostAll == 0, "captured frames not sent back after the first second");
+}
+
+void TestAudioBench::idleChannels_data()
+{
+    QTest::addColumn<bool>("named"); // the server's devices by name, else a new configuration's defaults
+    QTest::newRow("idle, a new configuration's default devices") << false;
+    QTest::newRow("idle, the server's devices by name") << true;
+}
+
+// Eight channels switched on towards controllers that send nothing, with
+// their outputs and the input open: what an idle terminal costs.
+void TestAudioBench::idleChannels()
+{
+    QFETCH(bool, named);
+    if (!ready())
+        return;
+    TAudOutCfg cfg{};
+    TAudInpCfg inp{};
+    if (named) {
+        TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
+        TAudDevName::toCfg(QStringLiteral("testsink.monitor"), &inp.nameLen, inp.name);
+        cfg.frames = 12;
+        inp.mode = 1;
+        inp.coding = 12;
+        inp.frames = 1;
+    } else {
+        delete new WAudOut(nullptr, &cfg, 0);
+        delete new WAudInp(nullptr, &inp, 0);
+    }
+    TNetTestSetup setup;
+    TTermFifoBank bank;
+    TThreadNet net(nullptr, &bank);
+    TLoopbackRtpPeer peer(Channels);
+    for (int n = 0; n < Channels; ++n) {
+        net.setCfg(uchar(n), TNetTestSetup::cfg(1));
+        TNetRtpTarget t;
+        t.entry[0].payloadType = 8;
+        t.entry[0].port = peer.port(n);
+        t.entry[0].ssrc = 0x100 + quint32(n);
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(uchar(n), t);
+        QVERIFY(!src.isEmpty() || src.wait(5000));
+        net.audRun(uchar(n), true);
+    }
+    TStderrCapture err;
+    const int alsa0 = TAudDevices::instance()->alsaMessages();
+    // The toolkit's outputs report an underrun at every empty read: on
+    // PulseAudio that is a wait for a late frame while over 40 ms still play.
+    int underruns = 0;
+    {
+        TThreadAud aud(nullptr, &bank);
+        for (int n = 0; n < Channels; ++n) {
+            aud.setOutCfg(quint8(n), cfg);
+            aud.setOutLvl(quint8(n), 0.1);
+            aud.setRun(quint8(n), true);
+        }
+        aud.setInpCfg(inp);
+        int open = 0;
+        for (int n = 0; n < Channels; ++n)
+            open += aud.hasOutput(quint8(n)) ? 1 : 0;
+        for (QAudioOutput *o : aud.findChildren<QAudioOutput *>())
+            connect(o, &QAudioOutput::stateChanged, this, [o, &underruns](QAudio::State) {
+                if (o->error() == QAudio::UnderrunError)
+                    ++underruns;
+            });
+        TRunLoop loop;
+        QElapsedTimer clock;
+        const double cpu0 = processCpu();
+        const double gui0 = threadCpu();
+        clock.start();
+        loop.run(Seconds * 1000);
+        const double seconds = clock.elapsed() / 1000.0;
+        const double cpu = (processCpu() - cpu0) / seconds;
+        const double gui = (threadCpu() - gui0) / seconds;
+        QStringList played; // seconds handed to each output, its state
+        for (QAudioOutput *o : aud.findChildren<QAudioOutput *>())
+            played << QStringLiteral("%1 s %2").arg(o->processedUSecs() / 1e6, 0, 'f', 1).arg(int(o->state()));
+        const QStringList lines = err.restore();
+        // ALSA's messages: on standard error, or to the program's handler.
+        const int alsaMessages = int(lines.filter(QStringLiteral("ALSA lib")).size())
+                                 + TAudDevices::instance()->alsaMessages() - alsa0;
+        qInfo("%d idle channels on \"%s\" (input \"%s\"), %d outputs open, input %s, %d s: CPU %.1f %% of one core "
+              "(GUI thread %.1f %%); underruns: %d reported by the toolkit's outputs, %d messages of the ALSA "
+              "library; %d lines on standard error",
+              Channels, qPrintable(TAudDevName::fromCfg(cfg.nameLen, cfg.name)),
+              qPrintable(TAudDevName::fromCfg(inp.nameLen, inp.name)), open, aud.hasInput() ? "open" : "closed",
+              Seconds, 100 * cpu, 100 * gui, underruns, alsaMessages, int(lines.size()));
+        qInfo("  outputs: %s", qPrintable(played.join(QStringLiteral(", "))));
+        for (int i = 0; i < lines.size() && i < 3; ++i)
+            qInfo("  standard error: %s", qPrintable(lines.at(i)));
+        QCOMPARE(open, Channels);
+    }
 }
 
 QTEST_MAIN(TestAudioBench)

@@ -10,12 +10,16 @@
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocGen.h"
 #include "terminal/engine/TVocJBuf.h"
+#include "terminal/engine/WAudInp.h"
+#include "terminal/engine/WAudOut.h"
 
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TNetTestSetup.h"
@@ -125,6 +129,7 @@ class TestAudioLoop : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void newConfigurationOnServerDevices(); // first: it sees the first device listing
     void receivedTonePlays();
     void capturedToneLeaves();
     void cleanupTestCase();
@@ -254,6 +259,37 @@ PlayoutResult playTone(NetLoop &loop, TCapture &cap)
 }
 
 } // namespace
+
+// A new terminal configuration's devices are the server's, and the engine
+// opens them by the names the windows stored; the back-end is logged once.
+void TestAudioLoop::newConfigurationOnServerDevices()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    TTermFifoBank bank;
+    TThreadAud aud(nullptr, &bank);
+    QSignalSpy log(&aud, &TThreadAud::mes);
+    TAudOutCfg out[TThreadAud::Channels] = {};
+    for (TAudOutCfg &c : out)
+        delete new WAudOut(nullptr, &c, 0);
+    TAudInpCfg inp{};
+    delete new WAudInp(nullptr, &inp, 0);
+    aud.refreshDevices(); // as an audio settings window opening
+    QCOMPARE(log.count(), 1);
+    QVERIFY2(log.at(0).at(0).toString().startsWith(QStringLiteral("Звук: PulseAudio")),
+             qPrintable(log.at(0).at(0).toString()));
+    QCOMPARE(TAudDevices::instance()->backend(), TAudDevList::PulseRealm);
+    QCOMPARE(TAudDevName::fromCfg(inp.nameLen, inp.name), QStringLiteral("testsink.monitor"));
+    QCOMPARE(TAudDevices::instance()->names(QAudio::AudioOutput), QStringList{QStringLiteral("testsink")});
+    for (int n = 0; n < TThreadAud::Channels; ++n) {
+        QCOMPARE(TAudDevName::fromCfg(out[n].nameLen, out[n].name), QStringLiteral("testsink"));
+        aud.setOutCfg(uchar(n), out[n]);
+        QVERIFY(aud.hasOutput(uchar(n)));
+    }
+    aud.setInpCfg(inp);
+    QVERIFY(aud.hasInput());
+    QCOMPARE(log.count(), 1);
+}
 
 void TestAudioLoop::receivedTonePlays()
 {

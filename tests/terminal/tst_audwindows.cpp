@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <cstring>
 
+#include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/WAudInp.h"
 #include "terminal/engine/WAudOut.h"
@@ -115,6 +116,8 @@ private slots:
     void outQuit();
     void buttonRows();
     void devNameClamps();
+    void deviceList_data();
+    void deviceList();
 
 private:
     TScriptedDialogs dialogs;
@@ -465,6 +468,72 @@ void TestAudWindows::devNameClamps()
     QCOMPARE(TAudDevName::fromCfg(9999, name).size(), 64);
     QVERIFY(TAudDevName::matches(QString(70, QChar('y')), 9999, name));
     QVERIFY(!TAudDevName::matches(QStringLiteral("y"), len, name));
+}
+
+// What the toolkit lists on Debian 12: ALSA's entries first, then the sound
+// server's devices (realm "default"), or one nameless entry without a server.
+QList<TAudDevList::Entry> listed(const QStringList &alsa, const QStringList &pulse)
+{
+    QList<TAudDevList::Entry> e;
+    for (const QString &n : alsa)
+        e.append({TAudDevList::AlsaRealm, n});
+    for (const QString &n : pulse)
+        e.append({TAudDevList::PulseRealm, n});
+    return e;
+}
+
+void TestAudWindows::deviceList_data()
+{
+    const QStringList plugins = {"default", "lavrate", "samplerate", "speexrate", "jack", "oss",
+                                 "pulse",   "speex",   "upmix",      "vdownmix",  "null"};
+    const QStringList card = {"sysdefault:CARD=PCH", "front:CARD=PCH,DEV=0", "pulse:DEVICE=x"};
+    QTest::addColumn<QStringList>("alsa");
+    QTest::addColumn<QStringList>("pulse");
+    QTest::addColumn<QString>("serverDefault");
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown"); // what the device box selects for the stored name
+
+    QTest::newRow("server answers: its devices, its default first")
+        << plugins << QStringList{"testsink", "headset"} << "headset" << "PulseAudio"
+        << QStringList{"headset", "testsink"} << "testsink" << "testsink";
+    QTest::newRow("server answers: an ALSA name stored is shown as the first device")
+        << plugins << QStringList{"testsink"} << "testsink" << "PulseAudio" << QStringList{"testsink"}
+        << "default" << "testsink";
+    QTest::newRow("no server: ALSA's devices without its plugins, its default first")
+        << (card + plugins) << QStringList{""} << "" << "ALSA"
+        << QStringList{"default", "sysdefault:CARD=PCH", "front:CARD=PCH,DEV=0"} << "front:CARD=PCH,DEV=0"
+        << "front:CARD=PCH,DEV=0";
+    QTest::newRow("no server: a plugin's name stored is shown as the first device")
+        << plugins << QStringList{""} << "" << "ALSA" << QStringList{"default"} << "lavrate" << "default";
+    QTest::newRow("no server: a server's name stored is shown as the first device")
+        << (card + plugins) << QStringList{""} << "" << "ALSA"
+        << QStringList{"default", "sysdefault:CARD=PCH", "front:CARD=PCH,DEV=0"} << "testsink" << "default";
+    QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "" << "ALSA" << QStringList{} << "x" << "";
+}
+
+void TestAudWindows::deviceList()
+{
+    QFETCH(QStringList, alsa);
+    QFETCH(QStringList, pulse);
+    QFETCH(QString, serverDefault);
+    QFETCH(QString, backend);
+    QFETCH(QStringList, names);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    const QList<TAudDevList::Entry> entries = listed(alsa, pulse);
+    const QString realm = TAudDevList::backend(entries);
+    QCOMPARE(TAudDevList::backendName(realm), backend);
+    const QStringList got = TAudDevList::names(entries, realm, serverDefault);
+    QCOMPARE(got, names);
+    // The device box of the settings windows on that list.
+    QComboBox box;
+    box.addItems(got);
+    quint16 len = 0, name[TAudDevName::MaxUnits] = {};
+    TAudDevName::toCfg(stored, &len, name);
+    TAudDevName::select(&box, len, name);
+    QCOMPARE(box.currentText(), shown);
 }
 
 QTEST_MAIN(TestAudWindows)

@@ -78,6 +78,7 @@ private slots:
     void recordLayout();
     void localAddresses_data();
     void localAddresses();
+    void lookupAnswersLater();
     void ipv4Text_data();
     void ipv4Text();
     void levelZeroDefaults_data();
@@ -153,6 +154,35 @@ void TestNetCfg::localAddresses()
     TNetLocalHost::setSources(lookup, interfaces);
     QCOMPARE(TNetLocalHost::automatic(), chosen);
     QCOMPARE(TNetLocalHost::ipv4(), offered);
+}
+
+void TestNetCfg::lookupAnswersLater()
+{
+    // The lookup of the own name takes 3 s: until it answers, the
+    // interfaces give the address at once; it is asked once and kept.
+    const quint32 lan = 0xC0000207;     // 192.0.2.7, an interface
+    const quint32 named = 0x0A010203;   // 10.1.2.3, the own name
+    int lookups = 0;
+    TNetLocalHost::Answer answer;
+    TNetLocalHost::setLookup(
+        [&](const TNetLocalHost::Answer &a) {
+            ++lookups;
+            answer = a;
+        },
+        {lan});
+    QCOMPARE(TNetLocalHost::automatic(), lan);
+    QCOMPARE(TNetLocalHost::automatic(), lan);
+    QCOMPARE(lookups, 1);
+    answer({named});
+    QCOMPARE(TNetLocalHost::automatic(), named);
+    QCOMPARE(TNetLocalHost::ipv4(), QList<quint32>{lan});   // the window lists the interfaces
+    QCOMPARE(lookups, 1);
+    // An answer with nothing but loopback leaves the interfaces' address.
+    TNetLocalHost::setLookup([&](const TNetLocalHost::Answer &a) { a({0x7F000101}); }, {lan});
+    QCOMPARE(TNetLocalHost::automatic(), lan);
+    // New sources drop an answer to the old lookup.
+    answer({named});
+    QCOMPARE(TNetLocalHost::automatic(), lan);
 }
 
 void TestNetCfg::ipv4Text_data()

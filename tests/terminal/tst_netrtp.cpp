@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <cstring>
+#include <poll.h>
 
 #include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
@@ -91,6 +92,8 @@ private slots:
     void audioFanOut();
     void servicePayloadsBothWays();
     void newTargetClosesAndReconnects();
+    void closedPortThenOpened();
+    void refusalReportedAsError();
     void droppedDatagramIsStillTraced();
     void decodesAsRtpAndRtcp();
 
@@ -591,6 +594,84 @@ void TestNetRtp::newTargetClosesAndReconnects()
     QTRY_COMPARE_WITH_TIMEOUT(src.count(), 3, NetWaitMs);
     QCOMPARE(src.at(2).at(1).value<TNetRtpTarget>(), TNetRtpTarget());
     QCOMPARE(net->channel(0).svc[0].remotePort, quint16(0));
+}
+
+void TestNetRtp::closedPortThenOpened()
+{
+    const TNetRtpTarget own = connectChannel(0, {0, -1, -1, -1, -1});
+    net->audRun(0, true);
+    const TNetChannel &c = net->channel(0);
+    TFifo *tx = bank->fifo(TTermFifoBank::TxAudio);
+    const quint8 rec[6 + 2] = {8, 0, 0, 0, 0, 0, 5, 6};
+    QVERIFY(tx->Put(rec, sizeof rec));
+    QVERIFY(peer->send(0, own.entry[0].port, rtp(8, 1, 0, own.entry[0].ssrc, "a")));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->receivedOn(0).size(), 1, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c.svc[0].rxPackets, 1u, NetWaitMs);
+
+    // The far side's port closes: every datagram to it is refused.
+    QVERIFY(peer->setRefusing(0, true));
+    for (int k = 0; k < 6; ++k) {
+        QVERIFY(tx->Put(rec, sizeof rec));
+        QCoreApplication::processEvents(); // the refusals reach the engine
+    }
+    QCOMPARE(peer->receivedOn(0).size(), 1);
+    QCOMPARE(c.svcSocket[0]->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(c.svc[0].remotePort, peer->port(0));
+    const quint32 sentBefore = c.svc[0].txPackets;
+    QVERIFY(sentBefore >= 2);
+
+    // It opens again: the same service delivers both ways, its counters go on.
+    QVERIFY(peer->setRefusing(0, false, c.svcSocket[0]->localPort()));
+    QVERIFY(tx->Put(rec, sizeof rec));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->receivedOn(0).size(), 2, NetWaitMs);
+    QCOMPARE(c.svc[0].txPackets, sentBefore + 1);
+    const QByteArray last = peer->receivedOn(0).last();
+    QCOMPARE(int(getBe16(reinterpret_cast<const quint8 *>(last.constData()) + 2)), int(c.svc[0].txSeq - 1));
+    QVERIFY(peer->send(0, own.entry[0].port, rtp(8, 2, 0, own.entry[0].ssrc, "b")));
+    QTRY_COMPARE_WITH_TIMEOUT(c.svc[0].rxPackets, 2u, NetWaitMs);
+    QVERIFY(log.filter(QStringLiteral("Закрыто соединение службы")).isEmpty());
+}
+
+void TestNetRtp::refusalReportedAsError()
+{
+    connectChannel(0, {0, -1, -1, -1, -1});
+    net->audRun(0, true);
+    const TNetChannel &c = net->channel(0);
+    QUdpSocket *u = c.svcSocket[0];
+    QSignalSpy src(net, &TThreadNet::rtpSrc);
+    QVERIFY(peer->setRefusing(0, true));
+    TFifo *tx = bank->fifo(TTermFifoBank::TxAudio);
+    const quint8 rec[6 + 2] = {8, 0, 0, 0, 0, 0, 5, 6};
+    // A datagram refused; the socket reads the report as its error.
+    auto refuse = [&] {
+        if (!tx->Put(rec, sizeof rec))
+            return false;
+        pollfd p{int(u->socketDescriptor()), POLLIN, 0};
+        if (::poll(&p, 1, NetWaitMs) != 1 || !(p.revents & POLLERR))
+            return false;
+        char b[16];
+        return u->readDatagram(b, sizeof b) < 0 && u->error() == QAbstractSocket::ConnectionRefusedError;
+    };
+    const QString line = QStringLiteral("Ошибка службы AUDIO : ");
+    QVERIFY(refuse());
+    QCOMPARE(log.filter(line).size(), 1);
+    QVERIFY(refuse()); // within the second: not logged again
+    clock->advanceMs(TThreadNet::RefusedLogMs - 1);
+    QVERIFY(refuse());
+    QCOMPARE(log.filter(line).size(), 1);
+    clock->advanceMs(1);
+    QVERIFY(refuse());
+    QCOMPARE(log.filter(line).size(), 2);
+    QCOMPARE(u->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(c.svc[0].remotePort, peer->port(0));
+    QCOMPARE(src.count(), 0);
+    QVERIFY(log.filter(QStringLiteral("Закрыто соединение службы")).isEmpty());
+
+    QVERIFY(peer->setRefusing(0, false, u->localPort()));
+    const quint32 sent = c.svc[0].txPackets;
+    QVERIFY(tx->Put(rec, sizeof rec));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->receivedOn(0).size(), 1, NetWaitMs);
+    QCOMPARE(c.svc[0].txPackets, sent + 1);
 }
 
 void TestNetRtp::droppedDatagramIsStillTraced()

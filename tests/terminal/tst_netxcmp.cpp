@@ -2,9 +2,11 @@
 
 #include <QTimer>
 
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "support/TFixedNetClock.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
 #include "link/TTermFifoBank.h"
@@ -46,20 +48,33 @@ private slots:
     void sendWritesLengthPrefix();
     void sendsWhileStoppedOrConnectingAreLost();
     void oversizedSendIsDroppedWhole();
+    void retryDelays_data();
+    void retryDelays();
     void refusedEveryTimeLogsTheRetries();
+    void restartedControllerIsReconnected();
+    void heldConnectionEarnsRetriesBack();
+    void stopWhileWaitingSendsNothingMore();
     void peerClosesThenRetriesAndStops();
     void stopTimesOutOnAPeerThatNeverReads();
     void setRunIsIdempotentAndResetsRetries();
     void setCfgDisabledKeepsChannelRunning();
     void automaticLocalParameters();
+    void automaticAddressNeverWaitsForTheLookup();
     void manualLocalParameters();
+    void takenLocalPortIsSaid();
     void dockConnectsBySignature();
     void badChannelNumbersAreIgnored();
 
 private:
     void startConnected();
+    // Lets the wait before retry n pass on the engine's clock: nothing is
+    // tried a millisecond before it, the retry is tried at it.
+    void passRetryWait(int n);
+    QTimer *retryTimer() const { return net->findChild<QTimer *>(QStringLiteral("retryTimer0")); }
+    int errorLines() const { return log.filter(QStringLiteral("Ошибка службы XCMP: ")).size(); }
     QStringList log;
     TNetTestSetup *setup = nullptr;
+    TFixedNetClock *clock = nullptr;
     TTermFifoBank *bank = nullptr;
     TThreadNet *net = nullptr;
     TLoopbackXcmpPeer *peer = nullptr;
@@ -68,6 +83,7 @@ private:
 void TestNetXcmp::init()
 {
     setup = new TNetTestSetup;
+    clock = new TFixedNetClock(QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
     bank = new TTermFifoBank;
     net = new TThreadNet(nullptr, bank);
     peer = new TLoopbackXcmpPeer;
@@ -80,6 +96,7 @@ void TestNetXcmp::cleanup()
     delete net;
     delete peer;
     delete bank;
+    delete clock;
     delete setup;
     net = nullptr;
 }
@@ -94,6 +111,23 @@ void TestNetXcmp::startConnected()
                               NetWaitMs);
     QCOMPARE(sts.count(), 1);
     QCOMPARE(sts.at(0).at(1).value<TNetSts_Enum>(), NetSts_On);
+}
+
+void TestNetXcmp::passRetryWait(int n)
+{
+    QTimer *t = retryTimer();
+    QVERIFY(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->isActive(), NetWaitMs);
+    const int lines = log.size();
+    clock->advanceMs(TThreadNet::retryDelayMs(n) - 1);
+    QVERIFY(QMetaObject::invokeMethod(t, "timeout"));
+    QCOMPARE(log.size(), lines); // still waiting
+    QVERIFY(t->isActive());
+    clock->advanceMs(1);
+    QVERIFY(QMetaObject::invokeMethod(t, "timeout"));
+    QCOMPARE(log.value(lines), QStringLiteral("Повторная попытка установить ТСР соединение: %1").arg(n));
+    QVERIFY(log.value(lines + 1).startsWith(QStringLiteral("Устанавливается TCP соединение с контроллером ")));
+    QCOMPARE(int(net->channel(0).retries), n);
 }
 
 void TestNetXcmp::framing_data()
@@ -214,8 +248,16 @@ void TestNetXcmp::refusedEveryTimeLogsTheRetries()
     const quint16 port = peer->refusingPort();
     net->setCfg(0, TNetTestSetup::cfg(port));
     net->setRun(0, true);
+    for (int n = 1; n <= 10; ++n) {
+        QTRY_COMPARE_WITH_TIMEOUT(errorLines(), n, NetWaitMs);
+        QVERIFY(net->channelRunning(0)); // running through the wait
+        passRetryWait(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
     const QString finalLine = QStringLiteral("Не удалось установить TCP соединение по каналу 1=> [0]");
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(finalLine), NetWaitMs);
+    QVERIFY(!retryTimer()->isActive());
     const QString connecting =
         QStringLiteral("Устанавливается TCP соединение с контроллером 127.0.0.1[%1]").arg(port);
     QStringList want{connecting};
@@ -238,6 +280,117 @@ void TestNetXcmp::refusedEveryTimeLogsTheRetries()
     QCOMPARE(log.value(0), connecting);
     net->setRun(0, false);
     QVERIFY(!net->channelRunning(0));
+}
+
+void TestNetXcmp::retryDelays_data()
+{
+    QTest::addColumn<int>("retry");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("1st") << 1 << 1000;
+    QTest::newRow("2nd") << 2 << 2000;
+    QTest::newRow("3rd") << 3 << 4000;
+    QTest::newRow("4th") << 4 << 8000;
+    QTest::newRow("5th") << 5 << 8000;
+    QTest::newRow("10th") << 10 << 8000;
+}
+
+void TestNetXcmp::retryDelays()
+{
+    QFETCH(int, retry);
+    QFETCH(int, ms);
+    QCOMPARE(TThreadNet::retryDelayMs(retry), ms);
+}
+
+void TestNetXcmp::restartedControllerIsReconnected()
+{
+    // The controller restarts: it closes and refuses for 5 s, then accepts.
+    startConnected();
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    log.clear();
+    QVERIFY(peer->setRefusing(true));
+    peer->closeCurrent();
+    QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 1, NetWaitMs);
+    passRetryWait(1); // at 1 s
+    QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 2, NetWaitMs);
+    passRetryWait(2); // at 3 s
+    QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 3, NetWaitMs);
+    clock->advanceMs(2000);
+    QVERIFY(peer->setRefusing(false)); // at 5 s
+    clock->advanceMs(TThreadNet::retryDelayMs(3) - 2000 - 1);
+    QVERIFY(QMetaObject::invokeMethod(retryTimer(), "timeout"));
+    QCOMPARE(peer->connections(), 1);
+    clock->advanceMs(1);
+    QVERIFY(QMetaObject::invokeMethod(retryTimer(), "timeout")); // at 7 s
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(peer->connections(), 2);
+    QVERIFY(net->channelRunning(0));
+    QCOMPARE(int(net->channel(0).retries), 3);
+    QCOMPARE(sts.last().at(1).value<TNetSts_Enum>(), NetSts_On);
+    QCOMPARE(log.filter(QStringLiteral("Повторная попытка установить ТСР соединение: ")),
+             (QStringList{QStringLiteral("Повторная попытка установить ТСР соединение: 1"),
+                          QStringLiteral("Повторная попытка установить ТСР соединение: 2"),
+                          QStringLiteral("Повторная попытка установить ТСР соединение: 3")}));
+    QCOMPARE(log.filter(QStringLiteral("Устанавливается TCP соединение с контроллером ")).size(), 3);
+    QVERIFY(log.last().startsWith(QStringLiteral("Открыто соединение c контроллером, служба XCMP 127.0.0.1[")));
+    QVERIFY(log.filter(QStringLiteral("Не удалось")).isEmpty());
+}
+
+void TestNetXcmp::heldConnectionEarnsRetriesBack()
+{
+    // Nine short connections use nine retries: they held no time.
+    peer->closeFirst = 9;
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    net->setRun(0, true);
+    for (int n = 1; n <= 9; ++n) {
+        passRetryWait(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(int(net->channel(0).retries), 9);
+
+    // This one holds 30 s, then the controller goes for good: ten new
+    // retries, from the first wait on, then the final line.
+    clock->advanceMs(TThreadNet::ConnectionHeldMs);
+    log.clear();
+    QVERIFY(peer->setRefusing(true));
+    peer->closeCurrent();
+    for (int n = 1; n <= 10; ++n) {
+        QTRY_COMPARE_WITH_TIMEOUT(errorLines(), n, NetWaitMs);
+        passRetryWait(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !log.filter(QStringLiteral("Не удалось установить TCP соединение по каналу 1=>")).isEmpty(), NetWaitMs);
+    QCOMPARE(errorLines(), 11);
+    QVERIFY(!net->channelRunning(0));
+}
+
+void TestNetXcmp::stopWhileWaitingSendsNothingMore()
+{
+    startConnected();
+    peer->closeCurrent();
+    QTRY_VERIFY_WITH_TIMEOUT(retryTimer()->isActive(), NetWaitMs);
+    QVERIFY(net->channelRunning(0));
+    net->setRun(0, false);
+    QVERIFY(!net->channelRunning(0));
+    QVERIFY(!retryTimer()->isActive());
+    const QStringList before = log;
+    clock->advanceMs(60000);
+    QVERIFY(QMetaObject::invokeMethod(retryTimer(), "timeout"));
+    QCoreApplication::processEvents();
+    QCOMPARE(log, before);
+    QCOMPARE(peer->connections(), 1);
+    QCOMPARE(net->channel(0).xcmpSocket->state(), QAbstractSocket::UnconnectedState);
+    // Started again, it connects at once.
+    net->setRun(0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
+                              NetWaitMs);
+    QCOMPARE(int(net->channel(0).retries), 0);
 }
 
 void TestNetXcmp::stopTimesOutOnAPeerThatNeverReads()
@@ -279,6 +432,8 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     QSignalSpy sts(net, &TThreadNet::setSts);
     net->setRun(0, true);
+    passRetryWait(1);
+    passRetryWait(2);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
                               NetWaitMs);
@@ -304,6 +459,7 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
                               NetWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     peer->closeCurrent();
+    passRetryWait(1);
     QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 5, NetWaitMs);
     QVERIFY(net->channelRunning(0));
     net->setRun(0, false);
@@ -315,6 +471,7 @@ void TestNetXcmp::setRunIsIdempotentAndResetsRetries()
     peer->closeFirst = 1;
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     net->setRun(0, true);
+    passRetryWait(1);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
                               NetWaitMs);
@@ -371,6 +528,51 @@ void TestNetXcmp::automaticLocalParameters()
     QVERIFY(log.filter(QStringLiteral("Ошибка")).isEmpty());
 }
 
+void TestNetXcmp::automaticAddressNeverWaitsForTheLookup()
+{
+    // An address of this host besides loopback, for the lookup to answer.
+    quint32 own = 0;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (!own && a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            own = a.toIPv4Address();
+    if (!own)
+        QSKIP("this host has no IPv4 address besides loopback");
+    // The lookup of the host's own name takes 3 s (a timer here, reached
+    // through its slot); the interfaces offer loopback only.
+    int lookups = 0;
+    TNetLocalHost::Answer answer;
+    QTimer dns;
+    dns.setSingleShot(true);
+    dns.setInterval(3000);
+    connect(&dns, &QTimer::timeout, this, [&] { answer({own}); });
+    TNetLocalHost::setLookup(
+        [&](const TNetLocalHost::Answer &a) {
+            ++lookups;
+            answer = a;
+            dns.start();
+        },
+        {TNetTestSetup::loopback()});
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    net->setCfg(1, TNetTestSetup::cfg(peer->port()));
+    net->setRun(0, true);
+    // Returned with the lookup still on its way, the channel started and
+    // bound as the interfaces say (loopback only: any address).
+    QVERIFY(dns.isActive());
+    QVERIFY(net->channelRunning(0));
+    for (QUdpSocket *u : net->channel(0).svcSocket) {
+        QCOMPARE(u->state(), QAbstractSocket::BoundState);
+        QCOMPARE(u->localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    }
+    QVERIFY(QMetaObject::invokeMethod(&dns, "timeout"));   // 3 s later
+    net->setRun(1, true);
+    for (QUdpSocket *u : net->channel(1).svcSocket) {
+        QCOMPARE(u->state(), QAbstractSocket::BoundState);
+        QCOMPARE(u->localAddress(), QHostAddress(own));
+    }
+    QCOMPARE(net->channel(1).xcmpSocket->localAddress(), QHostAddress(own));
+    QCOMPARE(lookups, 1);   // asked once, the answer kept
+}
+
 void TestNetXcmp::manualLocalParameters()
 {
     // Free ports: taken from the system, then released for the engine.
@@ -398,6 +600,35 @@ void TestNetXcmp::manualLocalParameters()
     QCOMPARE(ch.xcmpSocket->localPort(), ports[0]);
     for (int s = 0; s < 5; ++s)
         QCOMPARE(ch.svcSocket[s]->localPort(), ports[s + 1]);
+    QVERIFY(log.filter(QStringLiteral("занят")).isEmpty());
+}
+
+void TestNetXcmp::takenLocalPortIsSaid()
+{
+    // AUDIO and ARS configured on one free port: ARS gets one the system chooses.
+    quint16 port;
+    {
+        QUdpSocket u;
+        QVERIFY(u.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        port = u.localPort();
+    }
+    TTermNetCfg c = TNetTestSetup::cfg(peer->port());
+    c.flags &= quint16(~TTermNetCfg_AutoLocal);
+    c.localTcpPort = 0;
+    for (quint16 &p : c.localUdpPort)
+        p = 0;
+    c.localUdpPort[0] = port;
+    c.localUdpPort[1] = port;
+    net->setCfg(0, c);
+    net->setRun(0, true);
+    const TNetChannel &ch = net->channel(0);
+    QCOMPARE(ch.svcSocket[0]->localPort(), port);
+    QCOMPARE(ch.svcSocket[1]->state(), QAbstractSocket::BoundState);
+    const quint16 bound = ch.svcSocket[1]->localPort();
+    QVERIFY(bound != 0 && bound != port);
+    QCOMPARE(log.filter(QStringLiteral("занят")),
+             QStringList(QStringLiteral("Канал 1, служба ARS: локальный порт %1 занят, используется порт %2")
+                             .arg(port).arg(bound)));
 }
 
 // The terminal dock's connections, made by signature as the dock makes them.

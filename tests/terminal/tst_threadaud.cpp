@@ -11,6 +11,7 @@
 #include "terminal/engine/TVocJBuf.h"
 
 #include "support/TScriptedAudInput.h"
+#include "support/TStderrCapture.h"
 
 namespace {
 
@@ -48,6 +49,32 @@ protected:
 private:
     bool failing;
     QByteArray data;
+};
+
+// A capture source that always has more: each read fills what is asked with
+// the next samples of a count, up to a total (so a reader that never stops
+// still ends).
+class TEndlessDevice : public QIODevice
+{
+public:
+    explicit TEndlessDevice(qint64 total) : total(total) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 left() const { return total - delivered; }
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char *out, qint64 maxlen) override
+    {
+        const qint64 n = qMin(maxlen, left()) & ~qint64(1);
+        for (qint64 i = 0; i < n; i += 2)
+            qToLittleEndian(qint16((delivered + i) / 2), reinterpret_cast<uchar *>(out + i));
+        delivered += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 total;
 };
 
 QByteArray frameBytes(qint16 v, int frames = 1)
@@ -153,6 +180,7 @@ private slots:
     void rstRepZeros();
     void adaptiveKeepsWholePackets();
     void missingDeviceSilent();
+    void firstDevicesOpenQuietly();
     void transmitRecords_data();
     void transmitRecords();
     void transmitStampAndMic();
@@ -162,6 +190,7 @@ private slots:
     void failingInputBounded();
     void inputRestarts_data();
     void inputRestarts();
+    void readBoundedToWhatWasReady();
 };
 
 void TestThreadAud::timeStamps_data()
@@ -353,6 +382,31 @@ void TestThreadAud::missingDeviceSilent()
     e.aud.setRun(200, true);
     e.aud.reqRep(9);
     e.aud.setOutLvl(8, 1.0);
+}
+
+// A new configuration's devices (the first of each list) opened on every
+// channel, as loading a configuration does: nothing of the audio libraries
+// reaches standard error, also without a sound server or card.
+void TestThreadAud::firstDevicesOpenQuietly()
+{
+    TTermFifoBank bank;
+    TAudOutCfg out{};
+    TAudDevName::toCfgFirst(QAudio::AudioOutput, &out.nameLen, out.name);
+    out.frames = 12;
+    TAudInpCfg inp{};
+    TAudDevName::toCfgFirst(QAudio::AudioInput, &inp.nameLen, inp.name);
+    inp.coding = 12;
+    inp.frames = 1;
+    TStderrCapture err;
+    {
+        TThreadAud aud(nullptr, &bank);
+        for (int n = 0; n < TThreadAud::Channels; ++n)
+            aud.setOutCfg(uchar(n), out);
+        aud.setInpCfg(inp);
+        QCoreApplication::processEvents();
+    }
+    const QStringList lines = err.restore();
+    QVERIFY2(lines.filter(QStringLiteral("ALSA")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestThreadAud::transmitRecords_data()
@@ -552,6 +606,42 @@ void TestThreadAud::inputRestarts()
     e.aud.setInpCfg(inpCfg(0, 11, 1));
     QCoreApplication::processEvents();
     QVERIFY(!e.aud.hasInput());
+}
+
+// An input that always has a full chunk ready (each turn slower than the
+// audio): one call reads what was ready when it began and returns to the
+// event loop, and the next calls go on where it stopped.
+void TestThreadAud::readBoundedToWhatWasReady()
+{
+    const int Chunk = 4 * 320;
+    Engine e;
+    TEndlessDevice dev(1000 * Chunk);
+    TFifo *mic = e.bank[TTermFifoBank::Mic];
+    mic->Run(true);
+    TScriptedInput *in = e.startInput(inpCfg(0, 11, 1), &dev);
+    in->ready = Chunk;
+    qint64 readWhenTimerFired = -1;
+    // From the event loop: a zero-time timer, then the input's signal.
+    QMetaObject::invokeMethod(
+        &dev,
+        [&] {
+            QTimer::singleShot(0, [&] { readWhenTimerFired = dev.delivered; });
+            emit dev.readyRead();
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(readWhenTimerFired >= 0);
+    QCOMPARE(readWhenTimerFired, qint64(Chunk));
+    for (int i = 0; i < 3; ++i)
+        emit dev.readyRead();
+    QCOMPARE(dev.delivered, qint64(4 * Chunk));
+    // Sixteen frames in order: none dropped, none repeated.
+    const QList<QByteArray> frames = drain(mic);
+    QCOMPARE(frames.size(), 16);
+    for (int f = 0; f < frames.size(); ++f) {
+        const auto *p = reinterpret_cast<const uchar *>(frames.at(f).constData());
+        QCOMPARE(qFromLittleEndian<qint16>(p), qint16(160 * f));
+        QCOMPARE(qFromLittleEndian<qint16>(p + 318), qint16(160 * f + 159));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThreadAud)

@@ -36,6 +36,12 @@ struct JBufFixture
         rep.jitter = jitter;
         monitor.Run(true);
     }
+    // The engine's live playout against an output that cannot wait (it holds
+    // 40 ms or less): the buffer's own rules then show, after the cushion.
+    void live()
+    {
+        jb.SetPlayout({TVocJBuf::LiveStartFrames, [] { return false; }});
+    }
     void put(qint16 v, quint16 packetFrames = 1)
     {
         const Frame f(v);
@@ -78,6 +84,9 @@ private slots:
     void readSizes();
     void underrunHalves_data();
     void underrunHalves();
+    void cushionAfterUnderrun();
+    void pullJitter_data();
+    void pullJitter();
     void levelAndMonitor();
     void delayAndCounters();
     void playoutSimulation_data();
@@ -109,13 +118,18 @@ void TestVocJBuf::limits_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<int>("jitter");
     QTest::addColumn<int>("waiting"); // after 20 puts
-    QTest::newRow("fixed 12") << false << 12 << 0 << 12;
-    QTest::newRow("fixed 1") << false << 1 << 0 << 1;
-    QTest::newRow("fixed 12 ignores jitter") << false << 12 << 99999 << 12;
-    QTest::newRow("adaptive jitter 0") << true << 12 << 0 << 2;
-    QTest::newRow("adaptive jitter 1310") << true << 12 << 1310 << 3;
-    QTest::newRow("adaptive jitter 1311") << true << 12 << 1311 << 4;
-    QTest::newRow("adaptive jitter 20000") << true << 12 << 20000 << 12;
+    QTest::addColumn<bool>("live");
+    for (bool live : {false, true}) {
+        const char *setting = live ? ", live" : ", own rule";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(setting))); };
+        row("fixed 12") << false << 12 << 0 << 12 << live;
+        row("fixed 1") << false << 1 << 0 << 1 << live;
+        row("fixed 12 ignores jitter") << false << 12 << 99999 << 12 << live;
+        row("adaptive jitter 0") << true << 12 << 0 << 2 << live;
+        row("adaptive jitter 1310") << true << 12 << 1310 << 3 << live;
+        row("adaptive jitter 1311") << true << 12 << 1311 << 4 << live;
+        row("adaptive jitter 20000") << true << 12 << 20000 << 12 << live;
+    }
 }
 
 void TestVocJBuf::limits()
@@ -124,7 +138,10 @@ void TestVocJBuf::limits()
     QFETCH(int, frames);
     QFETCH(int, jitter);
     QFETCH(int, waiting);
+    QFETCH(bool, live);
     JBufFixture f(adaptive, quint16(frames), quint32(jitter));
+    if (live)
+        f.live();
     for (int i = 0; i < 20; ++i)
         f.put(qint16(i));
     QCOMPARE(int(f.jb.waiting()), waiting);
@@ -202,15 +219,21 @@ void TestVocJBuf::readSizes_data()
     QTest::addColumn<int>("request");
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("left");
-    QTest::newRow("320 of 5") << 5 << 320 << 320 << 4;
-    QTest::newRow("640 of 5") << 5 << 640 << 640 << 3;
-    QTest::newRow("641 of 5") << 5 << 641 << 640 << 3;
-    QTest::newRow("319 of 5") << 5 << 319 << 0 << 5;
-    QTest::newRow("1600 of 5") << 5 << 1600 << 1600 << 0;
-    QTest::newRow("16384 of 5") << 5 << 16384 << 1600 << 0;
-    QTest::newRow("640 of 1") << 1 << 640 << 320 << 0;
-    QTest::newRow("640 of 0") << 0 << 640 << 320 << 0;
-    QTest::newRow("320 of 0") << 0 << 320 << 320 << 0;
+    QTest::addColumn<bool>("live");
+    for (bool live : {false, true}) {
+        const char *setting = live ? ", live" : ", own rule";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(setting))); };
+        row("320 of 5") << 5 << 320 << 320 << 4 << live;
+        row("640 of 5") << 5 << 640 << 640 << 3 << live;
+        row("641 of 5") << 5 << 641 << 640 << 3 << live;
+        row("319 of 5") << 5 << 319 << 0 << 5 << live;
+        row("1600 of 5") << 5 << 1600 << 1600 << 0 << live;
+        row("16384 of 5") << 5 << 16384 << 1600 << 0 << live;
+        // One frame is no cushion: the live playout repeats and keeps it.
+        row("640 of 1") << 1 << 640 << 320 << (live ? 1 : 0) << live;
+        row("640 of 0") << 0 << 640 << 320 << 0 << live;
+        row("320 of 0") << 0 << 320 << 320 << 0 << live;
+    }
 }
 
 void TestVocJBuf::readSizes()
@@ -219,7 +242,10 @@ void TestVocJBuf::readSizes()
     QFETCH(int, request);
     QFETCH(int, bytes);
     QFETCH(int, left);
+    QFETCH(bool, live);
     JBufFixture f(false, 12);
+    if (live)
+        f.live();
     for (int i = 0; i < waiting; ++i)
         f.put(qint16(100 + i));
     QCOMPARE(int(f.read(request).size() * 2), bytes);
@@ -231,27 +257,98 @@ void TestVocJBuf::readSizes()
 void TestVocJBuf::underrunHalves_data()
 {
     QTest::addColumn<int>("last");
-    QTest::addColumn<QList<int>>("played");
-    QTest::newRow("1000") << 1000 << QList<int>{1000, 500, 250, 125};
-    QTest::newRow("-1000") << -1000 << QList<int>{-1000, -500, -250, -125};
-    QTest::newRow("-1 stays") << -1 << QList<int>{-1, -1, -1};
-    QTest::newRow("1 decays") << 1 << QList<int>{1, 0, 0};
+    QTest::addColumn<QList<int>>("played"); // the frame, then the repeats
+    QTest::addColumn<bool>("live");
+    for (bool live : {false, true}) {
+        const char *setting = live ? ", live" : ", own rule";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(setting))); };
+        row("1000") << 1000 << QList<int>{1000, 500, 250, 125} << live;
+        row("-1000") << -1000 << QList<int>{-1000, -500, -250, -125} << live;
+        row("-1 stays") << -1 << QList<int>{-1, -1, -1} << live;
+        row("1 decays") << 1 << QList<int>{1, 0, 0} << live;
+    }
 }
 
 void TestVocJBuf::underrunHalves()
 {
     QFETCH(int, last);
     QFETCH(QList<int>, played);
+    QFETCH(bool, live);
     JBufFixture f(false, 12);
-    f.put(qint16(last));
+    // The live playout plays once its cushion is there: as many frames.
+    const int frames = live ? TVocJBuf::LiveStartFrames : 1;
+    if (live)
+        f.live();
+    for (int k = 1; k < frames; ++k)
+        played.prepend(last);
+    for (int k = 0; k < frames; ++k)
+        f.put(qint16(last));
     for (int k = 0; k < played.size(); ++k) {
         const QVector<qint16> s = f.read(320);
         QCOMPARE(s.size(), 160);
         QCOMPARE(int(s.first()), played[k]);
         QCOMPARE(int(s.last()), played[k]);
-        QCOMPARE(int(f.rep.lost), k);
+        QCOMPARE(int(f.rep.lost), qMax(0, k - (frames - 1)));
         QCOMPARE(int(f.rep.frames), k + 1);
     }
+}
+
+void TestVocJBuf::cushionAfterUnderrun()
+{
+    // The live playout gathers its cushion of two again after an underrun,
+    // not only at the start: one waiting frame still gives a repeat.
+    JBufFixture f(false, 12);
+    f.live();
+    f.put(100);
+    QCOMPARE(f.read(320).value(0), qint16(0)); // gathering at the start
+    f.put(101);
+    QCOMPARE(f.read(320).value(0), qint16(100));
+    QCOMPARE(f.read(320).value(0), qint16(101));
+    QCOMPARE(f.rep.lost, 1u);
+    QCOMPARE(f.read(320).value(0), qint16(50)); // the underrun
+    QCOMPARE(f.rep.lost, 2u);
+    f.put(102);
+    QCOMPARE(f.read(320).value(0), qint16(25)); // one waiting: still a repeat
+    QCOMPARE(f.rep.lost, 3u);
+    QCOMPARE(int(f.jb.waiting()), 1);
+    f.put(103);
+    QCOMPARE(f.read(320).value(0), qint16(102)); // the second: it plays
+    QCOMPARE(f.read(320).value(0), qint16(103));
+    QCOMPARE(f.rep.lost, 3u);
+    QCOMPARE(int(f.jb.waiting()), 0);
+}
+
+void TestVocJBuf::pullJitter_data()
+{
+    // Pull times in ms, each taking one frame; the jitter estimate after them.
+    QTest::addColumn<QList<int>>("pullsMs");
+    QTest::addColumn<int>("jitter");
+    QTest::newRow("steady") << QList<int>{0, 20, 40, 60, 80} << 0;
+    // One pull 20 ms early, as when the output takes two frames in one tick:
+    // the estimate of one packet 20 ms late (1310 units: 1473).
+    QTest::newRow("two in one tick") << QList<int>{0, 20, 40, 40} << 1473;
+    // The output then pulls 20 ms ahead, steadily: the estimate falls.
+    QTest::newRow("two in one tick, then steady") << QList<int>{0, 20, 40, 40, 60} << 1289;
+}
+
+void TestVocJBuf::pullJitter()
+{
+    QFETCH(QList<int>, pullsMs);
+    QFETCH(int, jitter);
+    JBufFixture f(true, 12);
+    qint64 nowUs = 0;
+    f.jb.SetClock([&] { return nowUs; });
+    for (int ms : pullsMs) {
+        nowUs = qint64(ms) * 1000;
+        f.put(1);
+        f.read(320);
+    }
+    QCOMPARE(int(f.jb.pullJitter()), jitter);
+    // It counts with the network's jitter in the adaptive limit.
+    for (int k = 0; k < 12; ++k)
+        f.put(1);
+    const int limit = int(std::trunc(2.0 * (jitter / 1310.72 + 1.0)));
+    QCOMPARE(int(f.jb.waiting()), limit);
 }
 
 void TestVocJBuf::levelAndMonitor()
@@ -288,7 +385,9 @@ void TestVocJBuf::delayAndCounters()
     QCOMPARE(f.rep.lost, quint32(0));
 }
 
-// Scripted arrivals against pulls every 20 ms on a simulated clock (microseconds).
+// Scripted arrivals against pulls every 20 ms on a simulated clock
+// (microseconds), with the buffer's own rule (the default playout): every
+// pull gets a frame, repeated when none waits.
 void TestVocJBuf::playoutSimulation_data()
 {
     QTest::addColumn<int>("packetFrames");
@@ -321,6 +420,8 @@ void TestVocJBuf::playoutSimulation()
     QFETCH(int, maxLost);
     QFETCH(int, maxDropped);
     JBufFixture f(adaptive, 12);
+    qint64 nextPull = 10000; // pulls start half a frame after the first packet
+    f.jb.SetClock([&] { return nextPull; });
     const qint64 seconds = 600;
     const qint64 packetUs = 20000 * packetFrames;
     const double rate = 1.0 + ppm / 1e6;
@@ -328,7 +429,6 @@ void TestVocJBuf::playoutSimulation()
     f.rep.jitter = quint32(jitterUs * 65536LL / 1000000);
     qint64 nextPacket = 0;
     int seq = 0;
-    qint64 nextPull = 10000; // pulls start half a frame after the first packet
     quint32 lostAfterFirst = 0;
     quint32 dropped = 0;
     int maxWaiting = 0;
@@ -434,13 +534,17 @@ struct OutputModel
     int queued = 0;      // frames in the server's buffer
     int underflows = 0;  // the server found nothing to play
     int spins = 0;       // a read gave nothing although two periods were free
+    int held = 0;        // plays the server owes: it plays them with its next
     int free() const { return Buffer - queued; }
     void play()
     {
-        if (queued > 0)
-            --queued;
-        else
-            ++underflows;
+        for (int k = 0; k <= held; ++k) {
+            if (queued > 0)
+                --queued;
+            else
+                ++underflows;
+        }
+        held = 0;
     }
     void tick()
     {
@@ -468,20 +572,26 @@ void TestVocJBuf::againstOutput_data()
     QTest::addColumn<int>("jitterUs"); // every packet late by up to this
     QTest::addColumn<int>("onceUs");   // the packet due at 5 s late by this
     QTest::addColumn<int>("stallUs");  // the GUI thread held every 2 s
+    QTest::addColumn<int>("catchUpUs"); // the server plays 40 ms at once this often
     QTest::addColumn<int>("lost");     // after the first second
-    QTest::newRow("steady, own rule") << false << false << 0 << 0 << 0 << 0;
-    QTest::newRow("steady, live") << false << true << 0 << 0 << 0 << 0;
+    QTest::newRow("steady, own rule") << false << false << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("steady, live") << false << true << 0 << 0 << 0 << 0 << 0;
     // The buffer's own rule repeats a frame for a packet that comes a little
     // after the pull, though the output still holds 60 ms.
-    QTest::newRow("one 5 ms late, own rule") << false << false << 0 << 5000 << 0 << 1;
-    QTest::newRow("one 5 ms late, live") << false << true << 0 << 5000 << 0 << 0;
-    QTest::newRow("one 35 ms late, own rule") << false << false << 0 << 35000 << 0 << 2;
-    QTest::newRow("one 35 ms late, live") << false << true << 0 << 35000 << 0 << 0;
-    QTest::newRow("stall 30 ms, own rule") << false << false << 0 << 0 << 30000 << 2;
-    QTest::newRow("stall 30 ms, live") << false << true << 0 << 0 << 30000 << 0;
-    QTest::newRow("jitter 15 ms, live") << false << true << 15000 << 0 << 0 << 0;
-    QTest::newRow("jitter 15 ms, adaptive, live") << true << true << 15000 << 0 << 0 << 0;
-    QTest::newRow("jitter, late packet and stalls, live") << false << true << 15000 << 20000 << 30000 << 0;
+    QTest::newRow("one 5 ms late, own rule") << false << false << 0 << 5000 << 0 << 0 << 1;
+    QTest::newRow("one 5 ms late, live") << false << true << 0 << 5000 << 0 << 0 << 0;
+    QTest::newRow("one 35 ms late, own rule") << false << false << 0 << 35000 << 0 << 0 << 2;
+    QTest::newRow("one 35 ms late, live") << false << true << 0 << 35000 << 0 << 0 << 0;
+    QTest::newRow("stall 30 ms, own rule") << false << false << 0 << 0 << 30000 << 0 << 2;
+    QTest::newRow("stall 30 ms, live") << false << true << 0 << 0 << 30000 << 0 << 0;
+    QTest::newRow("jitter 15 ms, live") << false << true << 15000 << 0 << 0 << 0 << 0;
+    QTest::newRow("jitter 15 ms, adaptive, live") << true << true << 15000 << 0 << 0 << 0 << 0;
+    QTest::newRow("jitter, late packet and stalls, live") << false << true << 15000 << 20000 << 30000 << 0 << 0;
+    // The output then pulls two frames in one tick; the adaptive limit
+    // counts that jitter of its pulls, so the cushion finds room.
+    QTest::newRow("server catches up, fixed, live") << false << true << 0 << 0 << 0 << 3000000 << 0;
+    QTest::newRow("server catches up, adaptive, live") << true << true << 0 << 0 << 0 << 3000000 << 0;
+    QTest::newRow("server catches up often, adaptive, live") << true << true << 0 << 0 << 0 << 700000 << 0;
 }
 
 void TestVocJBuf::againstOutput()
@@ -491,24 +601,30 @@ void TestVocJBuf::againstOutput()
     QFETCH(int, jitterUs);
     QFETCH(int, onceUs);
     QFETCH(int, stallUs);
+    QFETCH(int, catchUpUs);
     QFETCH(int, lost);
     // The adaptive limit as the engine's estimate of a steady jitter sets it.
     JBufFixture f(adaptive, 12, quint32(jitterUs * 65536LL / 1000000));
     OutputModel out{&f.jb};
+    qint64 t = 0;
+    f.jb.SetClock([&] { return t; });
     if (live)
-        f.jb.SetPlayout({2, [&] { return out.free() < 2; }});
+        f.jb.SetPlayout({TVocJBuf::LiveStartFrames, [&] { return out.free() < 2; }});
     const qint64 end = 60 * 1000000LL;
     qint64 nextPlay = 7000, nextTick = 3000, nextPacket = 100000;
     int seq = 0;
     quint32 lostAtOneSecond = 0;
     qint64 busyUntil = 0; // the GUI thread is held until then
-    for (qint64 t = 0; t < end; t += 1000) {
+    for (; t < end; t += 1000) {
         if (t == 1000000)
             lostAtOneSecond = f.rep.lost;
         if (stallUs && t % 2000000 == 1500000)
             busyUntil = t + stallUs;
         if (t >= nextPlay) {
-            out.play();
+            if (catchUpUs && (nextPlay / OutputModel::Frame) % (catchUpUs / OutputModel::Frame) == 37)
+                ++out.held; // late: plays this frame with the next one
+            else
+                out.play();
             nextPlay += OutputModel::Frame;
         }
         if (t < busyUntil)

@@ -1,0 +1,125 @@
+#include "terminal/engine/TAudDevices.h"
+
+#include <QMetaObject>
+#include <alsa/asoundlib.h>
+#include <cstdarg>
+#include <cstdio>
+
+#include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevName.h"
+
+std::atomic<int> TAudDevices::alsaCount{0};
+
+namespace {
+int modeIndex(QAudio::Mode mode)
+{
+    return mode == QAudio::AudioInput ? 1 : 0;
+}
+} // namespace
+
+TAudDevices *TAudDevices::instance()
+{
+    static TAudDevices *devices = new TAudDevices;
+    return devices;
+}
+
+TAudDevices::TAudDevices()
+{
+    // The ALSA library writes its errors to standard error: a missing card
+    // when listing or opening without a sound server, an underrun per period.
+    snd_lib_error_set_handler(&TAudDevices::onAlsaError);
+}
+
+void TAudDevices::onAlsaError(const char *file, int line, const char *function, int, const char *fmt, ...)
+{
+    // Any thread of the audio libraries may call it; the log line is posted.
+    if (alsaCount.fetch_add(1) != 0)
+        return;
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    const QString where = QStringLiteral("%1:%2 (%3)").arg(QString::fromLocal8Bit(file)).arg(line).arg(
+        QString::fromLocal8Bit(function));
+    const QString s = QString::fromLocal8Bit(text) + QStringLiteral(" в ") + where;
+    TAudDevices *d = instance();
+    QMetaObject::invokeMethod(d, [d, s] { d->alsaMessage(s); }, Qt::QueuedConnection);
+}
+
+void TAudDevices::alsaMessage(const QString &text)
+{
+    emit mes(tr("Звук: ALSA сообщает: %1 (дальнейшие сообщения ALSA не выводятся)").arg(text));
+}
+
+void TAudDevices::refresh()
+{
+    QList<QAudioDeviceInfo> all[2] = {QAudioDeviceInfo::availableDevices(QAudio::AudioOutput),
+                                      QAudioDeviceInfo::availableDevices(QAudio::AudioInput)};
+    QList<TAudDevList::Entry> entries[2];
+    for (int m = 0; m < 2; ++m)
+        for (const QAudioDeviceInfo &d : all[m])
+            entries[m].append({d.realm(), d.deviceName()});
+    realm = TAudDevList::backend(entries[0] + entries[1]);
+    const QAudioDeviceInfo defaults[2] = {QAudioDeviceInfo::defaultOutputDevice(),
+                                          QAudioDeviceInfo::defaultInputDevice()};
+    for (int m = 0; m < 2; ++m) {
+        const QString def = defaults[m].realm() == realm ? defaults[m].deviceName() : QString();
+        lists[m].clear();
+        for (const QString &name : TAudDevList::names(entries[m], realm, def))
+            for (const QAudioDeviceInfo &d : all[m])
+                if (d.realm() == realm && d.deviceName() == name) {
+                    lists[m].append(d);
+                    break;
+                }
+    }
+    listed = true;
+    if (realm != logged) {
+        logged = realm;
+        emit mes(tr("Звук: %1, устройств вывода %2, ввода %3")
+                     .arg(TAudDevList::backendName(realm))
+                     .arg(lists[0].size())
+                     .arg(lists[1].size()));
+    }
+}
+
+const QList<QAudioDeviceInfo> &TAudDevices::devices(QAudio::Mode mode)
+{
+    if (!listed)
+        refresh();
+    return lists[modeIndex(mode)];
+}
+
+QStringList TAudDevices::names(QAudio::Mode mode)
+{
+    QStringList out;
+    for (const QAudioDeviceInfo &d : devices(mode))
+        out.append(d.deviceName());
+    return out;
+}
+
+QString TAudDevices::backend()
+{
+    if (!listed)
+        refresh();
+    return realm;
+}
+
+bool TAudDevices::find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+{
+    // Listing is a server round trip (25..43 ms with PulseAudio): one list,
+    // made again only when a name is not in it.
+    bool fresh = !listed;
+    for (;;) {
+        for (const QAudioDeviceInfo &d : devices(mode)) {
+            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
+                *out = d;
+                return true;
+            }
+        }
+        if (fresh)
+            return false;
+        refresh();
+        fresh = true;
+    }
+}

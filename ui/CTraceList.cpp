@@ -1,0 +1,171 @@
+#include "ui/CTraceList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCache>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+// Rows of one height, as wide as the longest line held: the width of one
+// row stands for all (uniform item sizes), so no line is cut short. A row
+// draws only the part of its line that reaches into sight, shaped once and
+// kept while the row is on the screen (lines of a busy trace only move down).
+class TLineDelegate : public QStyledItemDelegate
+{
+public:
+    TLineDelegate(const TTraceLines &lines, QAbstractItemView *view)
+        : QStyledItemDelegate(view), lines(lines), view(view), shaped(MaxShaped)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, QModelIndex());
+        const QFontMetrics &fm = option.fontMetrics;
+        if (widestText != lines.longest() || widestFont != option.font) {
+            widestText = lines.longest();
+            widestFont = option.font;
+            widestPx = fm.horizontalAdvance(widestText);
+        }
+        s.setWidth(widestPx + 2 * fm.horizontalAdvance(QLatin1Char(' ')));
+        s.setHeight(qMax(s.height(), fm.height()));
+        Q_UNUSED(index);
+        return s;
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QByteArray src = lines.raw(index.row());
+        o.text.clear();
+        QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        // The characters that can reach the right edge of the view.
+        const int narrowest = qMax(1, o.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2);
+        const int reach = view->viewport()->width() - r.left();
+        if (reach <= 0)
+            return;
+        const int chars = reach / narrowest + 1;
+        const quintptr key = quintptr(src.constData());
+        Shaped *cached = shaped.object(key);
+        if (!cached || cached->chars < chars || cached->font != o.font) {
+            cached = new Shaped{src, chars, o.font, QStaticText(QString::fromUtf8(src).left(chars))};
+            cached->text.setTextFormat(Qt::PlainText);
+            cached->text.prepare(QTransform(), o.font);
+            shaped.insert(key, cached);
+        }
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int y = r.top() + (r.height() - o.fontMetrics.height()) / 2;
+        p->drawStaticText(QPoint(r.left() + 1, y), cached->text);
+        p->restore();
+    }
+
+private:
+    enum : int { MaxShaped = 400 };
+    // Holds the line's bytes, so no other line can come at the same address.
+    struct Shaped
+    {
+        QByteArray src;
+        int chars;
+        QFont font;
+        QStaticText text;
+    };
+    const TTraceLines &lines;
+    QAbstractItemView *view;
+    mutable QCache<quintptr, Shaped> shaped;
+    mutable QString widestText;
+    mutable QFont widestFont;
+    mutable int widestPx = 0;
+};
+}
+
+CTraceList::CTraceList(QWidget *parent) : QListView(parent), lines(this)
+{
+    setModel(&lines);
+    setItemDelegate(new TLineDelegate(lines, this));
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    flushTimer.setSingleShot(true);
+    flushTimer.setInterval(0);
+    connect(&flushTimer, &QTimer::timeout, this, &CTraceList::flush);
+}
+
+void CTraceList::addLines(const QStringList &more)
+{
+    flush();
+    if (more.isEmpty())
+        return;
+    lines.prepend(more);
+    cursorRow = 1;
+}
+
+void CTraceList::postLine(const QString &line)
+{
+    pending.append(line);
+    // Far more than a view holds in one turn: show the oldest, keep the rest.
+    if (pending.size() >= TTraceLines::MaxLines)
+        flush();
+    else if (!flushTimer.isActive())
+        flushTimer.start();
+}
+
+void CTraceList::flush()
+{
+    flushTimer.stop();
+    if (pending.isEmpty())
+        return;
+    const QStringList batch = pending;
+    pending.clear();
+    lines.prepend(batch);
+    cursorRow = 1;
+}
+
+void CTraceList::insertAtCursor(const QString &line)
+{
+    flush();
+    const int row = qMin(cursorRow, lines.rowCount());
+    lines.insert(row, line);
+    cursorRow = qMin(row + 1, lines.rowCount());
+}
+
+void CTraceList::clear()
+{
+    flushTimer.stop();
+    pending.clear();
+    lines.clear();
+    cursorRow = 0;
+}
+
+QString CTraceList::toPlainText() const
+{
+    QString text;
+    for (int i = pending.size() - 1; i >= 0; --i)
+        text += pending.at(i) + QLatin1Char('\n');
+    for (int row = 0; row < lines.rowCount(); ++row)
+        text += lines.line(row) + QLatin1Char('\n');
+    return text;
+}
+
+void CTraceList::keyPressEvent(QKeyEvent *e)
+{
+    if (!e->matches(QKeySequence::Copy)) {
+        QListView::keyPressEvent(e);
+        return;
+    }
+    QModelIndexList picked = selectionModel()->selectedRows();
+    std::sort(picked.begin(), picked.end());
+    QStringList text;
+    for (const QModelIndex &i : picked)
+        text << lines.line(i.row());
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}

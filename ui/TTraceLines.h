@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArrayList>
+#include <QStringList>
+
+// The lines of a trace view, newest in row 0, at most MaxLines: the oldest
+// go from the bottom. Held as UTF-8 (the lines are mostly ASCII) and turned
+// into text only for the rows a view draws.
+class TTraceLines : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum : int { MaxLines = 10000 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Lines in the order they came (oldest first); the last one becomes row 0.
+    void prepend(const QStringList &lines);
+    void insert(int row, const QString &line);
+    void clear();
+
+    QString line(int row) const { return QString::fromUtf8(rows.at(row)); }
+    QByteArray raw(int row) const { return rows.at(row); }
+    // The longest line held since the last clear, for the width of the rows.
+    QString longest() const { return QString::fromUtf8(widest); }
+
+private:
+    // Makes room for n more lines at the bottom's expense.
+    void dropOldest(int n);
+    void noteWidth(const QByteArray &line);
+
+    QByteArrayList rows;
+    QByteArray widest;
+};
