@@ -2,9 +2,9 @@
 
 const QString TAudDevList::PulseRealm = QStringLiteral("default");
 const QString TAudDevList::AlsaRealm = QStringLiteral("alsa");
+const QString TAudDevList::AlsaDefault = QStringLiteral("default");
 
 namespace {
-const QString AlsaDefault = QStringLiteral("default");
 // ALSA's plugin definitions the toolkit lists beside the cards' devices.
 const char *const AlsaPlugins[] = {"lavrate", "samplerate", "speexrate", "jack", "oss",
                                    "pulse",   "speex",      "upmix",     "vdownmix", "null"};

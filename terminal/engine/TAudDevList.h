@@ -19,6 +19,8 @@ public:
     // The plugins' keys: PulseAudio's plugin is the toolkit's "default".
     static const QString PulseRealm;
     static const QString AlsaRealm;
+    // ALSA's default device (its "default" plugin).
+    static const QString AlsaDefault;
 
     // PulseAudio when its server answers (its plugin then lists named
     // devices; without a server it lists one nameless device), otherwise ALSA.

@@ -118,8 +118,17 @@ bool TAudDevices::find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, 
             }
         }
         if (fresh)
-            return false;
+            break;
         refresh();
         fresh = true;
     }
+    // Files saved while the list began with ALSA's plugin "default" name it;
+    // on a desktop that plugin plays through the sound server's default device.
+    const QList<QAudioDeviceInfo> &list = devices(mode);
+    if (realm == TAudDevList::PulseRealm && !list.isEmpty()
+        && TAudDevName::fromCfg(nameLen, name) == TAudDevList::AlsaDefault) {
+        *out = list.first();
+        return true;
+    }
+    return false;
 }

@@ -130,6 +130,7 @@ class TestAudioLoop : public QObject
 private slots:
     void initTestCase();
     void newConfigurationOnServerDevices(); // first: it sees the first device listing
+    void storedAlsaDefaultOpensServerDefault();
     void receivedTonePlays();
     void capturedToneLeaves();
     void cleanupTestCase();
@@ -289,6 +290,30 @@ void TestAudioLoop::newConfigurationOnServerDevices()
     aud.setInpCfg(inp);
     QVERIFY(aud.hasInput());
     QCOMPARE(log.count(), 1);
+}
+
+void TestAudioLoop::storedAlsaDefaultOpensServerDefault()
+{
+    // Files saved while the device list began with ALSA's plugin entries
+    // name "default": on the sound server it is the server's default device.
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    TTermFifoBank bank;
+    TThreadAud aud(nullptr, &bank);
+    TAudOutCfg out{};
+    delete new WAudOut(nullptr, &out, 0);
+    TAudDevName::toCfg(TAudDevList::AlsaDefault, &out.nameLen, out.name);
+    aud.setOutCfg(0, out);
+    QVERIFY(aud.hasOutput(0));
+    TAudInpCfg inp{};
+    delete new WAudInp(nullptr, &inp, 0);
+    TAudDevName::toCfg(TAudDevList::AlsaDefault, &inp.nameLen, inp.name);
+    aud.setInpCfg(inp);
+    QVERIFY(aud.hasInput());
+    // Any other name not in the list opens nothing.
+    TAudDevName::toCfg(QStringLiteral("vdownmix"), &out.nameLen, out.name);
+    aud.setOutCfg(1, out);
+    QVERIFY(!aud.hasOutput(1));
 }
 
 void TestAudioLoop::receivedTonePlays()
