@@ -18,7 +18,7 @@ class TWinRegistry;
 struct TTreeRow
 {
     int depth;
-    const char *caption;     // QT_TR_NOOP; a repeated row appends its number
+    const char *caption;     // marked in the context TK526; a repeated row appends its number
     const char *icon;        // file under :/images/
     quint16 id = 0;          // window id, 0 for a node
     int editions = 3;        // TWindowTable edition bits (controller tree)

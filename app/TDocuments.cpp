@@ -23,13 +23,8 @@ namespace {
 // Kind words of the reader (Latin K and T) and of the writer (Cyrillic К and Т).
 const char *const ReadWordDev = "контроллера K-516";
 const char *const ReadWordTerm = "терминала T-526";
-const char *const WriteWordDev = QT_TR_NOOP("контроллера К-516");
-const char *const WriteWordTerm = QT_TR_NOOP("терминала Т-526");
-
-QString tr(const char *text)
-{
-    return TK526::tr(text);
-}
+const char *const WriteWordDev = QT_TRANSLATE_NOOP("TDocuments", "контроллера К-516");
+const char *const WriteWordTerm = QT_TRANSLATE_NOOP("TDocuments", "терминала Т-526");
 } // namespace
 
 TDocuments::TDocuments(TK526 &w, TDevTrees &trees, TEngineFeed &feed)

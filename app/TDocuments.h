@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QScopedPointer>
 #include <QString>
 
@@ -18,6 +19,7 @@ class TK526;
 // Save As, the start-up load, the recent file list) and closing one.
 class TDocuments
 {
+    Q_DECLARE_TR_FUNCTIONS(TDocuments)
 public:
     TDocuments(TK526 &w, TDevTrees &trees, TEngineFeed &feed);
     ~TDocuments();

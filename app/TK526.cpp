@@ -48,10 +48,10 @@ struct PanelInfo
 
 // Icons and words of the four panel actions, by dock index.
 const PanelInfo panelInfo[TK526::DockCount] = {
-    {"log_del.png", "log_add.png", QT_TR_NOOP("отчета программы")},
-    {"dev_del.png", "dev_add.png", QT_TR_NOOP("контроллера")},
-    {"term_del.png", "term_add.png", QT_TR_NOOP("удаленных радиостанций")},
-    {"rad_del.png", "rad_add.png", QT_TR_NOOP("терминала управления")},
+    {"log_del.png", "log_add.png", QT_TRANSLATE_NOOP("TK526", "отчета программы")},
+    {"dev_del.png", "dev_add.png", QT_TRANSLATE_NOOP("TK526", "контроллера")},
+    {"term_del.png", "term_add.png", QT_TRANSLATE_NOOP("TK526", "удаленных радиостанций")},
+    {"rad_del.png", "rad_add.png", QT_TRANSLATE_NOOP("TK526", "терминала управления")},
 };
 
 } // namespace

@@ -124,10 +124,10 @@ void statusOnSave(const TWinArgs &a, QWidget *, bool sts)
         a.main.showStatus(TK526::tr(Text));
 }
 
-const char ConfigWritten[] = QT_TR_NOOP("Записана конфигурация");
-const char IdLoaded[] = QT_TR_NOOP("Загружено ID контроллера");
-const char DspLoaded[] = QT_TR_NOOP("Загружено ПО DSP процессора");
-const char McuLoaded[] = QT_TR_NOOP("Загружено ПО MCU процессора");
+const char ConfigWritten[] = QT_TRANSLATE_NOOP("TK526", "Записана конфигурация");
+const char IdLoaded[] = QT_TRANSLATE_NOOP("TK526", "Загружено ID контроллера");
+const char DspLoaded[] = QT_TRANSLATE_NOOP("TK526", "Загружено ПО DSP процессора");
+const char McuLoaded[] = QT_TRANSLATE_NOOP("TK526", "Загружено ПО MCU процессора");
 
 TTermFile &term(const TWinArgs &a)
 {

@@ -20,3 +20,7 @@ inline void putBe32(quint8 *p, quint32 v)
 {
     p[0] = quint8(v >> 24); p[1] = quint8(v >> 16); p[2] = quint8(v >> 8); p[3] = quint8(v);
 }
+
+// Little-endian 16-bit words, as the configuration image keeps them.
+inline quint16 getLe16(const quint8 *p) { return quint16(p[0] | (p[1] << 8)); }
+inline void putLe16(quint8 *p, quint16 v) { p[0] = quint8(v); p[1] = quint8(v >> 8); }

@@ -16,11 +16,16 @@ struct StepTexts
 };
 
 const StepTexts Steps[] = {
-    {TDevSpiTunnel::OpStatus, "RDSR", "Ошибка запроса", "Ошибка чтения"},
-    {TDevSpiTunnel::OpWriteEnable, "WREN", "Ошибка передачи", "Ошибка подтверждения"},
-    {TDevSpiTunnel::OpPageErase, "PE", "Ошибка передачи", "Ошибка подтверждения"},
-    {TDevSpiTunnel::OpProgram, "PP", "Ошибка передачи", "Ошибка подтверждения"},
-    {TDevSpiTunnel::OpRead, "READ", "Ошибка запроса", "Ошибка приема"},
+    {TDevSpiTunnel::OpStatus, "RDSR", QT_TRANSLATE_NOOP("QObject", "Ошибка запроса"),
+     QT_TRANSLATE_NOOP("QObject", "Ошибка чтения")},
+    {TDevSpiTunnel::OpWriteEnable, "WREN", QT_TRANSLATE_NOOP("QObject", "Ошибка передачи"),
+     QT_TRANSLATE_NOOP("QObject", "Ошибка подтверждения")},
+    {TDevSpiTunnel::OpPageErase, "PE", QT_TRANSLATE_NOOP("QObject", "Ошибка передачи"),
+     QT_TRANSLATE_NOOP("QObject", "Ошибка подтверждения")},
+    {TDevSpiTunnel::OpProgram, "PP", QT_TRANSLATE_NOOP("QObject", "Ошибка передачи"),
+     QT_TRANSLATE_NOOP("QObject", "Ошибка подтверждения")},
+    {TDevSpiTunnel::OpRead, "READ", QT_TRANSLATE_NOOP("QObject", "Ошибка запроса"),
+     QT_TRANSLATE_NOOP("QObject", "Ошибка приема")},
 };
 
 const StepTexts &textsOf(quint8 opcode)

@@ -30,11 +30,6 @@ const quint8 CmdRead = 0x11;
 const quint8 CmdWrite = 0x31;
 const quint8 CmdErase = 0x44;
 
-QString tr(const char *s)
-{
-    return QObject::tr(s);
-}
-
 // "0x..; " for each byte.
 QString byteList(const quint8 *p, int n)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,8 @@ class TMem;
 // Cnt, then Stp or Err; every failure leaves its log line.
 class TDevMcuLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(TDevMcuLoader)
+
 public:
     // One raw exchange of the link on its command buffer: header (and with
     // swapAll the n data bytes) to wire order, written with n data bytes;

@@ -21,12 +21,17 @@ public:
         NetReport0 = 98,  // + ch
         AudReport0 = 106  // + ch
     };
+    enum : int { Tms = 2 };   // the text-message service
+
     static int outCopy(int ch) { return OutCopy0 + ch; }
     static int rxAudio(int ch) { return RxAudio0 + ch; }
     static int tx(int ch, int service = 0) { return Tx0 + 5 * ch + service; }
     static int rx(int ch, int service = 0) { return Rx0 + 5 * ch + service; }
     static int netReport(int ch) { return NetReport0 + ch; }
     static int audReport(int ch) { return AudReport0 + ch; }
+    // The FIFO of service s of the channel whose XCMP FIFO of this layout
+    // (tx(ch) or rx(ch)) is given; null for null.
+    static TFifo *service(TFifo *xcmp, int s) { return xcmp ? xcmp + (tx(0, s) - tx(0)) : nullptr; }
 
     TTermFifoBank();
     ~TTermFifoBank();

@@ -11,12 +11,12 @@
 
 #include "link/TDevTaskFollower.h"
 #include "link/TDevThread.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 
 const int ButtonWidth = 75;
 const int ButtonHeight = 23;
-const int RowHeight = 20;
 const int Inset = 34;          // content width is the window width less this
 const int ButtonInset = 30;
 
@@ -59,13 +59,13 @@ void WDevTask::build()
 
     status = new QLabel;
     status->setObjectName(QStringLiteral("status"));
-    status->setFixedSize(w - Inset, RowHeight);
+    status->setFixedSize(w - Inset, TDialogParts::RowHeight);
 
     bar = new QProgressBar;
     bar->setObjectName(QStringLiteral("progress"));
     bar->setRange(0, 100);
     bar->setValue(0);
-    bar->setFixedSize(w - Inset, RowHeight);
+    bar->setFixedSize(w - Inset, TDialogParts::RowHeight);
 
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);

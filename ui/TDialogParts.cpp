@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QPushButton>
 
 void TDialogParts::addLine(QBoxLayout *layout)
@@ -26,4 +27,28 @@ void TDialogParts::addButtons(QBoxLayout *layout, const QList<QPushButton *> &bu
     for (QPushButton *b : buttons)
         row->addWidget(b);
     layout->addLayout(row);
+}
+
+QString TDialogParts::bold(const QString &text)
+{
+    return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");
+}
+
+int TDialogParts::addGridRow(QGridLayout *grid, QWidget *caption, std::initializer_list<QWidget *> cells,
+                             int minHeight, int firstSpan)
+{
+    // An empty grid counts one row: appended rows are numbered from 1.
+    const int row = grid->rowCount();
+    if (caption)
+        grid->addWidget(caption, row, 0, Qt::AlignLeft);
+    int column = 1;
+    for (QWidget *cell : cells) {
+        const int span = column == 1 ? firstSpan : 1;
+        if (cell)
+            grid->addWidget(cell, row, column, 1, span, Qt::AlignLeft);
+        column += span;
+    }
+    if (minHeight > 0)
+        grid->setRowMinimumHeight(row, minHeight);
+    return row;
 }

@@ -2,8 +2,13 @@
 
 #include <QList>
 #include <QString>
+#include <QTabWidget>
+#include <initializer_list>
+
+#include "ui/TLevels.h"
 
 class QBoxLayout;
+class QGridLayout;
 class QPushButton;
 
 // The parts the small dialogs of the shell share: the sunken line above the
@@ -11,10 +16,31 @@ class QPushButton;
 class TDialogParts
 {
 public:
-    enum : int { ButtonW = 75, ButtonH = 23 };
+    enum : int { ButtonW = 75, ButtonH = 23, RowHeight = 20 };   // RowHeight: a form or report row
 
     static void addLine(QBoxLayout *layout);
     // A button of the dialogs' size (75 x 23, or narrower where a window asks).
     static QPushButton *button(const QString &text, int width = ButtonW);
     static void addButtons(QBoxLayout *layout, const QList<QPushButton *> &buttons);
+    // A row of a grid, at its row count: the caption (when given) in column 0,
+    // then the cells from column 1 on, left aligned (a null cell leaves its
+    // column empty; the first spans firstSpan columns), the row at least
+    // minHeight high (0: no minimum). Returns the row.
+    static int addGridRow(QGridLayout *grid, QWidget *caption, std::initializer_list<QWidget *> cells,
+                          int minHeight, int firstSpan = 1);
+    // A heading: the text as bold rich text, "<b><bold>" text "</b>".
+    static QString bold(const QString &text);
+    // A settings window's pages (up to the first null) as tabs: the first
+    // always, the others where the level unlocks the network pages; else
+    // hidden, they still load and save.
+    template <class Page> static void addPages(QTabWidget *tabs, Page *const *pages, int count, int level)
+    {
+        const bool all = TLevels::unlocks(level, TLevelFeature::NetPages);
+        for (int i = 0; i < count && pages[i]; ++i) {
+            if (i == 0 || all)
+                tabs->addTab(pages[i], pages[i]->objectName());
+            else
+                pages[i]->hide();
+        }
+    }
 };

@@ -66,7 +66,7 @@ QList<WDevReportWindow::PageSpec> WDevReportPort::pagesOf(Set s) const
 
 void WDevReportPort::route(const quint8 *record)
 {
-    const Set s = setOf(record[0] & 1, WDevReportPage::word(record, ModeAt));
+    const Set s = setOf(record[0] & 1, WDevReportPage::word(record, PortModeAt));
     const QList<PageSpec> pages = pagesOf(s);
     // A mode without pages is dropped: the pages keep what they show.
     if (pages.isEmpty())

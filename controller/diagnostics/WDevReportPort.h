@@ -8,7 +8,7 @@ class WDevReportPort : public WDevReportWindow
 {
     Q_OBJECT
 public:
-    enum : int { RecordSize = 544, ModeAt = 28 };
+    enum : int { RecordSize = 544, PortModeAt = 28 };
     // The page sets; None: no page yet, or a record of no set.
     enum Set { None, LtAud, LtSm, LtGm, NtAud, NtSm, NtGm, NtDm, NtRep };
 

@@ -1,9 +1,11 @@
 #include "controller/diagnostics/WDevReportPortNtDmOtg.h"
 
+#include "ui/TDialogParts.h"
+
 WDevReportPortNtDmOtg::WDevReportPortNtDmOtg(QWidget *parent, int level, quint8 id) : WDevReportPortPage(parent, level, id)
 {
     setObjectName(QStringLiteral("OTG"));
-    auto bold = [](const char *t) { return heading(QLatin1String(t)); };
+    auto bold = [](const char *t) { return TDialogParts::bold(QLatin1String(t)); };
     QList<CellRow> rows{{bold("REG/CH"), {{Fixed, bold("CTRL"), 0}, {Fixed, bold("IRQ"), 0},
                                            {Fixed, bold("RXD"), 0}, {Fixed, bold("TXD"), 0}}}};
     // Event values 3..12 of a channel record; NAK (12) is shown above NYET (11).

@@ -20,7 +20,7 @@ WDevReportPortNtGm::WDevReportPortNtGm(QWidget *parent, int level, quint8 id) : 
     struct Row3
     {
         Row first;
-        Kind second;    // Led marks a row without a second widget
+        Kind second;    // NoField: a row without a second widget
         int secondAt;
     };
     const QString ptt = tr("Состояние") + QStringLiteral(" РТТ ");
@@ -28,13 +28,13 @@ WDevReportPortNtGm::WDevReportPortNtGm(QWidget *parent, int level, quint8 id) : 
     const QString volts = QStringLiteral(" [") + tr("напряжение") + QStringLiteral(", ") + tr("В") + QStringLiteral("]");
     const QList<Row3> rows{
         {{Led, tr("Cоединение с радиостанцией[Состояние]"), 52, 8}, GmState, 62},   // Latin C
-        {{Leds, tr("Подключение терминалов управления"), 52}, Led, 0},
-        {{Led, ptt + tr("радиостанции"), 54, 8}, Led, 0},
-        {{Leds, ptt + tr("терминалов управления"), 54}, Led, 0},
-        {{Load, tr("Загрузка буфера") + QStringLiteral(" TXD"), 36, 0, 38}, Led, 0},
-        {{Load, tr("Загрузка буфера") + QStringLiteral(" RXD"), 32, 0, 34}, Led, 0},
-        {{Unsigned, tr("Количество ошибок при приеме"), 44}, Led, 0},
-        {{Unsigned, tr("Количество повторных передач"), 48}, Led, 0},
+        {{Leds, tr("Подключение терминалов управления"), 52}, NoField, 0},
+        {{Led, ptt + tr("радиостанции"), 54, 8}, NoField, 0},
+        {{Leds, ptt + tr("терминалов управления"), 54}, NoField, 0},
+        {{Load, tr("Загрузка буфера") + QStringLiteral(" TXD"), 36, 0, 38}, NoField, 0},
+        {{Load, tr("Загрузка буфера") + QStringLiteral(" RXD"), 32, 0, 34}, NoField, 0},
+        {{Unsigned, tr("Количество ошибок при приеме"), 44}, NoField, 0},
+        {{Unsigned, tr("Количество повторных передач"), 48}, NoField, 0},
         {{Led, line + QStringLiteral(" BAT") + volts, 56, 0}, VoltBracket, 58},
         {{Led, line + QStringLiteral(" VDD") + volts, 56, 1}, VoltBracket, 60},
     };
@@ -44,7 +44,7 @@ WDevReportPortNtGm::WDevReportPortNtGm(QWidget *parent, int level, quint8 id) : 
     auto *g = static_cast<QGridLayout *>(group->layout());
     for (const Row3 &r : rows) {
         QWidget *first = field(r.first, group);
-        QWidget *second = r.second == Led ? nullptr : field({r.second, QString(), r.secondAt}, group);
+        QWidget *second = r.second == NoField ? nullptr : field({r.second, QString(), r.secondAt}, group);
         addRow3(group, r.first.caption + QStringLiteral(":"), first, second);
     }
     g->setContentsMargins(SideMargin, 0, SideMargin, 0);

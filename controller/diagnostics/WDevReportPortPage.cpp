@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "link/TDevTick.h"
+#include "terminal/engine/TNetIpv4.h"
 #include "terminal/panels/TGraphicsLed.h"
+#include "ui/TDialogParts.h"
 #include "ui/TLevels.h"
 
 namespace {
@@ -12,7 +15,7 @@ const double LedShare = 0.35;
 const double SingleShare = 0.125;
 const int LedH = 20;
 const int Row8 = 8;
-const int ModeAt = 30;
+const int IpChannelMaskAt = 30;
 const int SyncAt = 40;
 const int PercentMax = 100;
 const int GmStates = 7;
@@ -37,9 +40,10 @@ QString WDevReportPortPage::gmState(quint16 v)
         const char *word;
         const char *suffix;
     };
-    static const State states[GmStates] = {{"Отключено", " ]"},  {"Включение", " 0 ]"},  {"Включение", " 1 ]"},
-                                           {"Включение", " 2 ]"}, {"Готов к работе", " ]"}, {"Выключение", " 0 ]"},
-                                           {"Выключение", " 1 ]"}};
+    static const State states[GmStates] = {
+        {QT_TR_NOOP("Отключено"), " ]"},      {QT_TR_NOOP("Включение"), " 0 ]"},  {QT_TR_NOOP("Включение"), " 1 ]"},
+        {QT_TR_NOOP("Включение"), " 2 ]"},    {QT_TR_NOOP("Готов к работе"), " ]"}, {QT_TR_NOOP("Выключение"), " 0 ]"},
+        {QT_TR_NOOP("Выключение"), " 1 ]"}};
     if (v >= GmStates)
         return QStringLiteral("-");
     return QStringLiteral("  [ ") + tr(states[v].word) + QLatin1String(states[v].suffix);
@@ -56,7 +60,8 @@ void WDevReportPortPage::buildHead(const QString &mode)
 {
     QWidget *block = newBlock();
     addRow(block, tr("Режим интерфейса") + QStringLiteral(":"), field({Fixed, mode, 0}, block));
-    addRow(block, tr("Подключение к IP каналам") + QStringLiteral(":"), field({Leds, QString(), ModeAt}, block));
+    addRow(block, tr("Подключение к IP каналам") + QStringLiteral(":"),
+           field({Leds, QString(), IpChannelMaskAt}, block));
     addRow(block, tr("Счетчик сброса синхронизации IP каналов") + QStringLiteral(":"),
            field({Signed, QString(), SyncAt}, block));
     finishBlock(block);
@@ -69,7 +74,7 @@ void WDevReportPortPage::buildBlock(const QList<Row> &rows, const QString &name)
     const bool full = TLevels::unlocks(level, TLevelFeature::Full);
     for (const Row &r : rows) {
         if (r.kind == Heading)
-            addRow(block, heading(r.caption), nullptr);
+            addRow(block, TDialogParts::bold(r.caption), nullptr);
         else if (r.level10 && !full)
             unplaced(r);
         else
@@ -172,10 +177,11 @@ void WDevReportPortPage::show(const Field &f, const quint8 *rec)
     case GmState: text = gmState(word(rec, r.at)); break;
     case TcpState: text = tcpState(word(rec, r.at)); break;
     case Address:
-        text = txtIp(dw(rec, r.at)) + QStringLiteral(" [") + QString::number(word(rec, r.at2)) + QLatin1Char(']');
+        text = TNetIpv4::text(dw(rec, r.at)) + QStringLiteral(" [") + QString::number(word(rec, r.at2))
+               + QLatin1Char(']');
         break;
     case Delay: text = txtFixed(word(rec, r.at) + word(rec, r.at + 2) / 65536.0, 4); break;
-    case Timer31: text = txtFixed(dw(rec, r.at) * 31.25 / 1000, 4); break;
+    case Timer31: text = txtFixed(dw(rec, r.at) * TDevTick::Ms / 1000, 4); break;
     default: return;
     }
     static_cast<QLabel *>(f.w)->setText(text);

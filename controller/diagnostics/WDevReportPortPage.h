@@ -32,7 +32,8 @@ public:
         Delay,      // seconds: word at `at` + word at `at` + 2 / 65536
         Timer31,    // 32-bit at `at` x 31.25 ms, in seconds
         Fixed,      // a label showing the caption, never updated
-        Heading     // a heading row of buildBlock: rich-text caption, no value
+        Heading,    // a heading row of buildBlock: rich-text caption, no value
+        NoField     // no value widget
     };
     struct Row
     {

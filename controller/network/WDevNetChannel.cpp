@@ -7,6 +7,7 @@
 #include "controller/network/WDevNetPage.h"
 #include "ui/TDialogs.h"
 #include "ui/TLevels.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 // The page area: every page takes this size when it is built, wide enough
@@ -38,13 +39,7 @@ WDevNetChannel::WDevNetChannel(QWidget *parent, quint8 *record, quint8 ch, int l
     for (int i = 0; i < edition.pages.size() && i < MaxPages; ++i)
         pages[i] = edition.pages.at(i)(tab, ch);
 
-    const bool allPages = TLevels::unlocks(level, TLevelFeature::NetPages);
-    for (int i = 0; i < MaxPages && pages[i]; ++i) {
-        if (i == 0 || allPages)
-            tab->addTab(pages[i], pages[i]->objectName());
-        else
-            pages[i]->hide();
-    }
+    TDialogParts::addPages(tab, pages, MaxPages, level);
 
     if (level == 0) {
         for (int i = 0; i < MaxPages && pages[i]; ++i)

@@ -6,10 +6,10 @@
 
 #include "controller/network/TDevNetDefaults.h"
 #include "terminal/engine/TNetIpv4.h"
+#include "terminal/engine/TNetDefaultPort.h"
 
 namespace {
-const char *const DefaultMask = "255.255.255.0";
-const int DefaultPort = 30010;
+const int DefaultPort = TNetDefaultPort::Value;
 } // namespace
 
 WDevNetLtAddr::WDevNetLtAddr(QWidget *parent, quint8 channel) : WDevNetPage(parent, channel)
@@ -73,7 +73,7 @@ bool WDevNetLtAddr::getCfg(quint8 *record)
 void WDevNetLtAddr::setDefault()
 {
     localAddr->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::HostA)));
-    netMask->setText(QLatin1String(DefaultMask));
+    netMask->setText(TNetIpv4::text(TDevNetDefaults::Mask));
     gateway->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::Gateway)));
     localPort->setValue(DefaultPort + channel);
     remoteAddr->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::HostB + channel)));

@@ -6,10 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/network/WDevNetPage.h"
-
-namespace {
-const int RowHeight = 20;
-} // namespace
+#include "ui/TDialogParts.h"
 
 WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int recordSize, int connectorOffset)
     : WDevNetWindow(QStringLiteral("mux.png")), first(firstRecord), recordSize(recordSize),
@@ -20,8 +17,8 @@ WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int reco
     auto *body = v->parentWidget();
     auto *grid = new QGridLayout;
     v->addLayout(grid);
-    grid->addWidget(new QLabel(WDevNetPage::bold(tr("IP каналы")), body), 0, 1, 1, Channels, Qt::AlignCenter);
-    grid->addWidget(new QLabel(WDevNetPage::bold(tr("Интерфейсы контроллера")), body), 1, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(TDialogParts::bold(tr("IP каналы")), body), 0, 1, 1, Channels, Qt::AlignCenter);
+    grid->addWidget(new QLabel(TDialogParts::bold(tr("Интерфейсы контроллера")), body), 1, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("Радио 1 [разъем RADIO]:"), body), 2, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("Радио 2 [разъем ACCESSORY]:"), body), 3, 0, Qt::AlignLeft);
     for (int ch = 0; ch < Channels; ++ch) {
@@ -34,7 +31,7 @@ WDevNetMux::WDevNetMux(QWidget *parent, quint8 *firstRecord, int level, int reco
         connect(acc[ch], &QCheckBox::stateChanged, this, [this, ch] { chkPortAcc(ch); });
     }
     for (int row = 0; row < grid->rowCount(); ++row)
-        grid->setRowMinimumHeight(row, RowHeight);
+        grid->setRowMinimumHeight(row, TDialogParts::RowHeight);
     // The grid on top, the buttons at the bottom.
     v->addStretch();
     finishFrame();

@@ -7,11 +7,12 @@
 #include <QSpinBox>
 
 #include "controller/network/TDevNetDefaults.h"
+#include "terminal/engine/TNetDefaultPort.h"
 #include "terminal/engine/TNetIpv4.h"
+#include "ui/TDialogParts.h"
 
 namespace {
-const char *const DefaultMask = "255.255.255.0";
-const int DefaultPort = 30010;
+const int DefaultPort = TNetDefaultPort::Value;
 const int Columns = 5;
 const quint16 ModeServer = 1;
 const quint16 ModeClient = 0;
@@ -53,7 +54,7 @@ WDevNetNtAddr::WDevNetNtAddr(QWidget *parent, quint8 channel) : WDevNetPage(pare
         grid->addWidget(w, row++, Columns - 1, Qt::AlignRight);
     };
     auto heading = [&](const QString &text) {
-        grid->addWidget(new QLabel(bold(text), box), row++, 0, 1, Columns, Qt::AlignCenter);
+        grid->addWidget(new QLabel(TDialogParts::bold(text), box), row++, 0, 1, Columns, Qt::AlignCenter);
     };
     const QString xcmp = tr("Порт") + QStringLiteral(" XCMP ") + tr("протокола") + QStringLiteral(", 1025..65535");
 
@@ -192,7 +193,7 @@ bool WDevNetNtAddr::getCfg(quint8 *record)
 
 void WDevNetNtAddr::setDefault()
 {
-    netMask->setText(QLatin1String(DefaultMask));
+    netMask->setText(TNetIpv4::text(TDevNetDefaults::Mask));
     gateway->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::Gateway)));
     localAddr->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::HostB)));
     remoteAddr->setText(TNetIpv4::text(TDevNetDefaults::host(TDevNetDefaults::HostA)));

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "controller/network/WDevNetPage.h"
+#include "ui/TDialogParts.h"
 
 namespace {
-const int RowHeight = 20;
 const int MaxHoldTime = 65535;
 } // namespace
 
@@ -20,12 +20,12 @@ WDevNetNtArp::WDevNetNtArp(QWidget *parent, quint8 *word, int level)
     auto *body = v->parentWidget();
     auto *grid = new QGridLayout;
     v->addLayout(grid);
-    grid->addWidget(new QLabel(WDevNetPage::bold(tr("Параметры ARP таблицы")), body), 0, 0, 1, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(TDialogParts::bold(tr("Параметры ARP таблицы")), body), 0, 0, 1, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel(tr("Время хранения адреса, 1..65535 сек"), body), 1, 0, Qt::AlignLeft);
     editor = new QSpinBox(body);
     WDevNetPage::setCountForm(editor, 1, MaxHoldTime);
     grid->addWidget(editor, 1, 1, Qt::AlignLeft);
-    grid->setRowMinimumHeight(1, RowHeight);
+    grid->setRowMinimumHeight(1, TDialogParts::RowHeight);
     // The grid on top, the buttons at the bottom.
     v->addStretch();
     finishFrame();

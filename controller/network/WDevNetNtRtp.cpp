@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QSpinBox>
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const int MinInterval = 1;
 const int MaxInterval = 100;
@@ -22,13 +24,14 @@ WDevNetNtRtp::WDevNetNtRtp(QWidget *parent, quint8 channel) : WDevNetPage(parent
     }
     const QString services[Services - 1] = {QStringLiteral(" ARS:"), QStringLiteral(" TMS:"),
                                             QStringLiteral(" Location:"), QStringLiteral(" Telemetry:")};
-    addRow(box, QStringLiteral("<b><bold>RTP PT(") + tr("тип данных") + QStringLiteral("), 96..127</b>"), nullptr);
+    addRow(box, TDialogParts::bold(QStringLiteral("RTP PT(") + tr("тип данных") + QStringLiteral("), 96..127")),
+           nullptr);
     addRow(box, QStringLiteral("PT ") + tr("аудио потока") + QStringLiteral(":"), payload[0]);
     for (int s = 1; s < Services; ++s)
         addRow(box, QStringLiteral("PT ") + tr("сервиса") + services[s - 1], payload[s]);
     addRow(box,
-           bold(tr("Интервал отправки") + QStringLiteral(" RTPC ") + tr("отчета") + QStringLiteral(", 1..100 ")
-                + tr("сек.")),
+           TDialogParts::bold(tr("Интервал отправки") + QStringLiteral(" RTPC ") + tr("отчета")
+                              + QStringLiteral(", 1..100 ") + tr("сек.")),
            nullptr);
     addRow(box, tr("Таймер аудио потока") + QStringLiteral(":"), interval[0]);
     for (int s = 1; s < Services; ++s)

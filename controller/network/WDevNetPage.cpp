@@ -8,6 +8,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "link/ByteOrder.h"
+#include "ui/TDialogParts.h"
+
 namespace {
 const int PagePartStretch = 4;
 const int AddrTextMax = 15;
@@ -42,13 +45,8 @@ void WDevNetPage::addLine()
 void WDevNetPage::addRow(QWidget *box, const QString &caption, QWidget *value)
 {
     auto *grid = qobject_cast<QGridLayout *>(box->layout());
-    if (!grid)
-        return;
-    const int row = grid->rowCount();
-    if (!caption.isEmpty())
-        grid->addWidget(new QLabel(caption, box), row, 0, Qt::AlignLeft);
-    if (value)
-        grid->addWidget(value, row, 1, Qt::AlignLeft);
+    if (grid)
+        TDialogParts::addGridRow(grid, caption.isEmpty() ? nullptr : new QLabel(caption, box), {value}, 0);
 }
 
 void WDevNetPage::unpackDw(const quint16 *src, quint32 *dst, quint16 length)
@@ -59,13 +57,12 @@ void WDevNetPage::unpackDw(const quint16 *src, quint32 *dst, quint16 length)
 
 quint16 WDevNetPage::getWord(const quint8 *record, int offset)
 {
-    return quint16(record[offset] | (record[offset + 1] << 8));
+    return getLe16(record + offset);
 }
 
 void WDevNetPage::putWord(quint8 *record, int offset, quint16 value)
 {
-    record[offset] = quint8(value);
-    record[offset + 1] = quint8(value >> 8);
+    putLe16(record + offset, value);
 }
 
 quint32 WDevNetPage::getAddr(const quint8 *record, int offset)
@@ -91,11 +88,6 @@ void WDevNetPage::setAddrForm(QLineEdit *edit)
 void WDevNetPage::setPortForm(QSpinBox *box)
 {
     setCountForm(box, MinPort, MaxPort);
-}
-
-QString WDevNetPage::bold(const QString &text)
-{
-    return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");
 }
 
 void WDevNetPage::setTickForm(QDoubleSpinBox *box, double minMs, double maxMs)

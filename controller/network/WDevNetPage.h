@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "link/TDevTick.h"
+
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -43,7 +45,7 @@ public:
     // Port editor: 1025..65535.
     static void setPortForm(QSpinBox *box);
     // Timers in ticks of 31.25 ms, shown in milliseconds with two decimals.
-    static constexpr double TickMs = 31.25;
+    static constexpr double TickMs = TDevTick::Ms;
     static double tickToMs(quint16 ticks) { return ticks * TickMs; }
     // The shown milliseconds as whole ticks, truncated.
     static quint16 msToTick(double ms) { return quint16(ms / TickMs); }
@@ -51,7 +53,6 @@ public:
     // A count editor: min..max, step 1.
     static void setCountForm(QSpinBox *box, int min, int max);
     // The rich-text heading of a group.
-    static QString bold(const QString &text);
 
 protected:
     quint8 channel;

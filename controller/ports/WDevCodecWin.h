@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ports/WDevSettingsWin.h"
+#include "ui/TDialogParts.h"
 #include "ui/TLevels.h"
 
 class QGridLayout;
@@ -45,7 +46,7 @@ protected:
     int spinWidth() const { return comboWidth() / 2; }
     int level() const { return lvl; }
 
-    enum : int { RowHeight = 20 };
+    enum : int { RowHeight = TDialogParts::RowHeight };
 
 private:
     int lvl;

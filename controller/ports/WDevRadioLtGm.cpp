@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const int LevelMax = 100;
 const int DefaultBrightness = 64;
@@ -56,9 +58,7 @@ WDevRadioLtGm::WDevRadioLtGm(QWidget *parent, int level, int n) : WDevRadioPage(
     grid->addWidget(new QLabel(tr("Тип подключаемого микрофона"), form), 2, 0, 1, 3);
     // Wider than the button boxes: it reaches into the column beside them.
     grid->addWidget(mic, 2, 2, 1, 3, Qt::AlignRight);
-    grid->addWidget(centred(QStringLiteral("<b><bold>") + tr("Назначение кнопок панели для управления IP каналами") +
-                                QStringLiteral("</b>"),
-                            form),
+    grid->addWidget(centred(TDialogParts::bold(tr("Назначение кнопок панели для управления IP каналами")), form),
                     3, 0, 1, 5);
     for (int c = 0; c < 3; ++c)
         grid->addWidget(centred(QLatin1String(Groups[c]), form), 4, c);

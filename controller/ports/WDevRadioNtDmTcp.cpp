@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QSpinBox>
 
+#include "link/TDevTick.h"
+
 namespace {
 struct Row
 {
@@ -12,7 +14,7 @@ struct Row
     const char *added;
     const char *unit;    // translatable, or empty
     int offset;
-    bool timeout;        // counts of 31.25 ms shown in ms
+    bool timeout;        // controller ticks shown in ms
     double min;
     double max;          // integers, or ms for the timeouts
     double preset;
@@ -23,10 +25,10 @@ const Row Rows[WDevRadioNtDmTcp::Fields] = {
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Таймер запроса на установление соединения"), ", 1..100 ",
      QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "сек."), 78, false, 1, 100, 5},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Таймаут повторной передачи"), ", 31,25..10000 ",
-     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 74, true, 31.25, 10000, 250},
+     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 74, true, TDevTick::Ms, 10000, 250},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Количество повторных передач"), ", 1..100", "", 76, false, 1, 100, 10},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Таймаут подтверждения приема"), ", 31,25..1000 ",
-     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 80, true, 31.25, 1000, 62.5},
+     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 80, true, TDevTick::Ms, 1000, 62.5},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Интервал"), " KEEPALIVE, 0..1000 ",
      QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "сек."), 68, false, 0, 1000, 5},
     // Timer and count accept 0, so that a stored 0 round-trips.
@@ -34,7 +36,7 @@ const Row Rows[WDevRadioNtDmTcp::Fields] = {
      QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "сек."), 70, false, 0, 1000, 1},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Количество"), " KEEPALIVE, 1..100", "", 72, false, 0, 100, 5},
     {QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "Таймаут закрытия соединения"), ", 31,25..1000 ",
-     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 82, true, 31.25, 1000, 500},
+     QT_TRANSLATE_NOOP("WDevRadioNtDmTcp", "мсек."), 82, true, TDevTick::Ms, 1000, 500},
 };
 
 const int BoxWidth = 60;

@@ -10,7 +10,8 @@
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstring>
+
+#include "link/ByteOrder.h"
 
 WDevRadioPage::WDevRadioPage(QWidget *parent, int level, int n) : QWidget(parent), lvl(level), num(n)
 {
@@ -61,14 +62,12 @@ quint16 WDevRadioPage::timerUnits(const QDoubleSpinBox *box)
 
 quint16 WDevRadioPage::word(const quint8 *rec, int offset)
 {
-    quint16 v;
-    std::memcpy(&v, rec + offset, sizeof v);
-    return v;
+    return getLe16(rec + offset);
 }
 
 void WDevRadioPage::setWord(quint8 *rec, int offset, quint16 value)
 {
-    std::memcpy(rec + offset, &value, sizeof value);
+    putLe16(rec + offset, value);
 }
 
 int WDevRadioPage::comboNeed(QComboBox *combo)

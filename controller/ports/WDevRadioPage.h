@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "link/TDevTick.h"
+#include "ui/TDialogParts.h"
+
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
@@ -41,7 +44,7 @@ public:
     static quint16 comboData(const QComboBox *combo, bool *ok = nullptr);
 
     // Controller timers: counts of 31.25 ms shown in milliseconds.
-    static constexpr double TimerStepMs = 31.25;
+    static constexpr double TimerStepMs = TDevTick::Ms;
     static QDoubleSpinBox *timerBox(double minMs, double maxMs, int width);
     static void setTimerUnits(QDoubleSpinBox *box, quint16 units);
     static quint16 timerUnits(const QDoubleSpinBox *box);
@@ -71,7 +74,7 @@ protected:
     // A single-line text field of at most maxLength characters, one row high.
     static QLineEdit *textField(QWidget *parent, int maxLength, int width);
 
-    enum : int { RowHeight = 20 };
+    enum : int { RowHeight = TDialogParts::RowHeight };
 
 private:
     int lvl;

@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "ui/TDialogParts.h"
+
 namespace {
 struct Condition
 {
@@ -26,9 +28,8 @@ WDevRecoderCtrl::WDevRecoderCtrl(QWidget *parent, int level, int n, bool csq) : 
     form->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (int r = 0; r < Radios; ++r) {
-        auto *heading = new QLabel(QStringLiteral("<b><bold>") + tr("Радио") + QStringLiteral(" %1, ").arg(r + 1) +
-                                       tr("управление сигналами") + QStringLiteral("</b>"),
-                                   form);
+        auto *heading = new QLabel(
+            TDialogParts::bold(tr("Радио") + QStringLiteral(" %1, ").arg(r + 1) + tr("управление сигналами")), form);
         grid->addWidget(heading, row, 0, 1, 2, Qt::AlignCenter);
         grid->setRowMinimumHeight(row, RowHeight);
         ++row;

@@ -64,3 +64,15 @@ void TRegFrame::conn(bool up, const std::function<void()> &testOff)
         bTest->setEnabled(false);
     }
 }
+
+bool TRegFrame::open(QWidget *form, int level, const std::function<void()> &writeDefaults)
+{
+    if (level == 0) {
+        writeDefaults();
+        form->close();
+        return false;
+    }
+    // Only now: closed at level 0 the editor stays for its creator to delete.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    return true;
+}

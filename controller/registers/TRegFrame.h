@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
+
+#include "link/TDevThread.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -26,6 +29,23 @@ public:
     // The link state: the test button pops up (a running test goes off
     // through its toggled signal); down also runs testOff and disables it.
     void conn(bool up, const std::function<void()> &testOff);
+
+    // The end of an editor's constructor. Level 0: writeDefaults puts the
+    // defaults into the image and the form closes, without delete-on-close,
+    // for its creator to delete; false. Otherwise the form is deleted on
+    // close; true, and the caller fills the form.
+    static bool open(QWidget *form, int level, const std::function<void()> &writeDefaults);
+    // The same for an editor with a link: opened, it follows the link's
+    // state through E::Conn.
+    template <class E>
+    static bool open(E *form, int level, TDevThread *thr, const std::function<void()> &writeDefaults)
+    {
+        if (!open(static_cast<QWidget *>(form), level, writeDefaults))
+            return false;
+        if (thr)
+            QObject::connect(thr, &TDevThread::conn, form, &E::Conn);
+        return true;
+    }
 
     QVBoxLayout *body = nullptr;   // where the editor puts its value groups
     QPushButton *bTest = nullptr;  // null without a test

@@ -41,17 +41,7 @@ WAmp::WAmp(TDevThread *thr, quint8 *block, int level, bool connected)
     live->map(radioFLM, 2);
     live->map(radioPWM, 2);
 
-    if (level == 0) {
-        Default();
-        std::memcpy(block, copy, sizeof copy);
-        close();
-        return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (thr)
-        connect(thr, &TDevThread::conn, this, &WAmp::Conn);
-    fill();
+    finish(level);
 }
 
 QString WAmp::gainText(int c)

@@ -34,7 +34,7 @@ public slots:
 
 private:
     void buildForm();
-    void fill();
+    void fill() override;
     void store() override;
 
     quint16 copy[Words];

@@ -33,26 +33,17 @@ const Word Table[WCodec::Words] = {
 } // namespace
 
 WCodec::WCodec(quint8 *block, int level)
-    : QWidget(nullptr), frame(this, QStringLiteral("CodecClass"), QStringLiteral("Codec"), TRegFrame::Test::None),
-      block(block)
+    : WRegEditor(QStringLiteral("CodecClass"), QStringLiteral("Codec"), TRegFrame::Test::None, QString(), nullptr,
+                 block, copy, int(sizeof copy))
 {
     std::memcpy(copy, block, sizeof copy);
     buildForm();
-    connect(frame.bReset, &QPushButton::clicked, this, &WCodec::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WCodec::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WCodec::Quit);
     quint8 regs[Words];
     for (int k = 0; k < Words; ++k)
         regs[k] = Table[k].reg;
     TCodecWords::forceRegs(copy, Words, regs);
-    if (level == 0) {
-        Default();
-        std::memcpy(block, copy, sizeof copy);
-        close();
+    if (!open(level))
         return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
     fill();
 }
 
@@ -122,14 +113,3 @@ void WCodec::Default()
     fill();
 }
 
-void WCodec::Save()
-{
-    store();
-    std::memcpy(block, copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WCodec::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}

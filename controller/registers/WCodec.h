@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QWidget>
-
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WRegEditor.h"
 
 class QLineEdit;
 
 // Editor of the codec initialisation list: twenty codec register words in
 // a fixed order, eighteen of whose values are typed as two hexadecimal
 // digits. It has no link to the controller.
-class WCodec : public QWidget
+class WCodec : public WRegEditor
 {
     Q_OBJECT
 public:
@@ -24,21 +22,14 @@ public:
     const quint16 *privateCopy() const { return copy; }
 
     QLineEdit *field[Fields];   // Rate ... DacR
-    TRegFrame frame;
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
+    void Default() override;
 
 private:
     void buildForm();
     void fill();
-    void store();
+    void store() override;
 
-    quint8 *block;
     quint16 copy[Words];
 };

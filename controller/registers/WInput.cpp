@@ -74,17 +74,7 @@ WInput::WInput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index, i
     boxL1->setEnabled(nt);
 
     TCodecWords::forceRegs(copy, Words, registers(index));
-    if (level == 0) {
-        Default();
-        std::memcpy(block, copy, sizeof copy);
-        close();
-        return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (thr)
-        connect(thr, &TDevThread::conn, this, &WInput::Conn);
-    fill();
+    finish(level);
 }
 
 const quint8 *WInput::registers(quint8 index)

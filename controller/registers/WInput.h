@@ -78,7 +78,7 @@ private:
     // Groups by amplifier mode: fixed gain or AGC; amplifier off: neither.
     void enableMode(bool agc);
     void enableNone();
-    void fill();
+    void fill() override;
     void store() override;
 
     quint8 index;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "controller/registers/TRegHex.h"
+#include "controller/registers/TRegLiveTest.h"
 #include "link/TDevThread.h"
 
 namespace {
@@ -17,30 +18,18 @@ const char *const Registers[WMac::Words / 2] = {"FFR", "FLOW", "HTH", "HTL", "VL
 } // namespace
 
 WMac::WMac(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, int level, bool connected)
-    : QWidget(nullptr),
-      frame(this, QStringLiteral("MacClass"), QStringLiteral("Transmitter"), TRegFrame::Test::Toggle, tr("Тест")),
-      thr(thr), block(block)
+    : WRegEditor(QStringLiteral("MacClass"), QStringLiteral("Transmitter"), TRegFrame::Test::Toggle, tr("Тест"), thr,
+                 block, copy, int(sizeof copy))
 {
     Q_UNUSED(hdr)   // the layout is the same in both editions
     buildForm();
     std::memcpy(copy, block, sizeof copy);
     frame.bTest->setEnabled(connected);
-    connect(frame.bReset, &QPushButton::clicked, this, &WMac::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WMac::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WMac::Quit);
     connect(frame.bTest, &QPushButton::toggled, this, &WMac::Test);
-    timer = new QTimer(this);
-    timer->setInterval(QuietMs);
-    if (level == 0) {
-        Default();
-        std::memcpy(block, copy, sizeof copy);
-        close();
+    live = new TRegLiveTest(this, QuietMs);
+    timer = live->timer;
+    if (!open(this, level))
         return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (thr)
-        connect(thr, &TDevThread::conn, this, &WMac::Conn);
     fill();
 }
 
@@ -87,18 +76,6 @@ void WMac::Default()
     fill();
 }
 
-void WMac::Save()
-{
-    store();
-    std::memcpy(block, copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WMac::Quit()
-{
-    emit reqClose(windowTitle(), false);
-}
-
 void WMac::Conn(bool up)
 {
     frame.conn(up, [this] { Test(false); });
@@ -108,22 +85,16 @@ void WMac::Conn(bool up)
 // so no control marks a change and TestStt only takes the fields.
 void WMac::Test(bool on)
 {
-    timer->stop();
-    if (on) {
-        connect(timer, &QTimer::timeout, this, &WMac::TestStt, Qt::UniqueConnection);
-    } else {
-        disconnect(timer, &QTimer::timeout, this, &WMac::TestStt);
-        frame.bTest->setChecked(false);
-    }
+    live->test(on, this, frame.bTest);
 }
 
-void WMac::TestSet(int)
+void WMac::TestSet(int bit)
 {
-    timer->start(QuietMs);
+    live->mark(bit);
 }
 
 void WMac::TestStt()
 {
-    timer->stop();
+    live->take();
     store();
 }

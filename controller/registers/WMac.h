@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QWidget>
-
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WRegEditor.h"
 
 class QLineEdit;
 class QTimer;
 class TDevFileHdr;
 class TDevThread;
+class TRegLiveTest;
 
 // Editor of the Ethernet MAC/switch block: six registers for each of the
 // two ports, twelve words typed as four hexadecimal digits.
-class WMac : public QWidget
+class WMac : public WRegEditor
 {
     Q_OBJECT
 public:
@@ -22,16 +21,11 @@ public:
     const quint16 *privateCopy() const { return copy; }
 
     QLineEdit *field[Words];   // FFR_0, FFR_1, FLOW_0 ... RTP_1
-    QTimer *timer;
-    TRegFrame frame;
-
-signals:
-    void reqClose(QString name, bool saved);
+    TRegLiveTest *live;
+    QTimer *timer;   // the live test's quiet-time timer
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
+    void Default() override;
     void Conn(bool up);
     void Test(bool on);
     void TestSet(int bit);
@@ -40,9 +34,7 @@ public slots:
 private:
     void buildForm();
     void fill();
-    void store();
+    void store() override;
 
-    TDevThread *thr;
-    quint8 *block;
     quint16 copy[Words];
 };

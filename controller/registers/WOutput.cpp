@@ -61,17 +61,7 @@ WOutput::WOutput(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, quint8 index,
     live->map(boxAmp, 16);
 
     TCodecWords::forceRegs(copy, Words, registers(index, nt));
-    if (level == 0) {
-        Default();
-        std::memcpy(block, copy, sizeof copy);
-        close();
-        return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (thr)
-        connect(thr, &TDevThread::conn, this, &WOutput::Conn);
-    fill();
+    finish(level);
 }
 
 const quint8 *WOutput::registers(quint8 index, bool nt)

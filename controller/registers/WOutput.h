@@ -46,7 +46,7 @@ public slots:
 
 private:
     void buildForm();
-    void fill();
+    void fill() override;
     void store() override;
 
     quint8 index;

@@ -24,17 +24,14 @@ const char *const PboLengths[PboItems] = {"150 ", "140 ", "100 ", "70 ", "5 "};
 } // namespace
 
 WPhy::WPhy(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, int level, bool connected)
-    : QWidget(nullptr),
-      frame(this, QStringLiteral("PhyClass"), QStringLiteral("Phy"), TRegFrame::Test::Push, tr("Тест")),
-      thr(thr), block(block), edition(TRegFrame::isNt(hdr) ? 1 : 0)
+    : WRegEditor(QStringLiteral("PhyClass"), QStringLiteral("Phy"), TRegFrame::Test::Push, tr("Тест"), thr, block,
+                 &copy, int(sizeof copy)),
+      edition(TRegFrame::isNt(hdr) ? 1 : 0)
 {
     const bool nt = edition == 1;
     buildForm();
     std::memcpy(&copy, block, sizeof copy);
     frame.bTest->setEnabled(connected);
-    connect(frame.bReset, &QPushButton::clicked, this, &WPhy::Default);
-    connect(frame.bSave, &QPushButton::clicked, this, &WPhy::Save);
-    connect(frame.bClose, &QPushButton::clicked, this, &WPhy::Quit);
     connect(frame.bTest, &QPushButton::clicked, this, &WPhy::Test);
     tabs->setCurrentWidget(tab0);
     // Removed, the page's fields still load, save and test.
@@ -50,16 +47,8 @@ WPhy::WPhy(TDevThread *thr, TDevFileHdr *hdr, quint8 *block, int level, bool con
         Pbo->hide();
     }
     setRegTable();
-    if (level == 0) {
-        Default();
-        std::memcpy(block, &copy, sizeof copy);
-        close();
+    if (!open(this, level))
         return;
-    }
-    // Only now: closed at level 0 the editor stays for its creator to delete.
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (thr)
-        connect(thr, &TDevThread::conn, this, &WPhy::Conn);
     showBlock();
     connect(chkMDI, &QCheckBox::toggled, this, &WPhy::ChkMDI);
     connect(modeMDI, &QRadioButton::toggled, this, &WPhy::ModeMDI);
@@ -268,18 +257,6 @@ void WPhy::Test()
     readFields();
     if (thr)
         thr->testPhy(0, 0, copy.w, TDevPhyCfg::Size);
-}
-
-void WPhy::Save()
-{
-    readFields();
-    std::memcpy(block, &copy, sizeof copy);
-    emit reqClose(windowTitle(), true);
-}
-
-void WPhy::Quit()
-{
-    emit reqClose(windowTitle(), false);
 }
 
 void WPhy::Conn(bool up)

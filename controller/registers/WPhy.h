@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QWidget>
-
 #include "controller/registers/TDevPhyCfg.h"
-#include "controller/registers/TRegFrame.h"
+#include "controller/registers/WRegEditor.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,7 +16,7 @@ class TDevThread;
 // Editor of the PHY register block: the link settings as mode controls,
 // at service levels 4 and 10 also the sixteen raw register values; its
 // test sends the whole block to the running controller once per press.
-class WPhy : public QWidget
+class WPhy : public WRegEditor
 {
     Q_OBJECT
 public:
@@ -39,15 +37,9 @@ public:
     QComboBox *Pbo;
     QLabel *name[TDevPhyCfg::Entries];
     QLineEdit *D[TDevPhyCfg::Entries];
-    TRegFrame frame;
-
-signals:
-    void reqClose(QString name, bool saved);
 
 public slots:
-    void Quit();
-    void Save();
-    void Default();
+    void Default() override;
     void Conn(bool up);
     void Test();
     void ChkMDI(bool on);
@@ -63,9 +55,8 @@ private:
     void setRegTable();
     void showBlock();
     void readFields();
+    void store() override { readFields(); }
 
-    TDevThread *thr;
-    quint8 *block;
     TDevPhyCfg copy;
     int edition;   // 0 LT, 1 NT
 };

@@ -2,6 +2,9 @@
 
 #include <QGridLayout>
 
+#include "terminal/engine/TNetIpv4.h"
+#include "ui/TDialogParts.h"
+
 namespace {
 const int Table = 28;
 const int EntrySize = 12;
@@ -17,7 +20,7 @@ WDevNtReportNetArp::WDevNtReportNetArp(QWidget *parent, int level, quint8 id) : 
     auto *g = static_cast<QGridLayout *>(panel->layout());
     int col = 0;
     for (const char *h : {"N", "IP", "MAC", "Time"})
-        g->addWidget(new QLabel(heading(QString::fromLatin1(h)), panel), 0, col++, Centre);
+        g->addWidget(new QLabel(TDialogParts::bold(QString::fromLatin1(h)), panel), 0, col++, Centre);
     for (int k = 0; k < Entries; ++k) {
         Entry &e = entries[k];
         e.ip.setText(QStringLiteral("000.000.000.000"));
@@ -50,7 +53,7 @@ void WDevNtReportNetArp::setReport(quint8 id, const quint8 *data)
         return;
     for (int k = 0; k < Entries; ++k) {
         const quint8 *entry = data + Table + EntrySize * k;
-        entries[k].ip.setText(txtIp(dw(entry, 0)));
+        entries[k].ip.setText(TNetIpv4::text(dw(entry, 0)));
         entries[k].time.setText(txtU(word(entry, TimeAt)));
         entries[k].mac.setText(txtMac(entry));
     }

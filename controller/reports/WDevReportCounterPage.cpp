@@ -2,23 +2,26 @@
 
 #include <QCoreApplication>
 
+#include "ui/TDialogParts.h"
+
 WDevReportCounterPage::WDevReportCounterPage(QWidget *parent, int level, quint8 id, int block)
     : WDevReportPage(parent, level, id), block(block)
 {
 }
 
+// The rows' texts are marked in the context of each page that shows them.
 const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::macRows()
 {
     static const QList<RowText> rows{
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Информация передатчика"), Heading},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Отправлено пакетов"), 4},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Отправлено данных, байт"), 0},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Блокировано пакетов"), 8},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Информация приемника"), Heading},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Принято пакетов"), 16},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Принято данных, байт"), 12},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Пакетов с ошибками"), 20},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Блокировано пакетов"), 24},
+        {"Информация передатчика", Heading},
+        {"Отправлено пакетов", 4},
+        {"Отправлено данных, байт", 0},
+        {"Блокировано пакетов", 8},
+        {"Информация приемника", Heading},
+        {"Принято пакетов", 16},
+        {"Принято данных, байт", 12},
+        {"Пакетов с ошибками", 20},
+        {"Блокировано пакетов", 24},
     };
     return rows;
 }
@@ -26,14 +29,14 @@ const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::macRows()
 const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::transportRows()
 {
     static const QList<RowText> rows{
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Информация передатчика"), Heading},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Отправлено пакетов"), 4},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Отправлено данных, байт"), 0},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Информация приемника"), Heading},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Принято пакетов"), 12},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Принято данных, байт"), 8},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Пакетов с ошибками"), 16},
-        {QT_TRANSLATE_NOOP("WDevReportCounterPage", "Блокировано пакетов"), 20},
+        {"Информация передатчика", Heading},
+        {"Отправлено пакетов", 4},
+        {"Отправлено данных, байт", 0},
+        {"Информация приемника", Heading},
+        {"Принято пакетов", 12},
+        {"Принято данных, байт", 8},
+        {"Пакетов с ошибками", 16},
+        {"Блокировано пакетов", 20},
     };
     return rows;
 }
@@ -45,7 +48,7 @@ QList<WDevReportCounterPage::Row> WDevReportCounterPage::translated(const QList<
     QList<Row> out;
     for (const RowText &r : rows) {
         const QString t = QCoreApplication::translate(context, r.text);
-        out << Row{r.offset == Heading ? heading(t) : t + QStringLiteral(":"), r.offset};
+        out << Row{r.offset == Heading ? TDialogParts::bold(t) : t + QStringLiteral(":"), r.offset};
     }
     return out;
 }
@@ -53,13 +56,13 @@ QList<WDevReportCounterPage::Row> WDevReportCounterPage::translated(const QList<
 QList<WDevReportCounterPage::Row> WDevReportCounterPage::appRows(bool tcp) const
 {
     const char *context = metaObject()->className();
-    auto tr = [context](const char *s) { return QCoreApplication::translate(context, s); };
-    const QString errors = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "Пакетов с ошибками протокола"));
-    const QString blocked = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "Блокировано пакетов"));
-    const QString sent = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "Отправлено"));
-    const QString received = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "Принято"));
-    const QString packets = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "пакетов"));
-    const QString bytes = tr(QT_TRANSLATE_NOOP("WDevReportCounterPage", "данных, байт"));
+    auto text = [context](const char *s) { return QCoreApplication::translate(context, s); };
+    const QString errors = text("Пакетов с ошибками протокола");
+    const QString blocked = text("Блокировано пакетов");
+    const QString sent = text("Отправлено");
+    const QString received = text("Принято");
+    const QString packets = text("пакетов");
+    const QString bytes = text("данных, байт");
     const int first = tcp ? 8 : 0;   // block offset of the RTP/LCP error counter
     QList<Row> rows{{errors + QStringLiteral(" TCP:"), tcp ? 0 : int(Blank)},
                     {blocked + QStringLiteral(" TCP:"), tcp ? 4 : int(Blank)},

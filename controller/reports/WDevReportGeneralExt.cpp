@@ -1,16 +1,18 @@
 #include "controller/reports/WDevReportGeneralExt.h"
 
+#include "ui/TDialogParts.h"
+
 WDevReportGeneralExt::WDevReportGeneralExt(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id)
 {
     const QString iface = tr("Интерфейс");
     const QString overloads = tr("Количество перегрузок");
     const QString errors = tr("Количество ошибок");
     // Offsets are record offsets: the DSP block at 28, the MCU block at 44.
-    build({{heading(iface + QStringLiteral(" Ethernet")), Heading},
+    build({{TDialogParts::bold(iface + QStringLiteral(" Ethernet")), Heading},
            {overloads + QStringLiteral(" TX FIFO:"), 68},
            {errors + QStringLiteral(" RX:"), 64},
            {overloads + QStringLiteral(" RX FIFO:"), 72},
-           {heading(iface + QStringLiteral(" DSP-MCU")), Heading},
+           {TDialogParts::bold(iface + QStringLiteral(" DSP-MCU")), Heading},
            {overloads + QStringLiteral(" MCU TX FIFO:"), 56},
            {errors + QStringLiteral(" MCU RX:"), 52},
            {overloads + QStringLiteral(" MCU RX FIFO:"), 60},

@@ -1,5 +1,7 @@
 #include "controller/reports/WDevReportGeneralPhy.h"
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const int LtBlock = 36;
 const int NtBlock = 76;
@@ -14,15 +16,15 @@ const quint32 FullDuplex = 4;
 WDevReportGeneralPhy::WDevReportGeneralPhy(QWidget *parent, int level, quint8 id) : WDevReportCounterPage(parent, level, id)
 {
     const QString colon = QStringLiteral(":");
-    build({{heading(tr("Интерфейс")), Heading},
+    build({{TDialogParts::bold(tr("Интерфейс")), Heading},
            {tr("Состояние") + colon, Text},
            {tr("Скорость передачи") + colon, Text},
            {tr("Режим работы") + colon, Text},
-           {heading(tr("Счетчики TX кадров")), Heading},
+           {TDialogParts::bold(tr("Счетчики TX кадров")), Heading},
            {tr("Количество кадров") + colon, 12},
            {tr("Количество единичных коллизии") + colon, 4},
            {tr("Количество множественных коллизий") + colon, 8},
-           {heading(tr("Счетчики RX кадров")), Heading},
+           {TDialogParts::bold(tr("Счетчики RX кадров")), Heading},
            {tr("Количество кадров, без ошибок") + colon, 24},
            {tr("Количество ошибок") + QStringLiteral(" CRC:"), 16},
            {tr("Количество ошибок выравнивания") + colon, 20}},

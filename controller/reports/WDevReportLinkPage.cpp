@@ -3,13 +3,12 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 
-namespace {
-const double TickMs = 31.25;
-} // namespace
+#include "link/TDevTick.h"
+#include "terminal/engine/TNetIpv4.h"
 
 QString WDevReportLinkPage::txtAddr(quint32 ip, quint16 port)
 {
-    return txtIp(ip) + QStringLiteral(" [") + QString::number(port) + QStringLiteral("]");
+    return TNetIpv4::text(ip) + QStringLiteral(" [") + QString::number(port) + QStringLiteral("]");
 }
 
 QString WDevReportLinkPage::txtDelay(quint32 v)
@@ -19,7 +18,7 @@ QString WDevReportLinkPage::txtDelay(quint32 v)
 
 QString WDevReportLinkPage::txtTimer(quint32 ticks)
 {
-    return txtFixed(ticks * TickMs / 1000.0, 4);
+    return txtFixed(ticks * TDevTick::Ms / 1000.0, 4);
 }
 
 int WDevReportLinkPage::fillPercent(quint16 fill, quint16 size)
@@ -30,17 +29,11 @@ int WDevReportLinkPage::fillPercent(quint16 fill, quint16 size)
 void WDevReportLinkPage::addCounters(QWidget *panel, const QString &caption, QLabel &first, QLabel *second)
 {
     auto *g = static_cast<QGridLayout *>(panel->layout());
-    const int row = g->rowCount();
-    g->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignLeft);
     first.setText(QStringLiteral("-"));
-    if (second) {
+    if (second)
         second->setText(QStringLiteral("-"));
-        g->addWidget(&first, row, 1, Qt::AlignLeft);
-        g->addWidget(second, row, 2, Qt::AlignLeft);
-    } else {
-        g->addWidget(&first, row, 1, 1, 2, Qt::AlignLeft);
-    }
-    g->setRowMinimumHeight(row, RowHeight);
+    // A lone counter spans both value columns.
+    TDialogParts::addGridRow(g, new QLabel(caption, panel), {&first, second}, RowHeight, second ? 1 : 2);
 }
 
 QString WDevReportLinkPage::addressCaption(const char *which) const
@@ -51,9 +44,10 @@ QString WDevReportLinkPage::addressCaption(const char *which) const
 
 QString WDevReportLinkPage::secondsCaption(const char *what) const
 {
+    // Looked up in the concrete page's context, where each page marks "сек.".
     const char *context = metaObject()->className();
-    return QCoreApplication::translate(context, what) + QStringLiteral(", ") +
-           QCoreApplication::translate(context, QT_TRANSLATE_NOOP("WDevReportLinkPage", "сек.")) + QStringLiteral(":");
+    return QCoreApplication::translate(context, what) + QStringLiteral(", ")
+           + QCoreApplication::translate(context, "сек.") + QStringLiteral(":");
 }
 
 QString WDevReportLinkPage::colon(const char *what) const

@@ -1,5 +1,7 @@
 #include "controller/reports/WDevReportNetChJBuf.h"
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const int BodyBytes = 16;
 } // namespace
@@ -8,9 +10,9 @@ WDevReportNetChJBuf::WDevReportNetChJBuf(QWidget *parent, int level, quint8 id) 
 {
     const QString ms = QStringLiteral(", ") + tr("мсек.") + QStringLiteral(":");
     QWidget *panel = newPanel();
-    addRow(panel, heading(tr("Данные аудио потока")), nullptr);
+    addRow(panel, TDialogParts::bold(tr("Данные аудио потока")), nullptr);
     addValue(panel, tr("Джитттер принятых пакетов") + ms, jitter);
-    addRow(panel, heading(tr("Параметры декодера")), nullptr);
+    addRow(panel, TDialogParts::bold(tr("Параметры декодера")), nullptr);
     addValue(panel, tr("Количество декодированных кадров") + QStringLiteral(":"), decoded);
     addValue(panel, tr("Средняя загрузка буфера") + ms, load);
     addValue(panel, tr("Количество потерянных кадров") + QStringLiteral(":"), lost);

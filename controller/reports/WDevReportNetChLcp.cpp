@@ -13,6 +13,8 @@ const int Values = 13;
 // Indexes of the values from block offset 18.
 enum { Connections, Delay, PacketsSent, BytesSent, Retransmissions, Timer, PacketsReceived, BytesReceived,
        AudioPacketsSent, AudioBytesSent, AudioPacketsReceived, AudioBytesReceived, AudioLost };
+// The page base's seconds unit, looked up in this page's context.
+[[maybe_unused]] const char *const BaseTexts[] = {QT_TRANSLATE_NOOP("WDevReportNetChLcp", "сек.")};
 } // namespace
 
 QString WDevReportNetChLcp::stateText(quint16 code)

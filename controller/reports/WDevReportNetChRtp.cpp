@@ -2,6 +2,9 @@
 
 #include <QGridLayout>
 
+#include "terminal/engine/TNetIpv4.h"
+#include "ui/TDialogParts.h"
+
 namespace {
 // Service block offsets of the fields shown here.
 const int TxPortAt = 0;
@@ -13,15 +16,10 @@ const int RxPtAt = 48;
 
 void WDevReportNetChRtp::addRow3(QWidget *panel, const QString &caption, QLabel *a, QLabel *b, QLabel *c)
 {
-    auto *g = static_cast<QGridLayout *>(panel->layout());
-    const int row = g->rowCount();
-    g->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignLeft);
-    int col = 1;
-    for (QLabel *l : {a, b, c}) {
+    for (QLabel *l : {a, b, c})
         l->setText(QStringLiteral("-"));
-        g->addWidget(l, row, col++, Qt::AlignLeft);
-    }
-    g->setRowMinimumHeight(row, RowHeight);
+    TDialogParts::addGridRow(static_cast<QGridLayout *>(panel->layout()), new QLabel(caption, panel), {a, b, c},
+                             RowHeight);
 }
 
 WDevReportNetChRtp::WDevReportNetChRtp(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
@@ -29,8 +27,8 @@ WDevReportNetChRtp::WDevReportNetChRtp(QWidget *parent, int level, quint8 id) : 
     QWidget *panel = newPanel();
     const QString address = tr("Адрес");
     auto *txHeading = new QLabel(panel);
-    addRow3(panel, heading(address + QStringLiteral(" Rx")), &rxAddr, txHeading, &txAddr);
-    txHeading->setText(heading(address + QStringLiteral(" Tx")));
+    addRow3(panel, TDialogParts::bold(address + QStringLiteral(" Rx")), &rxAddr, txHeading, &txAddr);
+    txHeading->setText(TDialogParts::bold(address + QStringLiteral(" Tx")));
     const QString services[Services] = {tr("Аудио") + QStringLiteral(":"), QStringLiteral("ARS:"),
                                         QStringLiteral("TMS:"), QStringLiteral("Location:"),
                                         QStringLiteral("Telemetry:")};
@@ -43,10 +41,10 @@ WDevReportNetChRtp::WDevReportNetChRtp(QWidget *parent, int level, quint8 id) : 
     } sides[] = {{tr("Приемник"), rxPort, rxSsrc, rxPt}, {tr("Передатчик"), txPort, txSsrc, txPt}};
     for (const auto &side : sides) {
         QLabel *cols[3] = {new QLabel(panel), new QLabel(panel), new QLabel(panel)};
-        addRow3(panel, heading(side.title), cols[0], cols[1], cols[2]);
-        cols[0]->setText(heading(tr("Порт")));
-        cols[1]->setText(heading(QStringLiteral("SSRC")));
-        cols[2]->setText(heading(QStringLiteral("PT")));
+        addRow3(panel, TDialogParts::bold(side.title), cols[0], cols[1], cols[2]);
+        cols[0]->setText(TDialogParts::bold(tr("Порт")));
+        cols[1]->setText(TDialogParts::bold(QStringLiteral("SSRC")));
+        cols[2]->setText(TDialogParts::bold(QStringLiteral("PT")));
         for (int k = 0; k < Services; ++k)
             addRow3(panel, services[k], &side.port[k], &side.ssrc[k], &side.pt[k]);
     }
@@ -57,8 +55,8 @@ void WDevReportNetChRtp::setReport(quint8 id, const quint8 *data)
 {
     if (id != this->id)
         return;
-    rxAddr.setText(txtIp(dw(data, RxAddrAt)));
-    txAddr.setText(txtIp(dw(data, TxAddrAt)));
+    rxAddr.setText(TNetIpv4::text(dw(data, RxAddrAt)));
+    txAddr.setText(TNetIpv4::text(dw(data, TxAddrAt)));
     for (int k = 0; k < Services; ++k) {
         const quint8 *svc = data + ServicesAt + ServiceSize * k;
         rxPort[k].setText(txtU(word(data, RxPortsAt + 2 * k)));

@@ -8,19 +8,21 @@ const char *const Names[WDevReportNetChRtpc::Services] = {"AUD", "ARS", "TMS", "
 // The initial sender report time: 0x83AB03A1 seconds, 0xEB020B3A fraction.
 const quint64 InitialNtp = 0x83AB03A1EB020B3Aull;
 const int Fields = 23;
-// Service block offsets.
-enum : int {
+// Service block offsets (an enum without a stated type: lupdate misreads one
+// at namespace scope).
+enum {
     TxSeq = 12, TxPackets = 16, TxBytes = 20, RrLost = 24, RrHighest = 28, RrJitter = 32, RrLsr = 36,
     RrDlsr = 40, RxSeq = 52, RxPackets = 56, RxLost = 60, RxJitter = 64, RxBytes = 68, SrNtpSec = 72,
     SrNtpFrac = 76, SrRtp = 80, SrPackets = 84, SrOctets = 88
 };
+// The shared rows' texts, looked up in this page's context.
+[[maybe_unused]] const char *const RowTexts[] = {
+    QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "пакета"),   QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "пакетов"),
+    QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "байт"),     QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "Потеряно"),
+    QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "Джиттер"),  QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "Время"),
+    QT_TRANSLATE_NOOP("WDevReportNetChRtpc", "Время отч."),
+};
 } // namespace
-
-void WDevReportNetChRtpc::addRowPair(QWidget *panel, const QString &caption1, QLabel *value1,
-                                     const QString &caption2, QLabel *value2)
-{
-    WTermNetReportRtpc::addRow2(panel, caption1, value1, caption2, value2);
-}
 
 QString WDevReportNetChRtpc::txtFix16(quint32 v)
 {
@@ -34,31 +36,11 @@ QString WDevReportNetChRtpc::txtNtp(quint64 t)
 
 WDevReportNetChRtpc::WDevReportNetChRtpc(QWidget *parent, int level, quint8 id) : WDevReportPage(parent, level, id)
 {
-    const QString colon = QStringLiteral(":");
-    const QString n = QStringLiteral("N ") + tr("пакета") + colon;
-    const QString rxPk = QStringLiteral("Rx ") + tr("пакетов") + colon;
-    const QString rxB = QStringLiteral("Rx ") + tr("байт") + colon;
-    const QString txPk = QStringLiteral("Tx ") + tr("пакетов") + colon;
-    const QString txB = QStringLiteral("Tx ") + tr("байт") + colon;
-    const QString lost = tr("Потеряно") + colon;
-    const QString jitter = tr("Джиттер") + colon;
     QWidget *panel = newPanel();
-    addRowPair(panel, QStringLiteral("<b><bold>RTP RX</b>"), nullptr, QStringLiteral("<b><bold>RTPC SR</b>"), nullptr);
-    addRowPair(panel, n, &rxSeq, tr("Время") + QStringLiteral(" NTP:"), &srNtp);
-    addRowPair(panel, jitter, &rxJitter, tr("Время") + QStringLiteral(" RTP:"), &srRtp);
-    addRowPair(panel, rxPk, &rxPackets, txPk, &srPackets);
-    addRowPair(panel, rxB, &rxBytes, txB, &srOctets);
-    addRowPair(panel, lost, &rxLost, QString(), nullptr);
-    addRowPair(panel, QStringLiteral("<b><bold>RTP TX</b>"), nullptr, QStringLiteral("<b><bold>RTPC RR</b>"), nullptr);
-    addRowPair(panel, n, &txSeq, n, &rrHighest);
-    addRowPair(panel, txPk, &txPackets, lost, &rrLost);
-    addRowPair(panel, txB, &txBytes, tr("Потеряно") + QStringLiteral(" %:"), &rrFraction);
-    addRowPair(panel, QString(), nullptr, jitter, &rrJitter);
-    addRowPair(panel, QString(), nullptr, tr("Время отч.") + colon, &rrLsr);
-    addRowPair(panel, QString(), nullptr, tr("Задержка отч.") + colon, &rrDlsr);
-    WTermNetReportRtpc::reserveWidths({&rxSeq, &rxPackets, &rxBytes, &rxLost, &srPackets, &srOctets, &txSeq,
-                                       &txPackets, &txBytes, &rrHighest, &rrLost},
-                                      {&rxJitter, &srRtp, &rrJitter, &rrDlsr}, {&srNtp, &rrLsr}, &rrFraction);
+    WTermNetReportRtpc::addRows(panel, {&rxSeq, &srNtp, &rxJitter, &srRtp, &rxPackets, &srPackets, &rxBytes, &srOctets,
+                                        &rxLost, &txSeq, &rrHighest, &txPackets, &rrLost, &txBytes, &rrFraction,
+                                        &rrJitter, &rrLsr, &rrDlsr},
+                                "WDevReportNetChRtpc", QT_TR_NOOP("Задержка отч."));
     finishPanel(panel, {0.15, 0.35, 0.15, 0.35}, QString::fromLatin1(Names[id % Services]));
     srNtp.setText(txtNtp(InitialNtp));
 }

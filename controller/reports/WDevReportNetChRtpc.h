@@ -17,9 +17,6 @@ public:
 
     void setReport(quint8 id, const quint8 *data) override;
 
-    // Caption, value, caption, value; a missing value is an empty label.
-    static void addRowPair(QWidget *panel, const QString &caption1, QLabel *value1, const QString &caption2,
-                           QLabel *value2);
     // Unsigned 16.16 fixed point, four decimals.
     static QString txtFix16(quint32 v);
     // An NTP timestamp (seconds since 1900 in the high half) in fixed-length

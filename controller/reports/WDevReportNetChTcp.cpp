@@ -12,6 +12,8 @@ const int TxSizeAt = 18;
 const int TxFillAt = 20;
 const int CountersAt = 22;
 const int Counters = 10;
+// The page base's seconds unit, looked up in this page's context.
+[[maybe_unused]] const char *const BaseTexts[] = {QT_TRANSLATE_NOOP("WDevReportNetChTcp", "сек.")};
 } // namespace
 
 QString WDevReportNetChTcp::stateText(quint16 code)

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <QtEndian>
 
+#include "link/ByteOrder.h"
 #include "terminal/engine/WTermNetReportPage.h"
 
 namespace {
@@ -50,14 +50,8 @@ void WDevReportPage::addLine()
 
 void WDevReportPage::addRow(QWidget *panel, const QString &caption, QWidget *value)
 {
-    auto *g = static_cast<QGridLayout *>(panel->layout());
-    // An empty grid counts one row: appended rows are numbered from 1.
-    const int row = g->rowCount();
-    if (!caption.isEmpty())
-        g->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignLeft);
-    if (value)
-        g->addWidget(value, row, 1, Qt::AlignLeft);
-    g->setRowMinimumHeight(row, RowHeight);
+    TDialogParts::addGridRow(static_cast<QGridLayout *>(panel->layout()),
+                             caption.isEmpty() ? nullptr : new QLabel(caption, panel), {value}, RowHeight);
 }
 
 void WDevReportPage::initBar(QProgressBar *bar, double width)
@@ -91,7 +85,7 @@ QString WDevReportPage::txtLevel(quint8 v)
 void WDevReportPage::unpackDw(const quint8 *src, quint32 *dst, quint16 bytes)
 {
     for (int i = 0; i < bytes / 4; ++i)
-        dst[i] = quint32(qFromLittleEndian<quint16>(src + 4 * i)) << 16 | qFromLittleEndian<quint16>(src + 4 * i + 2);
+        dst[i] = quint32(getLe16(src + 4 * i)) << 16 | getLe16(src + 4 * i + 2);
 }
 
 quint32 WDevReportPage::dw(const quint8 *data, int offset)
@@ -103,18 +97,9 @@ quint32 WDevReportPage::dw(const quint8 *data, int offset)
 
 quint16 WDevReportPage::word(const quint8 *data, int offset)
 {
-    return qFromLittleEndian<quint16>(data + offset);
+    return getLe16(data + offset);
 }
 
-QString WDevReportPage::txtIp(quint32 ip)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
-}
-
-QString WDevReportPage::heading(const QString &text)
-{
-    return QStringLiteral("<b><bold>") + text + QStringLiteral("</b>");
-}
 
 QWidget *WDevReportPage::newPanel()
 {

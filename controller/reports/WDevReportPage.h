@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "ui/TDialogParts.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -14,7 +16,7 @@ class WDevReportPage : public QWidget
     Q_OBJECT
 public:
     enum : quint8 { GeneralId = 0, NetId = 4, JBufId = 9 };
-    enum : int { RowHeight = 20 };
+    enum : int { RowHeight = TDialogParts::RowHeight };
 
     WDevReportPage(QWidget *parent, int level, quint8 id);
 
@@ -39,11 +41,8 @@ public:
     static quint32 dw(const quint8 *data, int offset);
     static quint16 word(const quint8 *data, int offset);
     static QString txtU(quint32 v) { return QString::number(v); }
-    // An IPv4 address, first octet in the most significant byte, dotted.
-    static QString txtIp(quint32 ip);
     // Fixed notation with a point whatever the locale.
     static QString txtFixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-    static QString heading(const QString &text);
 
 protected:
     // The standard panel: a grid as wide as the page. Rows go in with

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "ui/TDialogParts.h"
+
 namespace {
 const double BarShare = 0.35;
 
@@ -12,8 +14,8 @@ struct CpuSpec
     quint32 cycles;
 };
 const CpuSpec Cpus[WDevReportSysPage::MaxCpus] = {
-    {" DSP</b>", 28, WDevReportSysPage::DspCycles},
-    {" MCU</b>", 44, WDevReportSysPage::McuCycles},
+    {" DSP", 28, WDevReportSysPage::DspCycles},
+    {" MCU", 44, WDevReportSysPage::McuCycles},
 };
 } // namespace
 
@@ -24,20 +26,20 @@ WDevReportSysPage::WDevReportSysPage(QWidget *parent, int level, quint8 id, int 
 
 void WDevReportSysPage::build()
 {
+    // Looked up in the concrete page's context, where each page marks them.
     const char *context = metaObject()->className();
-    auto tr = [context](const char *s) { return QCoreApplication::translate(context, s); };
-    const QString cpuHeading = QStringLiteral("<b><bold>") + tr(QT_TRANSLATE_NOOP("WDevReportSysPage", "Процессор"));
-    const QString time = tr(QT_TRANSLATE_NOOP("WDevReportSysPage", "Время работы")) + QStringLiteral(", ") +
-                         tr(QT_TRANSLATE_NOOP("WDevReportSysPage", "сек.")) + QStringLiteral(":");
-    const QString loadCaption = tr(QT_TRANSLATE_NOOP("WDevReportSysPage", "Загрузка процессора")) + QStringLiteral(", %:");
+    auto text = [context](const char *s) { return QCoreApplication::translate(context, s); };
+    const QString processor = text("Процессор");
+    const QString time = text("Время работы") + QStringLiteral(", ") + text("сек.") + QStringLiteral(":");
+    const QString loadCaption = text("Загрузка процессора") + QStringLiteral(", %:");
     QWidget *panel = newPanel();
     const double barWidth = contentsRect().width() * BarShare;
     for (int c = 0; c < cpus; ++c) {
-        addRow(panel, cpuHeading + QString::fromLatin1(Cpus[c].name), nullptr);
+        addRow(panel, TDialogParts::bold(processor + QString::fromLatin1(Cpus[c].name)), nullptr);
         addValue(panel, time, cpu[c].time);
         addBar(panel, loadCaption, cpu[c].load, barWidth);
     }
-    finishPanel(panel, {0.6, 0.4}, tr(QT_TRANSLATE_NOOP("WDevReportSysPage", "Система")));
+    finishPanel(panel, {0.6, 0.4}, text("Система"));
 }
 
 int WDevReportSysPage::load(quint32 t, quint32 n, quint32 k)

@@ -10,52 +10,31 @@
 
 #include "controller/reports/WDevReportPage.h"
 #include "link/TFifo.h"
-#include "terminal/engine/TReportBar.h"
+#include "ui/TReportFrame.h"
 
 namespace {
-const int WindowW = 410;
-const int WindowH = 385;
 const int BodyMargin = 3;
-const int BodySpacing = 2;
 } // namespace
 
 WDevReportWindow::WDevReportWindow(QWidget *parent, TFifo *fifo, int level, quint16 recordSize)
     : QMdiSubWindow(nullptr), level(level), timer(nullptr), fifo(fifo), record(recordSize)
 {
     setParent(parent);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setCursor(Qt::ArrowCursor);
     timer.stop();
     timer.setInterval(IntervalMs);
-    setWindowIcon(QIcon(QStringLiteral(":/images/report.png")));
-    setContentsMargins(0, 0, 0, 0);
-    setMinimumSize(WindowW, WindowH);
-    resize(WindowW, WindowH);
-
-    auto *body = new QWidget(this);
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(BodyMargin, BodyMargin, BodyMargin, BodyMargin);
-    v->setSpacing(BodySpacing);
-    v->setAlignment(Qt::AlignCenter);
-    tabs = new QTabWidget(body);
-
-    const TReportBar parts(body, tr("Старт"), tr("Сброс"), tr("Закрыть"));
-    QWidget *bar = parts.bar;
-    btnRun = parts.run;
-    btnReset = parts.reset;
-    btnQuit = parts.quit;
-
+    TReportFrame frame(this, QMargins(BodyMargin, BodyMargin, BodyMargin, BodyMargin), tr("Старт"), tr("Сброс"),
+                       tr("Закрыть"));
+    tabs = frame.tabs;
+    btnRun = frame.run;
+    btnReset = frame.reset;
+    btnQuit = frame.quit;
     // Pages take the tab widget's size when they are built: fix it first,
     // filling the window above the bar.
-    tabs->setTabShape(QTabWidget::Triangular);
-    tabs->setDocumentMode(true);
-    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    tabs->setFixedSize(WindowW - 2 * frame - 2 * BodyMargin,
-                       WindowH - title - frame - 2 * BodyMargin - BodySpacing - bar->height());
-    v->addWidget(tabs);
-    v->addWidget(bar);
-    setWidget(body);
+    const int barH = frame.bar->height();
+    frame.place(QSize(TReportFrame::WindowW - 2 * border - 2 * BodyMargin,
+                      TReportFrame::WindowH - title - border - 2 * BodyMargin - TReportFrame::Spacing - barH));
 
     connect(btnReset, &QPushButton::clicked, this, &WDevReportWindow::Reset);
     connect(btnQuit, &QPushButton::clicked, this, &WDevReportWindow::Quit);

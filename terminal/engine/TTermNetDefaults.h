@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "terminal/engine/TNetDefaultPort.h"
+
 // Program settings behind the defaults of a terminal channel. The default
 // controller address is the settings key CtrlIpKey (dotted IPv4 text) in the
 // program's settings store; without it (or when it does not read as an
@@ -15,5 +17,5 @@ public:
 
     static quint32 ctrlIp();
     // Default port of channel ch (all seven ports of the record).
-    static quint16 port(int ch) { return quint16(30010 + ch); }
+    static quint16 port(int ch) { return quint16(TNetDefaultPort::Value + ch); }
 };

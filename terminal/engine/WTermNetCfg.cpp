@@ -47,13 +47,7 @@ WTermNetCfg::WTermNetCfg(TK526 *main, TTermNetCfg *cfg, quint8 ch, quint8 level)
     pages[0] = new WTermNetCfgApp(tab, level, ch);
     pages[1] = new WTermNetCfgOpt(tab, level, ch);
 
-    const bool allPages = TLevels::unlocks(level, TLevelFeature::NetPages);
-    for (int i = 0; i < MaxPages && pages[i]; ++i) {
-        if (i == 0 || allPages)
-            tab->addTab(pages[i], pages[i]->objectName());
-        else
-            pages[i]->hide();
-    }
+    TDialogParts::addPages(tab, pages, MaxPages, level);
 
     if (level == 0) {
         for (int i = 0; i < MaxPages && pages[i]; ++i)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "terminal/engine/TTermNetCfg.h"
+#include "ui/TDialogParts.h"
 
 class QGridLayout;
 
@@ -28,7 +29,7 @@ protected:
     void addRow(QGridLayout *grid, const QString &caption, QWidget *control);
     int captionWidth(double share) const;
 
-    enum : int { PageWidth = 410, RowHeight = 20 };
+    enum : int { PageWidth = 410, RowHeight = TDialogParts::RowHeight };
 
     int level;
     quint8 ch;

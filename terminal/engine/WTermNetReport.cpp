@@ -13,13 +13,11 @@
 #include "terminal/engine/WTermNetReportAud.h"
 #include "terminal/engine/WTermNetReportRtp.h"
 #include "terminal/engine/WTermNetReportRtpc.h"
-#include "terminal/engine/TReportBar.h"
 #include "terminal/engine/WTermNetReportTcp.h"
 #include "terminal/engine/WTermNetReportUdp.h"
+#include "ui/TReportFrame.h"
 
 namespace {
-const int WindowW = 410;
-const int WindowH = 385;
 const int TabsWidthLess = 30;
 const int TabsHeight = 345 - 12;
 const int RtpServices = 5;
@@ -28,34 +26,14 @@ const int RtpServices = 5;
 WTermNetReport::WTermNetReport(TK526 *, TFifo *net, TFifo *aud, quint8 ch, int level)
     : QMdiSubWindow(nullptr), net(net), aud(aud), ch(ch), level(level)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setCursor(Qt::ArrowCursor);
     timer.stop();
     timer.setInterval(IntervalMs);
-    setWindowIcon(QIcon(QStringLiteral(":/images/report.png")));
-    setContentsMargins(0, 0, 0, 0);
-    setMinimumSize(WindowW, WindowH);
-    resize(WindowW, WindowH);
-
-    auto *body = new QWidget(this);
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(7, 5, 7, 5);
-    v->setSpacing(2);
-    v->setAlignment(Qt::AlignCenter);
-    tabs = new QTabWidget(body);
-
-    const TReportBar parts(body, tr("Старт"), tr("Сброс"), tr("Закрыть"));
-    QWidget *bar = parts.bar;
-    btnRun = parts.run;
-    btnReset = parts.reset;
-    btnQuit = parts.quit;
-
-    tabs->setTabShape(QTabWidget::Triangular);
-    tabs->setDocumentMode(true);
-    tabs->setFixedSize(WindowW - TabsWidthLess, TabsHeight - bar->height());
-    v->addWidget(tabs);
-    v->addWidget(bar);
-    setWidget(body);
+    TReportFrame frame(this, QMargins(7, 5, 7, 5), tr("Старт"), tr("Сброс"), tr("Закрыть"));
+    tabs = frame.tabs;
+    btnRun = frame.run;
+    btnReset = frame.reset;
+    btnQuit = frame.quit;
+    frame.place(QSize(TReportFrame::WindowW - TabsWidthLess, TabsHeight - frame.bar->height()));
 
     connect(net, &TFifo::Data, this, &WTermNetReport::NetReport);
     connect(this, &WTermNetReport::runReport, net, &TFifo::Run);

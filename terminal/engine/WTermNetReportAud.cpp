@@ -2,6 +2,7 @@
 
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TNetReport.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const int Audio = 0; // service index of AUDIO
@@ -19,7 +20,7 @@ WTermNetReportAud::WTermNetReportAud(QWidget *tabs, int level, quint8 index)
     addRow(g, tr("Количество принятых аудио пакетов") + colon, &rxCount);
     addRow(g, tr("Объем принятых аудио пакетов") + bytes, &rxBytes);
     addRow(g, tr("Джиттер пакетов") + msec, &jitter);
-    addRow(g, bold(tr("Отчет аудио декодера")), nullptr);
+    addRow(g, TDialogParts::bold(tr("Отчет аудио декодера")), nullptr);
     addRow(g, tr("Средняя загрузка буфера") + msec, &delay);
     addRow(g, tr("Количество декодированых кадров") + colon, &frames);
     addRow(g, tr("Количество потерянных кадров") + colon, &lost);

@@ -10,9 +10,9 @@
 
 #include "terminal/engine/TNetIpv4.h"
 #include "terminal/engine/TNetReport.h"
+#include "ui/TDialogParts.h"
 
 namespace {
-const int RowHeight = 20;
 const int GridMargin = 2;
 const int ColumnLess = 2;
 const QString BoldStart = QStringLiteral("<b><bold>");
@@ -55,15 +55,9 @@ void WTermNetReportPage::placeValue(QLabel *value, int row, int column)
 void WTermNetReportPage::addRow(QWidget *grid, const QString &text, QWidget *value)
 {
     auto *g = static_cast<QGridLayout *>(grid->layout());
-    const int row = g->rowCount();
-    if (!text.isEmpty())
-        g->addWidget(caption(grid, text), row, 0, Qt::AlignLeft);
-    if (value) {
-        if (auto *l = qobject_cast<QLabel *>(value))
-            placeValue(l, row, 1);
-        g->addWidget(value, row, 1, Qt::AlignLeft);
-    }
-    g->setRowMinimumHeight(row, RowHeight);
+    if (auto *l = qobject_cast<QLabel *>(value))
+        placeValue(l, g->rowCount(), 1);
+    TDialogParts::addGridRow(g, text.isEmpty() ? nullptr : caption(grid, text), {value}, TDialogParts::RowHeight);
 }
 
 QWidget *WTermNetReportPage::beginGrid()
@@ -202,7 +196,3 @@ QString WTermNetReportPage::txtPercent(quint8 v)
     return QString::number(v * 100.0 / 256.0, 'f', 2);
 }
 
-QString WTermNetReportPage::bold(const QString &text)
-{
-    return BoldStart + text + QStringLiteral("</b>");
-}

@@ -30,7 +30,6 @@ public:
     static QString txtIp(quint32 v);
     static QString txtMs(quint32 v);      // 16.16 seconds as milliseconds
     static QString txtPercent(quint8 v);  // a fraction of 256
-    static QString bold(const QString &text);
 
     // Column minimum widths of g, a grid as wide as width: the given
     // fractions of the width, except that a column narrower than its widest

@@ -3,40 +3,28 @@
 #include <QGridLayout>
 
 #include "terminal/engine/TNetReport.h"
-
-namespace {
-const int RowHeight = 20;
-} // namespace
+#include "ui/TDialogParts.h"
 
 void WTermNetReportRtp::addRow3(QWidget *grid, const QString &text, QLabel *v1, QLabel *v2, QLabel *v3)
 {
     auto *g = static_cast<QGridLayout *>(grid->layout());
     const int row = g->rowCount();
-    if (!text.isEmpty())
-        g->addWidget(caption(grid, text), row, 0, Qt::AlignLeft);
-    if (v1) {
-        placeValue(v1, row, 1);
-        if (!v2 && !v3)
-            g->addWidget(v1, row, 1, 1, 3, Qt::AlignLeft);
-        else
-            g->addWidget(v1, row, 1, Qt::AlignLeft);
+    int column = 1;
+    for (QLabel *v : {v1, v2, v3}) {
+        if (v)
+            placeValue(v, row, column);
+        ++column;
     }
-    if (v2) {
-        placeValue(v2, row, 2);
-        g->addWidget(v2, row, 2, Qt::AlignLeft);
-    }
-    if (v3) {
-        placeValue(v3, row, 3);
-        g->addWidget(v3, row, 3, Qt::AlignLeft);
-    }
-    g->setRowMinimumHeight(row, RowHeight);
+    // A lone first value spans the three value columns.
+    TDialogParts::addGridRow(g, text.isEmpty() ? nullptr : caption(grid, text), {v1, v2, v3},
+                             TDialogParts::RowHeight, !v2 && !v3 ? 3 : 1);
 }
 
 void WTermNetReportRtp::headerRow(QWidget *grid, const QString &text, QLabel *h)
 {
-    addRow3(grid, bold(text), &h[0], &h[1], &h[2]);
-    const QString heads[3] = {bold(tr("Порт")), QStringLiteral("<b><bold>SSRC</b>"),
-                              QStringLiteral("<b><bold>PT</b>")};
+    addRow3(grid, TDialogParts::bold(text), &h[0], &h[1], &h[2]);
+    const QString heads[3] = {TDialogParts::bold(tr("Порт")), TDialogParts::bold(QStringLiteral("SSRC")),
+                              TDialogParts::bold(QStringLiteral("PT"))};
     for (int k = 0; k < 3; ++k) {
         h[k].setTextFormat(Qt::RichText);
         h[k].setText(heads[k]);
@@ -51,9 +39,9 @@ WTermNetReportRtp::WTermNetReportRtp(QWidget *tabs, int level, quint8 index)
     const QString services[Services] = {tr("Аудио") + QStringLiteral(":"), QStringLiteral("ARS:"),
                                         QStringLiteral("TMS:"), QStringLiteral("Location:"),
                                         QStringLiteral("Telemetry:")};
-    addRow3(g, bold(tr("Адрес") + QStringLiteral(" Rx")), &addrRx, &headAddrTx, &addrTx);
+    addRow3(g, TDialogParts::bold(tr("Адрес") + QStringLiteral(" Rx")), &addrRx, &headAddrTx, &addrTx);
     headAddrTx.setTextFormat(Qt::RichText);
-    headAddrTx.setText(bold(tr("Адрес") + QStringLiteral(" Tx")));
+    headAddrTx.setText(TDialogParts::bold(tr("Адрес") + QStringLiteral(" Tx")));
     headAddrTx.setObjectName(QString());
     headerRow(g, tr("Приемник"), headRx);
     for (int s = 0; s < Services; ++s)

@@ -1,29 +1,66 @@
 #include "terminal/engine/WTermNetReportRtpc.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 
 #include "terminal/engine/TNetReport.h"
+#include "ui/TDialogParts.h"
 
 namespace {
-const int RowHeight = 20;
 const quint32 SecondsPerYear = 31556926;
 const quint32 SecondsPerMonth = 2629743;
 const char *const TabNames[] = {"AUD", "ARS", "TMS", "LOC", "TEL"};
+// The shared rows' texts, looked up in this page's context.
+[[maybe_unused]] const char *const RowTexts[] = {
+    QT_TRANSLATE_NOOP("WTermNetReportRtpc", "пакета"),   QT_TRANSLATE_NOOP("WTermNetReportRtpc", "пакетов"),
+    QT_TRANSLATE_NOOP("WTermNetReportRtpc", "байт"),     QT_TRANSLATE_NOOP("WTermNetReportRtpc", "Потеряно"),
+    QT_TRANSLATE_NOOP("WTermNetReportRtpc", "Джиттер"),  QT_TRANSLATE_NOOP("WTermNetReportRtpc", "Время"),
+    QT_TRANSLATE_NOOP("WTermNetReportRtpc", "Время отч."),
+};
 } // namespace
 
 void WTermNetReportRtpc::addRow2(QWidget *grid, const QString &c1, QLabel *v1, const QString &c2, QLabel *v2)
 {
     auto *g = static_cast<QGridLayout *>(grid->layout());
     const int row = g->rowCount();
-    g->addWidget(caption(grid, c1), row, 0, Qt::AlignLeft);
     if (v1)
         placeValue(v1, row, 1);
-    g->addWidget(v1 ? v1 : new QLabel(grid), row, 1, Qt::AlignLeft);
-    g->addWidget(caption(grid, c2), row, 2, Qt::AlignLeft);
     if (v2)
         placeValue(v2, row, 3);
-    g->addWidget(v2 ? v2 : new QLabel(grid), row, 3, Qt::AlignLeft);
-    g->setRowMinimumHeight(row, RowHeight);
+    // A missing value is an empty label; the labels are made in column order.
+    QLabel *first = caption(grid, c1);
+    TDialogParts::addGridRow(g, first, {v1 ? v1 : new QLabel(grid), caption(grid, c2), v2 ? v2 : new QLabel(grid)},
+                             TDialogParts::RowHeight);
+}
+
+void WTermNetReportRtpc::addRows(QWidget *g, const Labels &l, const char *context, const char *dlsr)
+{
+    auto text = [context](const char *s) { return QCoreApplication::translate(context, s); };
+    const QString colon = QStringLiteral(":");
+    const QString n = QStringLiteral("N ") + text("пакета") + colon;
+    const QString rxPk = QStringLiteral("Rx ") + text("пакетов") + colon;
+    const QString rxB = QStringLiteral("Rx ") + text("байт") + colon;
+    const QString txPk = QStringLiteral("Tx ") + text("пакетов") + colon;
+    const QString txB = QStringLiteral("Tx ") + text("байт") + colon;
+    const QString lost = text("Потеряно") + colon;
+    const QString jitter = text("Джиттер") + colon;
+    const auto bold = [](const char *t) { return TDialogParts::bold(QLatin1String(t)); };
+    addRow2(g, bold("RTP RX"), nullptr, bold("RTPC SR"), nullptr);
+    addRow2(g, n, l.rxSeq, text("Время") + QStringLiteral(" NTP:"), l.srNtp);
+    addRow2(g, jitter, l.rxJitter, text("Время") + QStringLiteral(" RTP:"), l.srRtp);
+    addRow2(g, rxPk, l.rxPackets, txPk, l.srPackets);
+    addRow2(g, rxB, l.rxBytes, txB, l.srOctets);
+    addRow2(g, lost, l.rxLost, QString(), nullptr);
+    addRow2(g, bold("RTP TX"), nullptr, bold("RTPC RR"), nullptr);
+    addRow2(g, n, l.txSeq, n, l.rrHighest);
+    addRow2(g, txPk, l.txPackets, lost, l.rrLost);
+    addRow2(g, txB, l.txBytes, text("Потеряно") + QStringLiteral(" %:"), l.rrFraction);
+    addRow2(g, QString(), nullptr, jitter, l.rrJitter);
+    addRow2(g, QString(), nullptr, text("Время отч.") + colon, l.rrLsr);
+    addRow2(g, QString(), nullptr, text(dlsr) + colon, l.rrDlsr);
+    reserveWidths({l.rxSeq, l.rxPackets, l.rxBytes, l.rxLost, l.srPackets, l.srOctets, l.txSeq, l.txPackets, l.txBytes,
+                   l.rrHighest, l.rrLost},
+                  {l.rxJitter, l.srRtp, l.rrJitter, l.rrDlsr}, {l.srNtp, l.rrLsr}, l.rrFraction);
 }
 
 QString WTermNetReportRtpc::txtNtp(quint32 fraction, quint32 seconds)
@@ -66,30 +103,9 @@ WTermNetReportRtpc::WTermNetReportRtpc(QWidget *tabs, int level, quint8 index)
     : WTermNetReportPage(tabs, level, index)
 {
     QWidget *g = beginGrid();
-    const QString colon = QStringLiteral(":");
-    const QString n = QStringLiteral("N ") + tr("пакета") + colon;
-    const QString rxPk = QStringLiteral("Rx ") + tr("пакетов") + colon;
-    const QString rxB = QStringLiteral("Rx ") + tr("байт") + colon;
-    const QString txPk = QStringLiteral("Tx ") + tr("пакетов") + colon;
-    const QString txB = QStringLiteral("Tx ") + tr("байт") + colon;
-    const QString lostTxt = tr("Потеряно") + colon;
-    const QString jit = tr("Джиттер") + colon;
-    addRow2(g, QStringLiteral("<b><bold>RTP RX</b>"), nullptr, QStringLiteral("<b><bold>RTPC SR</b>"), nullptr);
-    addRow2(g, n, &rxSeq, tr("Время") + QStringLiteral(" NTP:"), &srNtp);
-    addRow2(g, jit, &rxJitter, tr("Время") + QStringLiteral(" RTP:"), &srRtp);
-    addRow2(g, rxPk, &rxPackets, txPk, &srPackets);
-    addRow2(g, rxB, &rxBytes, txB, &srBytes);
-    addRow2(g, lostTxt, &rxLost, QString(), nullptr);
-    addRow2(g, QStringLiteral("<b><bold>RTP TX</b>"), nullptr, QStringLiteral("<b><bold>RTPC RR</b>"), nullptr);
-    addRow2(g, n, &txSeq, n, &rrSeq);
-    addRow2(g, txPk, &txPackets, lostTxt, &rrLost);
-    addRow2(g, txB, &txBytes, tr("Потеряно") + QStringLiteral(" %:"), &rrLostPercent);
-    addRow2(g, QString(), nullptr, jit, &rrJitter);
-    addRow2(g, QString(), nullptr, tr("Время отч.") + colon, &rrLsr);
-    addRow2(g, QString(), nullptr, tr("Период отч.") + colon, &rrDlsr);
-    reserveWidths({&rxSeq, &rxPackets, &rxBytes, &rxLost, &srPackets, &srBytes, &txSeq, &txPackets, &txBytes, &rrSeq,
-                   &rrLost},
-                  {&rxJitter, &srRtp, &rrJitter, &rrDlsr}, {&srNtp, &rrLsr}, &rrLostPercent);
+    addRows(g, {&rxSeq, &srNtp, &rxJitter, &srRtp, &rxPackets, &srPackets, &rxBytes, &srBytes, &rxLost, &txSeq, &rrSeq,
+                &txPackets, &rrLost, &txBytes, &rrLostPercent, &rrJitter, &rrLsr, &rrDlsr},
+            "WTermNetReportRtpc", QT_TR_NOOP("Период отч."));
     endGrid(g, {0.15, 0.35, 0.15, 0.35}, QLatin1String(TabNames[index < 5 ? index : 0]));
     srNtp.setText(QStringLiteral("1970:0:0:10:34:21,9179"));
 }

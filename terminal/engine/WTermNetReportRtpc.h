@@ -19,6 +19,15 @@ public:
     static QString txtNtp(quint32 fraction, quint32 seconds);
     // Unsigned 16.16 fixed point, four decimals.
     static QString txtFix16(quint32 v);
+    // The value labels of the RTP and RTCP rows.
+    struct Labels
+    {
+        QLabel *rxSeq, *srNtp, *rxJitter, *srRtp, *rxPackets, *srPackets, *rxBytes, *srOctets, *rxLost;
+        QLabel *txSeq, *rrHighest, *txPackets, *rrLost, *txBytes, *rrFraction, *rrJitter, *rrLsr, *rrDlsr;
+    };
+    // The RTP and RTCP rows both sides show, their texts looked up in the
+    // page's context (where each page marks them); dlsr: the last row's text.
+    static void addRows(QWidget *grid, const Labels &l, const char *context, const char *dlsr);
     // Keeps each value label as wide as the widest text of its format.
     static void reserveWidths(const QList<QLabel *> &counters, const QList<QLabel *> &fix16,
                               const QList<QLabel *> &ntp, QLabel *percent);

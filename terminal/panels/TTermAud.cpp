@@ -16,14 +16,14 @@ TTermAud::~TTermAud()
 void TTermAud::XcmpModel()
 {
     setModelText(tr("Транзит аудио"));
-    rebuildPanel();
+    // Every model reply builds the face again: the old one goes first.
+    rebuildFace(true, {2});
     emit VolumeChange();
 }
 
-void TTermAud::buildPanel()
+void TTermAud::buildFace()
 {
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colorScene));
+    const QPalette pal = scenePalette();
 
     model.setPalette(pal);
     model.setFixedHeight(12);
@@ -36,7 +36,7 @@ void TTermAud::buildPanel()
     addDisplay(IdDisplay, 200, 70, 2, 16);
 }
 
-void TTermAud::placePanel()
+void TTermAud::placeFace()
 {
     QGraphicsGridLayout *g = grid();
     g->addItem(faceItem(IdModel), 0, 1, 1, 1, Qt::AlignCenter);
@@ -45,17 +45,4 @@ void TTermAud::placePanel()
     g->setRowFixedHeight(1, volume.height());
     g->addItem(faceItem(IdDisplay), 1, 1, 1, 1, Qt::AlignCenter);
     placeRoot();
-}
-
-void TTermAud::rebuildPanel()
-{
-    // Every model reply builds the face again: the old one goes first.
-    tearDownFace();
-    hide();
-    buildPanel();
-    placePanel();
-    showFace(true);
-    xcmp.reqTxCtrl(0x80, 0xFF);
-    xcmp.reqInd(1, 1);
-    xcmp.reqDisp(1, 2);
 }

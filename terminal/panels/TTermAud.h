@@ -17,7 +17,6 @@ protected slots:
     void XcmpModel() override;
 
 private:
-    void buildPanel();
-    void placePanel();
-    void rebuildPanel();
+    void buildFace() override;
+    void placeFace() override;
 };

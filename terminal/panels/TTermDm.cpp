@@ -67,11 +67,13 @@ void TTermDm::XcmpModel()
     setModelText(modelText(modelString(), &variant));
     if (variant != 4 && variant != 5)
         return;
-    rebuildPanel();
+    rebuildFace(true, {1, 2, 3, 4}, true);
+    tmsSeq = 0;
+    tms.sendFixed();
     emit VolumeChange();
 }
 
-void TTermDm::buildPanel()
+void TTermDm::buildFace()
 {
     const QPalette pal = scenePalette();
     model.setPalette(pal);
@@ -129,7 +131,7 @@ void TTermDm::buildPanel()
     addItem(IdSend, &msgSend);
 }
 
-void TTermDm::placePanel()
+void TTermDm::placeFace()
 {
     placeItems({{IdModel, 0, 3, 1, 4}, {IdLedRed, 1, 0, 1, 1}, {IdLedYellow, 1, 1, 1, 1},
                 {IdLedGreen, 1, 2, 1, 1}, {IdVolume, 2, 0, 2, 3}, {IdDisplay, 1, 3, 3, 4},
@@ -150,40 +152,16 @@ void TTermDm::placePanel()
     placeRoot();
 }
 
-void TTermDm::rebuildPanel()
+TTermRad::IndTable TTermDm::indicators() const
 {
-    tearDownFace();
-    hide();
-    buildPanel();
-    placePanel();
-    showFace(true);
-    for (quint8 line = 1; line <= 4; ++line)
-        xcmp.reqDisp(1, line);
-    xcmp.reqTxCtrl(0x80, 0xFF);
-    xcmp.reqInd(1, 1);
-    tmsSeq = 0;
-    tms.sendFixed();
-}
-
-void TTermDm::XcmpInd()
-{
-    TXcmpIndRec r;
-    while (xcmp.takeInd(&r)) {
-        if (r.bits == 1)
-            r.bits = 2;
-        switch (r.id) {
-        case 1: display.setIndMonitor(r.state); break;
-        case 4: display.setIndScan(r.state); break;
-        case 7: display.setIndDirect(r.state); break;
-        case 11: setLedState(6, r); break;
-        case 12: setLedState(8, r); break;
-        case 13: display.setIndPwr(r.state); break;
-        case 14: display.setIndRssi(r.state); break;
-        case 15: setLedState(7, r); break;
-        case 175: display.setIndBluetooth(r.state); break;
-        default: break;
-        }
-    }
+    static const IndRoute rows[] = {
+        {1, -1, &TTermDisplay::setIndMonitor}, {4, -1, &TTermDisplay::setIndScan},
+        {7, -1, &TTermDisplay::setIndDirect},  {11, 6, nullptr},
+        {12, 8, nullptr},                      {13, -1, &TTermDisplay::setIndPwr},
+        {14, -1, &TTermDisplay::setIndRssi},   {15, 7, nullptr},
+        {175, -1, &TTermDisplay::setIndBluetooth},
+    };
+    return indTable(rows, true);
 }
 
 void TTermDm::tmsPressed()

@@ -35,7 +35,6 @@ public:
     static QString modelText(const QByteArray &m, int *variant);
 
 protected slots:
-    void XcmpInd() override;
     void XcmpModel() override;
     void TmsAck() override;
     void TmsTxt() override;
@@ -44,9 +43,9 @@ private slots:
     void tmsPressed();
 
 private:
-    void buildPanel();
-    void placePanel();
-    void rebuildPanel();
+    IndTable indicators() const override;
+    void buildFace() override;
+    void placeFace() override;
     bool extras() const { return TLevels::unlocks(level, TLevelFeature::PanelExtra); }
     void logLine(const QString &line);
 

@@ -22,18 +22,6 @@ const TModelRange Bands[] = {{'B', ", 29-36 "},   {'C', ", 36-42 "},   {'D', ", 
                        {'K', ", 136-174 "}, {'R', ", 403-470 "}, {'S', ", 450-527 "}};
 const TModelRange Powers[] = {{'H', ", 1-25 "}, {'K', ", 25-40 "}};
 
-// Display indicators of the GM radios, by indicator id.
-struct DisplayInd
-{
-    quint16 id;
-    void (TTermDisplay::*set)(quint8);
-};
-const DisplayInd DisplayInds[] = {
-    {1, &TTermDisplay::setIndMonitor}, {2, &TTermDisplay::setIndLock},  {4, &TTermDisplay::setIndScan},
-    {7, &TTermDisplay::setIndDirect},  {13, &TTermDisplay::setIndPwr},  {14, &TTermDisplay::setIndRssi},
-    {52, &TTermDisplay::setIndEmergency}, {71, &TTermDisplay::setIndList},
-};
-
 } // namespace
 
 TTermGm::TTermGm(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level)
@@ -71,22 +59,21 @@ void TTermGm::XcmpModel()
     setModelText(modelText(modelString(), &layout));
     if (layout == 0)
         return;
-    tearDownFace();
-    hide();
-    buildLayout();
-    bindPtt();
-    placeLayout();
-    showFace(layout != 1);
-    xcmp.reqTxCtrl(0x80, 0xFF);
-    xcmp.reqInd(1, 1);
-    if (layout == 2)
-        xcmp.reqDisp(1, 2);
-    if (layout == 3)
-        for (quint8 line = 2; line <= 5; ++line)
-            xcmp.reqDisp(1, line);
+    if (layout == 1)
+        rebuildFace(false, {});
+    else if (layout == 2)
+        rebuildFace(true, {2});
+    else
+        rebuildFace(true, {2, 3, 4, 5});
 }
 
-void TTermGm::buildLayout()
+void TTermGm::buildFace()
+{
+    buildKeys();
+    bindPtt();
+}
+
+void TTermGm::buildKeys()
 {
     const QPalette pal = scenePalette();
     model.setPalette(pal);
@@ -135,7 +122,7 @@ void TTermGm::buildLayout()
              {25, false, 35, 23, "F3", "", "", 44}});
 }
 
-void TTermGm::placeLayout()
+void TTermGm::placeFace()
 {
     QGraphicsGridLayout *g = grid();
     const int third = volume.width() / 3;
@@ -180,21 +167,17 @@ void TTermGm::placeLayout()
     placeRoot();
 }
 
-void TTermGm::XcmpInd()
+TTermRad::IndTable TTermGm::indicators() const
 {
-    TXcmpIndRec r;
-    while (xcmp.takeInd(&r)) {
-        switch (r.id) {
-        case 11: setLedState(6, r); continue;
-        case 15: setLedState(7, r); continue;
-        case 12: setLedState(8, r); continue;
-        case 0x8005: setLedState(0, r); continue;
-        case 0x8006: setLedState(1, r); continue;
-        case 0x8001: case 0x8002: case 0x8003: case 0x8004: setLedState(2 + r.id - 0x8001, r); continue;
-        default: break;
-        }
-        for (const DisplayInd &d : DisplayInds)
-            if (d.id == r.id)
-                (display.*d.set)(r.state);
-    }
+    // LEDs and display indicators of the GM radios, by indicator id.
+    static const IndRoute rows[] = {
+        {11, 6, nullptr},     {15, 7, nullptr},     {12, 8, nullptr},     {0x8005, 0, nullptr},
+        {0x8006, 1, nullptr}, {0x8001, 2, nullptr}, {0x8002, 3, nullptr}, {0x8003, 4, nullptr},
+        {0x8004, 5, nullptr},
+        {1, -1, &TTermDisplay::setIndMonitor},    {2, -1, &TTermDisplay::setIndLock},
+        {4, -1, &TTermDisplay::setIndScan},       {7, -1, &TTermDisplay::setIndDirect},
+        {13, -1, &TTermDisplay::setIndPwr},       {14, -1, &TTermDisplay::setIndRssi},
+        {52, -1, &TTermDisplay::setIndEmergency}, {71, -1, &TTermDisplay::setIndList},
+    };
+    return indTable(rows);
 }

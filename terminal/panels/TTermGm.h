@@ -22,12 +22,13 @@ public:
     static QString modelText(const QByteArray &m, int *layout);
 
 protected slots:
-    void XcmpInd() override;
     void XcmpModel() override;
 
 private:
-    void buildLayout();
-    void placeLayout();
+    IndTable indicators() const override;
+    void buildFace() override;
+    void buildKeys();
+    void placeFace() override;
 
     int layout = 0;
 };

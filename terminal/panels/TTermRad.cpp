@@ -8,10 +8,11 @@
 #include <cmath>
 
 #include "link/TFifo.h"
+#include "link/TTermFifoBank.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 
-const int TmsFifoOffset = 2; // the channel's TMS FIFOs follow its XCMP FIFOs by two
 const quint8 StatusModel = 7;
 const QSize CollapsedSize(140, 37);
 const QSize FitMargin(20, 40); // the sub-window's frame and title around the view
@@ -52,7 +53,7 @@ TTermRad::TTermRad(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int lvl)
     connect(&xcmp, &TXcmp::chgModel, this, &TTermRad::XcmpModel);
     connect(&xcmp, &TXcmp::chgTxCtrl, this, &TTermRad::XcmpTxCtrl);
 
-    tms.init(xcmpOut ? xcmpOut + TmsFifoOffset : nullptr, xcmpIn ? xcmpIn + TmsFifoOffset : nullptr);
+    tms.init(TTermFifoBank::service(xcmpOut, TTermFifoBank::Tms), TTermFifoBank::service(xcmpIn, TTermFifoBank::Tms));
     connect(&tms, &TTms::Txt, this, &TTermRad::TmsTxt);
     connect(&tms, &TTms::Ack, this, &TTermRad::TmsAck);
 
@@ -155,8 +156,22 @@ void TTermRad::XcmpDisp()
 void TTermRad::XcmpInd()
 {
     // A face without indicators still takes them: the client would keep them for ever.
+    const IndTable t = indicators();
     TXcmpIndRec r;
-    while (xcmp.takeInd(&r)) {}
+    while (xcmp.takeInd(&r)) {
+        if (t.oneBitAsTwo && r.bits == 1)
+            r.bits = 2;
+        for (int i = 0; i < t.count; ++i) {
+            const IndRoute &route = t.rows[i];
+            if (route.id != r.id)
+                continue;
+            if (route.led >= 0)
+                setLedState(route.led, r);
+            else
+                (display.*route.set)(r.state);
+            break;
+        }
+    }
 }
 void TTermRad::XcmpModel() {}
 void TTermRad::XcmpTxCtrl()
@@ -241,7 +256,7 @@ void TTermRad::closeEvent(QCloseEvent *e)
 
 void TTermRad::setModelText(const QString &s)
 {
-    model.setText(QStringLiteral("<b><bold>") + s.toHtmlEscaped() + QStringLiteral("</b>"));
+    model.setText(TDialogParts::bold(s.toHtmlEscaped()));
 }
 
 void TTermRad::initVolume(quint8 max, const QPalette &pal)
@@ -449,6 +464,25 @@ void TTermRad::showFace(bool displayOn)
     show();
     if (displayOn)
         display.setActive(true);
+}
+
+void TTermRad::rebuildFace(bool displayOn, std::initializer_list<quint8> lines, bool linesFirst)
+{
+    tearDownFace();
+    hide();
+    buildFace();
+    placeFace();
+    showFace(displayOn);
+    auto askLines = [&] {
+        for (quint8 line : lines)
+            xcmp.reqDisp(1, line);
+    };
+    if (linesFirst)
+        askLines();
+    xcmp.reqTxCtrl(0x80, 0xFF);
+    xcmp.reqInd(1, 1);
+    if (!linesFirst)
+        askLines();
 }
 
 QByteArray TTermRad::modelString()

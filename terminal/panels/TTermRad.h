@@ -47,7 +47,7 @@ public:
     };
 
     // xcmpOut/xcmpIn: the channel's XCMP FIFOs of the terminal bank; the
-    // text-message FIFOs lie two places after each.
+    // bank's layout gives their text-message FIFOs.
     TTermRad(const QString &name, TFifo *xcmpOut, TFifo *xcmpIn, int level);
     ~TTermRad() override;
 
@@ -128,6 +128,35 @@ protected:
         int row, col, rowSpan, colSpan;
     };
     enum : int { PttKey = 0, PttPui = 1 };
+    // One row of a series panel's indicator table: indicator id to LED led,
+    // or (led < 0) to a display indicator.
+    struct IndRoute
+    {
+        quint16 id;
+        int led;
+        void (TTermDisplay::*set)(quint8);
+    };
+    struct IndTable
+    {
+        const IndRoute *rows = nullptr;
+        int count = 0;
+        bool oneBitAsTwo = false;   // a one-bit pattern is shown as two bits
+    };
+    template <int N> static IndTable indTable(const IndRoute (&rows)[N], bool oneBitAsTwo = false)
+    {
+        return {rows, N, oneBitAsTwo};
+    }
+    // The panel's indicator table; without one the records stay queued.
+    virtual IndTable indicators() const { return {}; }
+
+    // The series panel's face: its items built, then placed in the root grid.
+    virtual void buildFace() {}
+    virtual void placeFace() {}
+    // A model reply's face: the old one torn down and the panel hidden, the
+    // new one built, placed and shown (the display on when asked); then the
+    // radio is asked for its transmit control, its indicators and the display
+    // lines (the lines first when asked).
+    void rebuildFace(bool displayOn, std::initializer_list<quint8> lines, bool linesFirst = false);
 
     void closeEvent(QCloseEvent *e) override;
 

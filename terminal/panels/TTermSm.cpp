@@ -15,11 +15,11 @@ TTermSm::~TTermSm()
 void TTermSm::XcmpModel()
 {
     setModelText(tr("Управление радиостанцией через аксессуарный порт"));
-    rebuildPanel();
+    rebuildFace(true, {2, 3});
     emit VolumeChange();
 }
 
-void TTermSm::buildPanel()
+void TTermSm::buildFace()
 {
     const QPalette pal = scenePalette();
     model.setPalette(pal);
@@ -38,7 +38,7 @@ void TTermSm::buildPanel()
     bindPtt();
 }
 
-void TTermSm::placePanel()
+void TTermSm::placeFace()
 {
     QGraphicsGridLayout *g = grid();
     placeItems({{IdModel, 0, 3, 1, 4}, {IdLedRed, 1, 0, 1, 1}, {IdLedYellow, 1, 1, 1, 1}, {IdLedGreen, 1, 2, 1, 1}});
@@ -52,28 +52,8 @@ void TTermSm::placePanel()
     placeRoot();
 }
 
-void TTermSm::rebuildPanel()
+TTermRad::IndTable TTermSm::indicators() const
 {
-    tearDownFace();
-    hide();
-    buildPanel();
-    placePanel();
-    showFace(true);
-    xcmp.reqTxCtrl(0x80, 0xFF);
-    xcmp.reqInd(1, 1);
-    xcmp.reqDisp(1, 2);
-    xcmp.reqDisp(1, 3);
-}
-
-void TTermSm::XcmpInd()
-{
-    TXcmpIndRec r;
-    while (xcmp.takeInd(&r)) {
-        switch (r.id) {
-        case 11: setLedState(6, r); break;
-        case 15: setLedState(7, r); break;
-        case 12: setLedState(8, r); break;
-        default: break;
-        }
-    }
+    static const IndRoute rows[] = {{11, 6, nullptr}, {15, 7, nullptr}, {12, 8, nullptr}};
+    return indTable(rows);
 }

@@ -14,11 +14,10 @@ public:
     ~TTermSm() override;
 
 protected slots:
-    void XcmpInd() override;
     void XcmpModel() override;
 
 private:
-    void buildPanel();
-    void placePanel();
-    void rebuildPanel();
+    IndTable indicators() const override;
+    void buildFace() override;
+    void placeFace() override;
 };

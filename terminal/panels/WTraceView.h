@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "terminal/engine/TNetTrace.h"
 #include "ui/CTraceList.h"
 
 class TThreadNet;
@@ -21,7 +22,7 @@ class WTraceView : public QWidget
 public:
     enum : int {
         Channels = 8,
-        HeadBytes = 7 // time, direction and the reserved byte of every record
+        HeadBytes = TNetTrace::HeadBytes // time, direction and the reserved byte of every record
     };
 
     ~WTraceView() override;

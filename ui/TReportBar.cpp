@@ -1,4 +1,4 @@
-#include "terminal/engine/TReportBar.h"
+#include "ui/TReportBar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
