@@ -171,7 +171,7 @@ QStringList unreached(const TMessages &looked, const TMessages &extracted)
 QStringList programSources()
 {
     QStringList out;
-    for (const char *d : {"app", "controller", "link", "terminal", "standins", "ui"})
+    for (const char *d : {"app", "controller", "link", "terminal", "ui"})
         if (QDir(QStringLiteral(K516_SOURCE_DIR "/") + QLatin1String(d)).exists())
             out << QLatin1String(d);
     return out;
@@ -285,20 +285,20 @@ void TestCatalogue::everyLookedUpTextIsExtracted()
     openWindow();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->setLevel(10);
+    w->serviceLevel().setLevel(10);
     TTermFile t;
     std::memset(&t, 0, sizeof t);
-    w->adoptTermImage(reinterpret_cast<const quint8 *>(&t));
+    w->documents().adoptTermImage(reinterpret_cast<const quint8 *>(&t));
     for (bool nt : {true, false}) {
         const TDevFile img = controllerImage(nt);
-        w->adoptDevImage(reinterpret_cast<const quint8 *>(&img));
-        const QMap<QString, int> map = w->windowMap();
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        const QMap<QString, int> map = w->windows().map();
         for (auto it = map.begin(); it != map.end(); ++it) {
             const int kind = it.value() >> 24, id = it.value() >> 8 & 0xFFFF;
             if ((kind == 2 && id != 31) || (kind == 0 && (id == 4 || id == 5)))
                 continue;   // transfer tasks: they post requests to the link
             w->winOpen(it.value());
-            QMdiSubWindow *sub = w->findWindow(it.key());
+            QMdiSubWindow *sub = w->windows().find(it.key());
             QVERIFY2(sub, qPrintable(it.key()));
             // Closed on its own request, as the user closes it.
             QObject *closer = sub->metaObject()->indexOfSignal("reqClose(QString,bool)") >= 0 ? sub : sub->widget();
