@@ -183,14 +183,6 @@ template <class P> QWidget *reportPage(QWidget *tabs)
     return new P(tabs, 10, 0);
 }
 
-TDevFile controllerImage(bool nt)
-{
-    TDevFile img;
-    devFileClear(img);
-    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
-    return img;
-}
-
 } // namespace
 
 // A table the check must catch: one caption marked, one not, both looked up

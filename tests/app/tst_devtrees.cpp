@@ -135,15 +135,6 @@ QStringList radioGolden(int level)
     return g;
 }
 
-TDevFile controllerImage(bool nt)
-{
-    TDevFile img;
-    devFileClear(img);
-    TDevFileHdr h(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset);
-    h.setDefault(nt);
-    return img;
-}
-
 TTermFile terminalImage()
 {
     TTermFile t;

@@ -78,11 +78,10 @@
 
 namespace {
 
-TDevFile controllerImage(bool nt, quint8 marker = 0)
+// A controller image told apart from others by one byte.
+TDevFile markedImage(bool nt, quint8 marker)
 {
-    TDevFile img;
-    devFileClear(img);
-    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
+    TDevFile img = TMainWindowFixture::controllerImage(nt);
     img.payload[100] = marker;
     return img;
 }
@@ -388,7 +387,7 @@ void TestDispatch::levelReachesLink()
     TSimUsb::bus().plug(&ctl);
     linkIdle();
     w->link()->setPause([](int) {});
-    const TDevFile img = controllerImage(true, 0x21);
+    const TDevFile img = markedImage(true, 0x21);
     w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     TScriptedDialogs dialogs;
     dialogs.execActions.append([code](QDialog *d) {
@@ -822,7 +821,7 @@ void TestDispatch::takeOver()
     if (answer >= 0)
         dialogs.answers = {answer};
     if (loaded) {
-        const TDevFile old = controllerImage(false, 0x11);
+        const TDevFile old = markedImage(false, 0x11);
         w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     }
     w->conn(true);
@@ -834,7 +833,7 @@ void TestDispatch::takeOver()
     task->installEventFilter(&counter);
     QPointer<QMdiSubWindow> guard(task);
     w->dock(TK526::DockDev)->hide();
-    const TDevFile read = controllerImage(true, 0x22);
+    const TDevFile read = markedImage(true, 0x22);
     std::memcpy(&w->documents().readImage(), &read, sizeof read);
     emit static_cast<WDevTask *>(task)->reqClose(title, true);
     QCOMPARE(counter.closes, 1);     // closed once, whatever closed it
@@ -863,7 +862,7 @@ void TestDispatch::takeOverThroughTheLink()
     TSimController ctl(TSimController::Personality::Nt);
     TSimSpiFlash flash;
     flash.attach(ctl);
-    const TDevFile image = controllerImage(true, 0x33);
+    const TDevFile image = markedImage(true, 0x33);
     const TCrc16 crc;
     flash.load(TDevFlash_BoardAddress, TDevFlashForm::boardFromImage(image));
     flash.load(TDevFlash_ConfigAddress, TDevFlashForm::configFromImage(image, true, crc));
@@ -901,7 +900,7 @@ void TestDispatch::newControllerConfig()
     QFETCH(bool, nt);
     TScriptedDialogs dialogs;
     // A configuration of the other edition is replaced.
-    const TDevFile old = controllerImage(!nt, 0x44);
+    const TDevFile old = markedImage(!nt, 0x44);
     w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     dialogs.answers = {0};
     dialogs.execActions.append([nt](QDialog *d) {
@@ -1077,7 +1076,7 @@ void TestDispatch::createQuestion()
     w->create();
     QVERIFY(w->documents().termLoaded());
     // A rejected model dialog leaves the controller configuration as it was.
-    const TDevFile old = controllerImage(false, 0x55);
+    const TDevFile old = markedImage(false, 0x55);
     w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&old));
     dialogs.answers = {0};
     dialogs.execResults = {0};

@@ -226,14 +226,6 @@ QStringList everyPage(QMdiSubWindow *sub, const QString &where)
     return problems;
 }
 
-TDevFile controllerImage(bool nt)
-{
-    TDevFile img;
-    devFileClear(img);
-    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
-    return img;
-}
-
 } // namespace
 
 class TestGeometry : public QObject, private TMainWindowFixture

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/TK526.h"
+#include "link/TDevFileHdr.h"
 #include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
 #include "tests/support/TSimUsb.h"
@@ -80,4 +81,12 @@ void TMainWindowFixture::linkIdle()
     const int IdleWaitMs = 30000;
     QThread *link = w->link();
     QTRY_VERIFY_WITH_TIMEOUT(!link->isRunning(), IdleWaitMs);
+}
+
+TDevFile TMainWindowFixture::controllerImage(bool nt)
+{
+    TDevFile img;
+    devFileClear(img);
+    TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
+    return img;
 }

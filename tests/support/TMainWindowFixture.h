@@ -3,6 +3,7 @@
 #include <QScopedPointer>
 #include <QStringList>
 
+#include "link/TDevFile.h"
 #include "tests/support/TConnectWarnings.h"
 
 class TK526;
@@ -12,6 +13,10 @@ class TK526;
 // that do not match. Test classes inherit it next to QObject.
 class TMainWindowFixture
 {
+public:
+    // A controller image of an edition: cleared, with its default header.
+    static TDevFile controllerImage(bool nt);
+
 protected:
     // Once per test executable.
     void setUpCase();
