@@ -1,10 +1,7 @@
 #include "link/TDevThread.h"
 
-#include <QMutexLocker>
-#include <algorithm>
 #include <cstring>
 
-#include "link/ByteOrder.h"
 #include "link/TDevFifoBank.h"
 #include "link/TDevRelay.h"
 #include "link/TDevRequest.h"
@@ -47,8 +44,15 @@ TDevThread::TDevThread(TDevFifoBank *bank)
                     m->relay()->posted();
             }),
       fifos(bank),
-      link({[this](const QString &s) { log(s); }, [this](bool on) { emit conn(on); }, [this] { checkVersions(); },
+      link({[this](const QString &s) { log(s); }, [this](bool on) { emit conn(on); }, [this] { identity.check(); },
             [this] { monitor.closed(); }}),
+      identity(link),
+      loads(link, identity, [this](int ms) { pause(ms); }),
+      boot(link),
+      config(link, identity, loads, this,
+             {[this](ushort model) { emit readStt(model); }, [this](uint bytes) { emit readCnt(bytes); },
+              [this](TDevFile *image) { emit readStp(image); }, [this] { emit readErr(); }},
+             [this](int ms) { pause(ms); }),
       reports(link, bank, [this] { return ident(); }),
       monitor(link, bank, [this] { addRequest(ReqMonitorRead, nullptr, 0); }),
       trace(link, bank, [this] { addRequest(ReqTraceRead, nullptr, 0); }, [this] { return now(); })
@@ -62,8 +66,6 @@ TDevThread::TDevThread(TDevFifoBank *bank)
     connect(this, &TDevThread::readErr, reads, &TDevRelay::failed);
     for (int i = 0; i < TMem::Count; ++i)
         mems[i] = new TMem(TMem::baseOf(i));
-    std::memset(&rxImage, 0, sizeof rxImage);
-    rxHdr.attach(reinterpret_cast<quint8 *>(&rxImage.ident));
     clock = [] { return QTime::currentTime(); };
     pauser = [](int ms) { QThread::msleep(ulong(ms)); };
 }
@@ -119,12 +121,12 @@ void TDevThread::dispatch(TDevRequest &r)
 {
     const quint8 *d = r.data;
     const int n = r.length;
-    auto withMem = [&](int index, void (TDevThread::*job)(TMem *)) {
+    auto withMem = [&](int index, auto job) {
         TMem *m = mems[index];
         m->base = TMem::baseOf(index);
         m->data = d;
         m->length = d ? n : 0;
-        (this->*job)(m);
+        job(m);
         m->data = nullptr;
         m->length = 0;
     };
@@ -132,12 +134,12 @@ void TDevThread::dispatch(TDevRequest &r)
     case ReqConn: emit conn(link.isAnnounced()); break;
     case ReqLink: link.checkLink(d && n >= 1 && d[0] == RelinkOwn); break;
     case ReqMode: if (n >= 1) link.setMode(d[0]); break;
-    case ReqRead: readConfig(); break;
-    case ReqWrite: withMem(TMem::Config, &TDevThread::writeConfig); break;
-    case ReqBoard: withMem(TMem::Board, &TDevThread::flashLoad); break;
-    case ReqMcu: withMem(TMem::Mcu, &TDevThread::mcuLoad); break;
-    case ReqDsp: withMem(TMem::Dsp, &TDevThread::flashLoad); break;
-    case ReqBoot: withMem(TMem::Dsp, &TDevThread::bootLoad); break;
+    case ReqRead: config.read(); break;
+    case ReqWrite: withMem(TMem::Config, [this](TMem *m) { config.write(m); }); break;
+    case ReqBoard: withMem(TMem::Board, [this](TMem *m) { loads.flash(m); }); break;
+    case ReqMcu: withMem(TMem::Mcu, [this](TMem *m) { loads.mcu(m); }); break;
+    case ReqDsp: withMem(TMem::Dsp, [this](TMem *m) { loads.flash(m); }); break;
+    case ReqBoot: withMem(TMem::Dsp, [this](TMem *m) { boot.run(m); }); break;
     case ReqMonitorSet: if (n >= 2) monitor.set(d[0], d[1] != 0); break;
     case ReqMonitorRead: monitor.read(); break;
     case ReqReportGeneral: reports.general(); break;
@@ -254,59 +256,5 @@ QTime TDevThread::now() const
 
 TDevIdent TDevThread::ident() const
 {
-    QMutexLocker lock(&imageMutex);
-    return rxImage.ident;
-}
-
-void TDevThread::storeIdent(int offset, int n)
-{
-    QMutexLocker lock(&imageMutex);
-    quint8 *hdr = reinterpret_cast<quint8 *>(&rxImage.ident);
-    swapBytes16(link.buffer() + HeaderSize, hdr + offset, unsigned(n));
-}
-
-bool TDevThread::checkVersions()
-{
-    if (link.command(0, 0, 0) < 2)
-        return false;
-    storeIdent(0, 2);
-    if (link.command(0, 3, 0) < 12)
-        return false;
-    storeIdent(2, 12);
-    const bool nt = (rxHdr.model() & 1) != 0;
-    if (nt) {
-        if (link.command(6, 0, 0) < 14)
-            return false;
-        storeIdent(14, 14);
-    } else {
-        QMutexLocker lock(&imageMutex);
-        std::memset(reinterpret_cast<quint8 *>(&rxImage.ident) + 14, 0, 14);
-    }
-    if (rxHdr.dspMajor() != 4 || rxHdr.dspMinor() != 3) {
-        log(tr("Ошибка, версия ПО DSP не поддерживается"));
-        return false;
-    }
-    if (nt && (rxHdr.mcuMajor() != 4 || rxHdr.mcuMinor() != 3)) {
-        log(tr("Ошибка, версия ПО MCU не поддерживается"));
-        return false;
-    }
-    return true;
-}
-
-void TDevThread::handOverImage()
-{
-    auto copy = std::make_unique<TDevFile>(rxImage);
-    TDevFile *p = copy.get();
-    {
-        QMutexLocker lock(&imageMutex);
-        handedOver.push_back(std::move(copy));
-    }
-    emit readStp(p);
-    // This object lives in the GUI thread: the release runs there after the
-    // queued readStp calls posted before it.
-    QMetaObject::invokeMethod(this, [this] {
-        QMutexLocker lock(&imageMutex);
-        if (!handedOver.empty())
-            handedOver.pop_front();
-    }, Qt::QueuedConnection);
+    return identity.ident();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QMetaType>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QTime>
-#include <deque>
 #include <functional>
-#include <memory>
 
+#include "link/TDevBootLoader.h"
+#include "link/TDevConfigTransfer.h"
 #include "link/TDevFile.h"
-#include "link/TDevFileHdr.h"
+#include "link/TDevIdentity.h"
+#include "link/TDevLoadRunner.h"
 #include "link/TDevMonitorPoll.h"
 #include "link/TDevReportPoll.h"
 #include "link/TDevRequestQueue.h"
@@ -20,7 +20,6 @@
 
 class TDevFifoBank;
 class TDevRelay;
-class TDevSpiTunnel;
 class TMem;
 struct TDevRequest;
 
@@ -29,9 +28,9 @@ Q_DECLARE_METATYPE(TDevFile *)
 // The USB link: the one worker thread and the only user of libusb 0.1.
 // The GUI posts requests into the request queue; the thread starts when
 // work arrives and ends when the queue is empty. It hands each request to
-// its part (the transport and its connection, the report, monitor and trace
-// polls) or runs it (identification, configuration read and write, loads).
-// Results come back by signals (emitted in the link thread, so queued to
+// its part: the transport and its connection, the identification, the
+// configuration read and write, the loads, the report, monitor and trace
+// polls. Results come back by signals (emitted in the link thread, so queued to
 // GUI receivers) and as records in the controller FIFO bank.
 class TDevThread : public QThread, public TDevUsb
 {
@@ -132,43 +131,18 @@ private:
     void pause(int ms);
     QTime now() const;
 
-    // Identification: the identity header read into the receive image.
-    bool checkVersions();
-    // Swaps n reply data bytes into the receive image's header at offset.
-    void storeIdent(int offset, int n);
-    // Hands the receive image to readStp receivers as a private copy that
-    // stays untouched until they have run in the GUI thread.
-    void handOverImage();
-
-    // Configuration read and write. The read hands its image over with
-    // handOverImage(), never by emitting readStp with the receive image.
-    void readConfig();
-    void writeConfig(TMem *m);
-    // The SPI tunnel over the command endpoints and the command buffer.
-    TDevSpiTunnel spiTunnel();
-    bool flashRead(quint32 address, quint32 *count, quint8 *dst, quint32 bytes);
-
-    // SPI flash, MCU and DSP boot-mode loaders. The flash and MCU loaders
-    // fail with Err() (no Stt) when no device is open; waits use pause().
-    void flashLoad(TMem *m);
-    void mcuLoad(TMem *m);
-    // The device open and its versions checked (unless the mode skips the
-    // checks); otherwise logged and Err().
-    bool loadable(TMem *m);
-    void bootLoad(TMem *m);
-
     TMem *mems[4];
     TDevRelay *reads;
     TDevRequestQueue queue;
-    TDevFile rxImage;
-    TDevFileHdr rxHdr;
     TDevFifoBank *fifos;
     TDevTransport link;
+    TDevIdentity identity;
+    TDevLoadRunner loads;
+    TDevBootLoader boot;
+    TDevConfigTransfer config;
     TDevReportPoll reports;
     TDevMonitorPoll monitor;
     TDevTracePoll trace;
     Clock clock;
     Pause pauser;
-    mutable QMutex imageMutex;             // header writes, hand-over list
-    std::deque<std::unique_ptr<TDevFile>> handedOver;
 };

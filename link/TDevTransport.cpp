@@ -353,6 +353,13 @@ bool TDevTransport::controllerPresent()
     return findController([](struct usb_device *) { return true; }) != nullptr;
 }
 
+TDevSpiTunnel TDevTransport::spiTunnel()
+{
+    return TDevSpiTunnel(cmdBuf, CmdBufSize, txSize,
+                         [this](const quint8 *d, int n) { return write(EpCmdOut, d, n, CmdTimeoutMs); },
+                         [this](quint8 *d, int n) { return read(EpCmdIn, d, n, CmdTimeoutMs); });
+}
+
 void TDevTransport::log(const QString &s) const
 {
     if (hooks.log)

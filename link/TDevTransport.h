@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "link/TDevCmdHdr.h"
+#include "link/TDevSpiTunnel.h"
 #include "link/TDevUsb.h"
 
 struct usb_dev_handle;
@@ -65,6 +66,8 @@ public:
     int bootTransfer(int n, bool swapAll);
     // Logs a failed command and drops the link.
     void commandError(int e);
+    // The SPI flash tunnel over the command endpoints and the buffer.
+    TDevSpiTunnel spiTunnel();
 
     void open(quint8 configuration);
     void close();
