@@ -30,8 +30,8 @@ Q_DECLARE_METATYPE(TDevFile *)
 // work arrives and ends when the queue is empty. It hands each request to
 // its part: the transport and its connection, the identification, the
 // configuration read and write, the loads, the report, monitor and trace
-// polls. Results come back by signals (emitted in the link thread, so queued to
-// GUI receivers) and as records in the controller FIFO bank.
+// polls. Results come back by signals (emitted in the link thread, so
+// queued to GUI receivers) and as records in the controller FIFO bank.
 class TDevThread : public QThread, public TDevUsb
 {
     Q_OBJECT

@@ -110,6 +110,7 @@ private slots:
     void badInput();
     void failedReadKeepsLastImage();
     void readPostedDuringWrite();
+    void handedOverImagesOutlastLaterReads();
 };
 
 void TestDevConfig::readChunks_data()
@@ -436,6 +437,28 @@ void TestDevConfig::failedReadKeepsLastImage()
     QCOMPARE(f.rig.probe.events.count("readErr"), 1);
     QCOMPARE(f.rig.probe.lastImage, first);
     QVERIFY(f.rig.probe.lines().last().startsWith(QString::fromUtf8("Конфигурация повреждена, CRC: 0x")));
+}
+
+void TestDevConfig::handedOverImagesOutlastLaterReads()
+{
+    // A read, a write of another configuration and a second read all run
+    // before the GUI thread takes the first image: each receiver still finds
+    // the payload of its own read.
+    TFlashRig f;
+    const TDevFile first = makeImage(true, 1);
+    const TDevFile second = makeImage(true, 2);
+    f.flash.load(0x70000, flashForm(first, true));
+    QVERIFY(f.connect());
+    QList<QByteArray> seen;
+    QObject ctx;
+    connect(&f.rig.link, &TDevThread::readStp, &ctx, [&seen](TDevFile *dev) { seen << bytesOf(dev->payload, 2176); });
+    f.rig.link.reqRead();
+    f.rig.link.reqWrite(reinterpret_cast<const quint8 *>(&second), int(sizeof second));
+    f.rig.link.reqRead();
+    QVERIFY(f.rig.link.wait(10000));      // no event of this thread has run meanwhile
+    QVERIFY(seen.isEmpty());
+    QVERIFY(f.idle());
+    QCOMPARE(seen, (QList<QByteArray>{bytesOf(first.payload, 2176), bytesOf(second.payload, 2176)}));
 }
 
 QTEST_MAIN(TestDevConfig)
