@@ -36,10 +36,31 @@ void WDevReportLinkPage::addCounters(QWidget *panel, const QString &caption, QLa
     TDialogParts::addGridRow(g, new QLabel(caption, panel), {&first, second}, RowHeight, second ? 1 : 2);
 }
 
-QString WDevReportLinkPage::addressCaption(const char *which) const
+namespace {
+// The head of both blocks.
+const int StateAt = 0;
+const int LocalPortAt = 2;
+const int LocalIpAt = 4;
+const int PeerPortAt = 8;
+const int PeerIpAt = 10;
+} // namespace
+
+void WDevReportLinkPage::addHead(QWidget *panel, const Head &h)
 {
-    return QStringLiteral("IP ") + QCoreApplication::translate(metaObject()->className(), which) +
-           QStringLiteral(":");
+    const QString ip = QStringLiteral("IP ");
+    const QString end = QStringLiteral(":");
+    addValue(panel, ip + tr("адрес[порт] контроллера") + end, h.local);
+    addValue(panel, ip + tr("адрес[порт] получателя") + end, h.peer);
+    addValue(panel, tr("Состояние соединения") + end, h.state);
+    addValue(panel, tr("Количество установленных соединений") + end, h.connections);
+    addValue(panel, tr("Среднее время задержки в сети") + QStringLiteral(", ") + tr("сек.") + end, h.delay);
+}
+
+void WDevReportLinkPage::showHead(const quint8 *data, const Head &h, QString (*stateText)(quint16))
+{
+    h.local.setText(txtAddr(dw(data, LocalIpAt), word(data, LocalPortAt)));
+    h.peer.setText(txtAddr(dw(data, PeerIpAt), word(data, PeerPortAt)));
+    h.state.setText(stateText(word(data, StateAt)));
 }
 
 QString WDevReportLinkPage::secondsCaption(const char *what) const
@@ -48,9 +69,4 @@ QString WDevReportLinkPage::secondsCaption(const char *what) const
     const char *context = metaObject()->className();
     return QCoreApplication::translate(context, what) + QStringLiteral(", ")
            + QCoreApplication::translate(context, "сек.") + QStringLiteral(":");
-}
-
-QString WDevReportLinkPage::colon(const char *what) const
-{
-    return QCoreApplication::translate(metaObject()->className(), what) + QStringLiteral(":");
 }

@@ -30,8 +30,20 @@ protected:
     void finishConnection(QWidget *panel, const QString &name) { finishPanel(panel, {0.6, 0.4}, name); }
     void finishCounters(QWidget *panel, const QString &name) { finishPanel(panel, {0.6, 0.2, 0.2}, name); }
     double barWidth() const { return contentsRect().width() * 0.35; }
-    // Caption pieces shared by both pages (translated in the page's context).
-    QString addressCaption(const char *which) const;
+    // The connection panel's first rows, alike on both pages: the two
+    // endpoints, the state, the connections made and the mean delay.
+    struct Head
+    {
+        QLabel &local;
+        QLabel &peer;
+        QLabel &state;
+        QLabel &connections;
+        QLabel &delay;
+    };
+    void addHead(QWidget *panel, const Head &h);
+    // The endpoints and the state from the block's first 14 bytes, laid out
+    // alike on both pages.
+    static void showHead(const quint8 *data, const Head &h, QString (*stateText)(quint16));
+    // "what, сек.:", translated in the concrete page's context.
     QString secondsCaption(const char *what) const;
-    QString colon(const char *what) const;
 };

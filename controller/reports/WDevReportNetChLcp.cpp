@@ -1,11 +1,6 @@
 #include "controller/reports/WDevReportNetChLcp.h"
 
 namespace {
-const int StateAt = 0;
-const int LocalPortAt = 2;
-const int LocalIpAt = 4;
-const int PeerPortAt = 8;
-const int PeerIpAt = 10;
 const int TxFillAt = 14;
 const int TxSizeAt = 16;
 const int ValuesAt = 18;
@@ -26,11 +21,7 @@ QString WDevReportNetChLcp::stateText(quint16 code)
 WDevReportNetChLcp::WDevReportNetChLcp(QWidget *parent, int level, quint8 id) : WDevReportLinkPage(parent, level, id)
 {
     QWidget *conn = newPanel();
-    addValue(conn, addressCaption(QT_TR_NOOP("адрес[порт] контроллера")), local);
-    addValue(conn, addressCaption(QT_TR_NOOP("адрес[порт] получателя")), peer);
-    addValue(conn, tr("Состояние соединения") + QStringLiteral(":"), state);
-    addValue(conn, tr("Количество установленных соединений") + QStringLiteral(":"), connections);
-    addValue(conn, secondsCaption(QT_TR_NOOP("Среднее время задержки в сети")), delay);
+    addHead(conn, head());
     addBar(conn, tr("Загрузка передающего буфера") + QStringLiteral(":"), txBuffer, barWidth());
     finishConnection(conn, QStringLiteral("LCP"));
 
@@ -50,9 +41,7 @@ void WDevReportNetChLcp::setReport(quint8 id, const quint8 *data)
 {
     if (id != this->id)
         return;
-    local.setText(txtAddr(dw(data, LocalIpAt), word(data, LocalPortAt)));
-    peer.setText(txtAddr(dw(data, PeerIpAt), word(data, PeerPortAt)));
-    state.setText(stateText(word(data, StateAt)));
+    showHead(data, head(), stateText);
     txBuffer.setValue(fillPercent(word(data, TxFillAt), word(data, TxSizeAt)));
     quint32 v[Values];
     unpackDw(data + ValuesAt, v, sizeof v);

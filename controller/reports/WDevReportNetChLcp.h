@@ -15,6 +15,8 @@ public:
     static QString stateText(quint16 code);
 
 private:
+    Head head() { return {local, peer, state, connections, delay}; }
+
     QProgressBar txBuffer;
     QLabel local;
     QLabel peer;

@@ -1,11 +1,6 @@
 #include "controller/reports/WDevReportNetChTcp.h"
 
 namespace {
-const int StateAt = 0;
-const int LocalPortAt = 2;
-const int LocalIpAt = 4;
-const int PeerPortAt = 8;
-const int PeerIpAt = 10;
 const int RxSizeAt = 14;
 const int RxFillAt = 16;
 const int TxSizeAt = 18;
@@ -26,11 +21,7 @@ QString WDevReportNetChTcp::stateText(quint16 code)
 WDevReportNetChTcp::WDevReportNetChTcp(QWidget *parent, int level, quint8 id) : WDevReportLinkPage(parent, level, id)
 {
     QWidget *conn = newPanel();
-    addValue(conn, addressCaption(QT_TR_NOOP("адрес[порт] контроллера")), local);
-    addValue(conn, addressCaption(QT_TR_NOOP("адрес[порт] получателя")), peer);
-    addValue(conn, tr("Состояние соединения") + QStringLiteral(":"), state);
-    addValue(conn, tr("Количество установленных соединений") + QStringLiteral(":"), connections);
-    addValue(conn, secondsCaption(QT_TR_NOOP("Среднее время задержки в сети")), delay);
+    addHead(conn, head());
     addBar(conn, tr("Загрузка приемного буфера") + QStringLiteral(":"), rxBuffer, barWidth());
     addBar(conn, tr("Загрузка передающего буфера") + QStringLiteral(":"), txBuffer, barWidth());
     finishConnection(conn, QStringLiteral("TCP"));
@@ -49,9 +40,7 @@ void WDevReportNetChTcp::setReport(quint8 id, const quint8 *data)
 {
     if (id != this->id)
         return;
-    local.setText(txtAddr(dw(data, LocalIpAt), word(data, LocalPortAt)));
-    peer.setText(txtAddr(dw(data, PeerIpAt), word(data, PeerPortAt)));
-    state.setText(stateText(word(data, StateAt)));
+    showHead(data, head(), stateText);
     rxBuffer.setValue(fillPercent(word(data, RxFillAt), word(data, RxSizeAt)));
     txBuffer.setValue(fillPercent(word(data, TxFillAt), word(data, TxSizeAt)));
     quint32 v[Counters];

@@ -16,6 +16,8 @@ public:
     static QString stateText(quint16 code);
 
 private:
+    Head head() { return {local, peer, state, connections, delay}; }
+
     QProgressBar rxBuffer;
     QProgressBar txBuffer;
     QLabel local;

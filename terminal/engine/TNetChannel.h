@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include "terminal/engine/TNetService.h"
 #include "terminal/engine/TNetXcmpReader.h"
 #include "terminal/engine/TTermNetCfg.h"
 
+class QAbstractSocket;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
@@ -65,4 +67,9 @@ struct TNetChannel
     bool refusedLogged[Services] = {};
 
     bool running() const { return flags & Running; }
+
+    // "AUDIO", "ARS", "TMS", "LOCATION", "TELEMETRY".
+    static const char *serviceName(int s);
+    // "local[port] <=> peer[port]" of a socket, for the log.
+    static QString endpoints(const QAbstractSocket *s);
 };

@@ -19,6 +19,21 @@ void TNetClock::install(TNetClock *c)
     installed = c;
 }
 
+qint64 TNetClock::nowMs()
+{
+    return instance()->now().toMSecsSinceEpoch();
+}
+
+quint32 TNetClock::rtpNow()
+{
+    return rtpTime(instance()->now().time());
+}
+
+quint64 TNetClock::ntpNow()
+{
+    return ntpTime(instance()->now());
+}
+
 quint32 TNetClock::rtpTime(const QTime &t)
 {
     const quint32 seconds = quint32(t.hour() * 3600 + t.minute() * 60 + t.second());

@@ -18,6 +18,12 @@ public:
     // Installs c (not owned); nullptr restores the PC's clock.
     static void install(TNetClock *c);
 
+    // Readings of the installed clock: ms since the epoch, the RTP time of
+    // day and the NTP time (below).
+    static qint64 nowMs();
+    static quint32 rtpNow();
+    static quint64 ntpNow();
+
     // Time of day in 1/65536 s, modulo 2^32.
     static quint32 rtpTime(const QTime &t);
     // Seconds in the high 32 bits, fraction in the low 32 bits; every year
