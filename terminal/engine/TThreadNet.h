@@ -32,10 +32,6 @@ public:
 
     const TNetChannel &channel(int num) const;
     bool channelRunning(int num) const { return channel(num).running(); }
-    static constexpr int StopTimeoutMs = TNetXcmpConn::StopTimeoutMs;
-    static constexpr int ConnectionHeldMs = TNetXcmpConn::ConnectionHeldMs;
-    static int retryDelayMs(int retry) { return TNetXcmpConn::retryDelayMs(retry); }
-    static constexpr int RefusedLogMs = TNetRtpServices::RefusedLogMs;
     quint16 audioRunMask() const { return audMask; }
 
     // The time of day in 1/65536 s (RTP time stamps, arrival times).

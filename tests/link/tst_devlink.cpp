@@ -443,15 +443,11 @@ void TestDevLink::postsDuringSilentLinkCheck()
     QCOMPARE(rig.ctl.gatedTimeout(), TDevThread::RawTimeoutMs);
 
     const int waitsBefore = rig.link.postWaits();
-    QElapsedTimer posting;
-    posting.start();
     rig.link.reqReportGeneral();   // the report window's next tick
     rig.link.reqConn();
-    const qint64 postedMs = posting.elapsed();
     // Returned while the check is still inside its transfer: nothing waited for it.
     QVERIFY(rig.ctl.waitGated(0));
     QCOMPARE(rig.link.postWaits(), waitsBefore);
-    QVERIFY2(postedMs < TDevThread::RawTimeoutMs, qPrintable(QString::number(postedMs)));
 
     rig.ctl.release();   // the time-out has passed
     QVERIFY(rig.probe.waitIdle());

@@ -81,27 +81,6 @@ QByteArray nthRecord(int i)
     return record(i / 3600000, i / 60000 % 60, i / 1000 % 60, i % 1000, i & 1, hex("0102"));
 }
 
-// A microphone that always has the next chunk ready, up to a total: a
-// reader that never returned would still end, having read it all.
-class TEndlessMic : public QIODevice
-{
-public:
-    explicit TEndlessMic(qint64 total) : total(total) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    qint64 delivered = 0;
-    qint64 total;
-
-protected:
-    qint64 readData(char *out, qint64 maxlen) override
-    {
-        const qint64 n = qMin(maxlen, total - delivered);
-        std::memset(out, 0x11, size_t(n));
-        delivered += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-};
-
 } // namespace
 
 class TestTermTrace : public QObject
@@ -484,16 +463,11 @@ void TestTermTrace::displayClickServedUnderAudio()
     TThreadNet net(nullptr, &bank);
     TThreadAud aud(nullptr, &bank);
     TLoopbackRtpPeer peer(Channels);
-    for (int n = 0; n < Channels; ++n) {
+    for (int n = 0; n < Channels; ++n)
         net.setCfg(uchar(n), TNetTestSetup::cfg(1));
-        TNetRtpTarget t;
-        t.entry[TNetRtpTarget::Audio] = {8, 0, peer.port(n), 0x100 + quint32(n)};
-        QSignalSpy src(&net, &TThreadNet::rtpSrc);
-        net.rtpDst(uchar(n), t);
-        QVERIFY(!src.isEmpty() || src.wait(10000));
-        net.audRun(uchar(n), true);
+    QVERIFY(peer.connectAudio(net, nullptr, 10000));
+    for (int n = 0; n < Channels; ++n)
         aud.setRun(uchar(n), true);
-    }
     WTraceNet ipv(nullptr, &net);
     WTraceRad rad(nullptr, &net);
     for (WTraceView *v : {static_cast<WTraceView *>(&ipv), static_cast<WTraceView *>(&rad)}) {
@@ -508,7 +482,7 @@ void TestTermTrace::displayClickServedUnderAudio()
     inp.coding = 11;
     inp.frames = 1;
     aud.setInpCfg(inp);
-    TEndlessMic mic(60 * FramesPerSecond * 320);   // a minute of audio at most
+    TEndlessDevice mic(60 * FramesPerSecond * 320);   // a minute of audio at most
     auto *in = new TScriptedInput(&mic);
     in->ready = Chunk;
     aud.setInput(in);

@@ -3,11 +3,14 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include "terminal/engine/TThreadNet.h"
 
 namespace {
 const quint32 PcapMagic = 0xA1B2C3D4;
@@ -145,4 +148,20 @@ void TLoopbackRtpPeer::writePcap(quint16 srcPort, quint16 dstPort, const QByteAr
     ++frames;
     out.writeRawData(frame.constData(), frame.size());
     pcap->flush();
+}
+
+bool TLoopbackRtpPeer::connectAudio(TThreadNet &net, TNetRtpEntry *own, int waitMs) const
+{
+    for (int n = 0; n < sockets.size(); ++n) {
+        TNetRtpTarget t;
+        t.entry[TNetRtpTarget::Audio] = {8, 0, port(n), 0x100 + quint32(n)};
+        QSignalSpy src(&net, &TThreadNet::rtpSrc);
+        net.rtpDst(uchar(n), t);
+        if (src.isEmpty() && !src.wait(waitMs))
+            return false;
+        if (own)
+            own[n] = src.last().at(1).value<TNetRtpTarget>().entry[TNetRtpTarget::Audio];
+        net.audRun(uchar(n), true);
+    }
+    return true;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QUdpSocket;
+class TThreadNet;
+struct TNetRtpEntry;
 
 // A controller's RTP service ports on 127.0.0.1, each a UDP socket with a
 // system-chosen port, opened before the engine sends to them. Keeps every
@@ -32,6 +34,11 @@ public:
     // ICMP report goes back) while the port stays the peer's. Open again, it
     // takes datagrams from the engine's port fromPort only.
     bool setRefusing(int socket, bool refusing, quint16 fromPort = 0);
+    // Channel n's AUDIO service (A-law) described as peer socket n, for every
+    // socket, each channel's answer awaited up to waitMs and its audio
+    // switched on; own[n], when given, gets what channel n announced. False
+    // when a channel did not answer.
+    bool connectAudio(TThreadNet &net, TNetRtpEntry *own = nullptr, int waitMs = 5000) const;
     // Sends from peer socket i to the engine's port on 127.0.0.1.
     bool send(int socket, quint16 toPort, const QByteArray &data);
 

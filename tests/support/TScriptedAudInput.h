@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QtEndian>
 
 #include "terminal/engine/TAudInput.h"
 
@@ -39,4 +40,28 @@ public:
     qint64 ready = -1;
     int starts = 0;
     int stops = 0;
+};
+
+// A capture source that always has more: each read fills what is asked with
+// the next samples of a count, up to a total (so a reader that never stops
+// still ends).
+class TEndlessDevice : public QIODevice
+{
+public:
+    explicit TEndlessDevice(qint64 total) : total(total) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 left() const { return total - delivered; }
+    qint64 delivered = 0;
+    const qint64 total;
+
+protected:
+    qint64 readData(char *out, qint64 maxlen) override
+    {
+        const qint64 n = qMin(maxlen, left()) & ~qint64(1);
+        for (qint64 i = 0; i < n; i += 2)
+            qToLittleEndian(qint16((delivered + i) / 2), reinterpret_cast<uchar *>(out + i));
+        delivered += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
 };

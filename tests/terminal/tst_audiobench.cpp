@@ -549,18 +549,9 @@ void TestAudioBench::eightChannels()
     TThreadAud aud(nullptr, &bank);
     TLoopbackRtpPeer peer(Channels);
     TNetRtpEntry own[Channels];
-    for (int n = 0; n < Channels; ++n) {
+    for (int n = 0; n < Channels; ++n)
         net.setCfg(uchar(n), TNetTestSetup::cfg(1));
-        TNetRtpTarget t;
-        t.entry[0].payloadType = 8;
-        t.entry[0].port = peer.port(n);
-        t.entry[0].ssrc = 0x100 + quint32(n);
-        QSignalSpy src(&net, &TThreadNet::rtpSrc);
-        net.rtpDst(uchar(n), t);
-        QVERIFY(!src.isEmpty() || src.wait(5000));
-        own[n] = src.last().at(1).value<TNetRtpTarget>().entry[0];
-        net.audRun(uchar(n), true);
-    }
+    QVERIFY(peer.connectAudio(net, own));
     TAudOutCfg cfg{};
     TAudDevName::toCfg(QStringLiteral("testsink"), &cfg.nameLen, cfg.name);
     cfg.flags = adaptive ? 1 : 0;
@@ -705,17 +696,9 @@ void TestAudioBench::idleChannels()
     TTermFifoBank bank;
     TThreadNet net(nullptr, &bank);
     TLoopbackRtpPeer peer(Channels);
-    for (int n = 0; n < Channels; ++n) {
+    for (int n = 0; n < Channels; ++n)
         net.setCfg(uchar(n), TNetTestSetup::cfg(1));
-        TNetRtpTarget t;
-        t.entry[0].payloadType = 8;
-        t.entry[0].port = peer.port(n);
-        t.entry[0].ssrc = 0x100 + quint32(n);
-        QSignalSpy src(&net, &TThreadNet::rtpSrc);
-        net.rtpDst(uchar(n), t);
-        QVERIFY(!src.isEmpty() || src.wait(5000));
-        net.audRun(uchar(n), true);
-    }
+    QVERIFY(peer.connectAudio(net));
     TStderrCapture err;
     const int alsa0 = TAudDevices::instance()->alsaMessages();
     // The toolkit's outputs report an underrun at every empty read: on

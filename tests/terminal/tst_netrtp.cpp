@@ -626,6 +626,7 @@ void TestNetRtp::closedPortThenOpened()
     QTRY_COMPARE_WITH_TIMEOUT(peer->receivedOn(0).size(), 2, NetWaitMs);
     QCOMPARE(c.svc[0].txPackets, sentBefore + 1);
     const QByteArray last = peer->receivedOn(0).last();
+    QVERIFY(last.size() >= 12);
     QCOMPARE(int(getBe16(reinterpret_cast<const quint8 *>(last.constData()) + 2)), int(c.svc[0].txSeq - 1));
     QVERIFY(peer->send(0, own.entry[0].port, rtp(8, 2, 0, own.entry[0].ssrc, "b")));
     QTRY_COMPARE_WITH_TIMEOUT(c.svc[0].rxPackets, 2u, NetWaitMs);
@@ -656,7 +657,7 @@ void TestNetRtp::refusalReportedAsError()
     QVERIFY(refuse());
     QCOMPARE(log.filter(line).size(), 1);
     QVERIFY(refuse()); // within the second: not logged again
-    clock->advanceMs(TThreadNet::RefusedLogMs - 1);
+    clock->advanceMs(TNetRtpServices::RefusedLogMs - 1);
     QVERIFY(refuse());
     QCOMPARE(log.filter(line).size(), 1);
     clock->advanceMs(1);

@@ -36,6 +36,14 @@ QByteArray filled(int n, char seed)
 } // namespace
 
 // One engine with channel 0 aimed at a loopback peer.
+// One retry wait passed; the test ends here when it failed.
+#define PASS_RETRY_WAIT(n)                                                                         \
+    do {                                                                                           \
+        passRetryWait(n);                                                                          \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (0)
+
 class TestNetXcmp : public QObject
 {
     Q_OBJECT
@@ -119,7 +127,7 @@ void TestNetXcmp::passRetryWait(int n)
     QVERIFY(t);
     QTRY_VERIFY_WITH_TIMEOUT(t->isActive(), NetWaitMs);
     const int lines = log.size();
-    clock->advanceMs(TThreadNet::retryDelayMs(n) - 1);
+    clock->advanceMs(TNetXcmpConn::retryDelayMs(n) - 1);
     QVERIFY(QMetaObject::invokeMethod(t, "timeout"));
     QCOMPARE(log.size(), lines); // still waiting
     QVERIFY(t->isActive());
@@ -251,9 +259,7 @@ void TestNetXcmp::refusedEveryTimeLogsTheRetries()
     for (int n = 1; n <= 10; ++n) {
         QTRY_COMPARE_WITH_TIMEOUT(errorLines(), n, NetWaitMs);
         QVERIFY(net->channelRunning(0)); // running through the wait
-        passRetryWait(n);
-        if (QTest::currentTestFailed())
-            return;
+        PASS_RETRY_WAIT(n);
     }
     const QString finalLine = QStringLiteral("Не удалось установить TCP соединение по каналу 1=> [0]");
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(finalLine), NetWaitMs);
@@ -298,7 +304,7 @@ void TestNetXcmp::retryDelays()
 {
     QFETCH(int, retry);
     QFETCH(int, ms);
-    QCOMPARE(TThreadNet::retryDelayMs(retry), ms);
+    QCOMPARE(TNetXcmpConn::retryDelayMs(retry), ms);
 }
 
 void TestNetXcmp::restartedControllerIsReconnected()
@@ -310,13 +316,13 @@ void TestNetXcmp::restartedControllerIsReconnected()
     QVERIFY(peer->setRefusing(true));
     peer->closeCurrent();
     QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 1, NetWaitMs);
-    passRetryWait(1); // at 1 s
+    PASS_RETRY_WAIT(1); // at 1 s
     QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 2, NetWaitMs);
-    passRetryWait(2); // at 3 s
+    PASS_RETRY_WAIT(2); // at 3 s
     QTRY_COMPARE_WITH_TIMEOUT(errorLines(), 3, NetWaitMs);
     clock->advanceMs(2000);
     QVERIFY(peer->setRefusing(false)); // at 5 s
-    clock->advanceMs(TThreadNet::retryDelayMs(3) - 2000 - 1);
+    clock->advanceMs(TNetXcmpConn::retryDelayMs(3) - 2000 - 1);
     QVERIFY(QMetaObject::invokeMethod(retryTimer(), "timeout"));
     QCOMPARE(peer->connections(), 1);
     clock->advanceMs(1);
@@ -343,9 +349,7 @@ void TestNetXcmp::heldConnectionEarnsRetriesBack()
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     net->setRun(0, true);
     for (int n = 1; n <= 9; ++n) {
-        passRetryWait(n);
-        if (QTest::currentTestFailed())
-            return;
+        PASS_RETRY_WAIT(n);
     }
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
@@ -354,15 +358,13 @@ void TestNetXcmp::heldConnectionEarnsRetriesBack()
 
     // This one holds 30 s, then the controller goes for good: ten new
     // retries, from the first wait on, then the final line.
-    clock->advanceMs(TThreadNet::ConnectionHeldMs);
+    clock->advanceMs(TNetXcmpConn::ConnectionHeldMs);
     log.clear();
     QVERIFY(peer->setRefusing(true));
     peer->closeCurrent();
     for (int n = 1; n <= 10; ++n) {
         QTRY_COMPARE_WITH_TIMEOUT(errorLines(), n, NetWaitMs);
-        passRetryWait(n);
-        if (QTest::currentTestFailed())
-            return;
+        PASS_RETRY_WAIT(n);
     }
     QTRY_VERIFY_WITH_TIMEOUT(
         !log.filter(QStringLiteral("Не удалось установить TCP соединение по каналу 1=>")).isEmpty(), NetWaitMs);
@@ -413,7 +415,7 @@ void TestNetXcmp::stopTimesOutOnAPeerThatNeverReads()
     // The time-out (its timer's slot, not a wait): aborted, reported off.
     QTimer *timer = net->findChild<QTimer *>(QStringLiteral("stopTimer0"));
     QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), TThreadNet::StopTimeoutMs);
+    QCOMPARE(timer->interval(), TNetXcmpConn::StopTimeoutMs);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QCOMPARE(x->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(!net->channelRunning(0));
@@ -432,8 +434,8 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     QSignalSpy sts(net, &TThreadNet::setSts);
     net->setRun(0, true);
-    passRetryWait(1);
-    passRetryWait(2);
+    PASS_RETRY_WAIT(1);
+    PASS_RETRY_WAIT(2);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
                               NetWaitMs);
@@ -459,7 +461,7 @@ void TestNetXcmp::peerClosesThenRetriesAndStops()
                               NetWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     peer->closeCurrent();
-    passRetryWait(1);
+    PASS_RETRY_WAIT(1);
     QTRY_COMPARE_WITH_TIMEOUT(peer->connections(), 5, NetWaitMs);
     QVERIFY(net->channelRunning(0));
     net->setRun(0, false);
@@ -471,7 +473,7 @@ void TestNetXcmp::setRunIsIdempotentAndResetsRetries()
     peer->closeFirst = 1;
     net->setCfg(0, TNetTestSetup::cfg(peer->port()));
     net->setRun(0, true);
-    passRetryWait(1);
+    PASS_RETRY_WAIT(1);
     QTRY_VERIFY_WITH_TIMEOUT(peer->current() != nullptr, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(net->channel(0).xcmpSocket->state(), QAbstractSocket::ConnectedState,
                               NetWaitMs);

@@ -51,32 +51,6 @@ private:
     QByteArray data;
 };
 
-// A capture source that always has more: each read fills what is asked with
-// the next samples of a count, up to a total (so a reader that never stops
-// still ends).
-class TEndlessDevice : public QIODevice
-{
-public:
-    explicit TEndlessDevice(qint64 total) : total(total) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    qint64 left() const { return total - delivered; }
-    qint64 delivered = 0;
-
-protected:
-    qint64 readData(char *out, qint64 maxlen) override
-    {
-        const qint64 n = qMin(maxlen, left()) & ~qint64(1);
-        for (qint64 i = 0; i < n; i += 2)
-            qToLittleEndian(qint16((delivered + i) / 2), reinterpret_cast<uchar *>(out + i));
-        delivered += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    qint64 total;
-};
-
 QByteArray frameBytes(qint16 v, int frames = 1)
 {
     QByteArray b(320 * frames, '\0');
@@ -638,6 +612,7 @@ void TestThreadAud::readBoundedToWhatWasReady()
     const QList<QByteArray> frames = drain(mic);
     QCOMPARE(frames.size(), 16);
     for (int f = 0; f < frames.size(); ++f) {
+        QCOMPARE(frames.at(f).size(), 320);
         const auto *p = reinterpret_cast<const uchar *>(frames.at(f).constData());
         QCOMPARE(qFromLittleEndian<qint16>(p), qint16(160 * f));
         QCOMPARE(qFromLittleEndian<qint16>(p + 318), qint16(160 * f + 159));

@@ -621,7 +621,9 @@ void TestVocJBuf::againstOutput()
         if (stallUs && t % 2000000 == 1500000)
             busyUntil = t + stallUs;
         if (t >= nextPlay) {
-            if (catchUpUs && (nextPlay / OutputModel::Frame) % (catchUpUs / OutputModel::Frame) == 37)
+            // Frame 37 of each catch-up period (within a short period too).
+            const qint64 period = catchUpUs / OutputModel::Frame;
+            if (catchUpUs && (nextPlay / OutputModel::Frame) % period == 37 % period)
                 ++out.held; // late: plays this frame with the next one
             else
                 out.play();
