@@ -172,8 +172,7 @@ void TDocuments::saveAs()
     if (devLoaded() && termLoaded()) {
         filter = tr("файл контроллера (*.kcd);;файл терминала (*.tcd)");
     } else if (devLoaded()) {
-        const quint8 *img = reinterpret_cast<const quint8 *>(&devFile);
-        proposal = QLatin1String((img[TDevFile_IdentOffset] & 1) ? "K516NT-" : "K516LT-")
+        proposal = QLatin1String(hdr.edition() == 1 ? "K516NT-" : "K516LT-")
                    + QString::number(devFile.board.serial);
         filter = tr("файл контроллера (*.kcd)");
         suffix = QStringLiteral("kcd");

@@ -81,8 +81,6 @@ public:
     const TDocuments &documents() const { return docs; }
     TServiceLevel &serviceLevel() { return levels; }
     const TServiceLevel &serviceLevel() const { return levels; }
-    TDevTrees &trees() { return devTrees; }
-    TEngineFeed &engineFeed() { return feed; }
     TNewConfig &newConfig() { return configs; }
     TDispatch &dispatcher() { return dispatch; }
 

@@ -314,7 +314,7 @@ const TDefaultsRow defaultRows[] = {
     {0, 1, Lt, [](const TDefaultsArgs &a) -> QWidget * {
          return new WDevLtRecoder(&a.main, a.at(int(TDevRegion::Recoder), 0), a.at(int(TDevRegion::Outputs), 4), 0); }},
     {0, 1, Both, [](const TDefaultsArgs &a) -> QWidget * {
-         return new WDevBoard(&a.main, a.hdr, a.image + TDevFile_BoardOffset, 0); }},
+         return new WDevBoard(&a.main, a.hdr, a.at(int(TDevRegion::Board), 0), 0); }},
 };
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <cstring>
 #include <thread>
 
@@ -183,8 +182,9 @@ void shownFeed(benchmark::State &state, Turn turn)
         state.counters["us_per_line_full"] = usFull;
         state.counters["core_pct_at_800_per_s"] = usFull * LinesPerSecond / 1e4;
     }
-    state.counters["rss_MB"] = residentMb();
-    state.counters["rss_growth_MB"] = residentMb() - rssBefore;
+    const double rss = residentMb();
+    state.counters["rss_MB"] = rss;
+    state.counters["rss_growth_MB"] = rss - rssBefore;
     state.SetItemsProcessed(records);
 }
 

@@ -51,9 +51,10 @@ void TDevConfigTransfer::read()
     }
     const TCrc16 crc;
     const bool nt = hdr.edition() == 1;
-    const quint16 stored = TDevFlashForm::storedFlashCrc(image);
-    const quint16 computed = crc.crc16(image.payload, devPayloadLength(nt));
     if (!TDevFlashForm::imageFromFlash(image, nt, crc)) {
+        // A refused image is left as read: its two CRCs for the log.
+        const quint16 stored = TDevFlashForm::storedFlashCrc(image);
+        const quint16 computed = crc.crc16(image.payload, devPayloadLength(nt));
         hooks.failed();
         link.log(tr("Конфигурация повреждена,") + QStringLiteral(" CRC: 0x") + QString::number(stored, 16)
                  + QStringLiteral("!=0x") + QString::number(computed, 16));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/ByteOrder.h"
+
 void TDevFileHdr::setDefault(bool nt)
 {
     if (!p)
@@ -15,13 +17,13 @@ void TDevFileHdr::setDefault(bool nt)
     p[15] = 4;
 }
 
-quint16 TDevFileHdr::model() const { return p ? quint16(p[0] | (p[1] << 8)) : 0; }
+quint16 TDevFileHdr::model() const { return p ? getLe16(p) : 0; }
 int TDevFileHdr::edition() const { return p ? (p[0] & 1) : 2; }
 quint8 TDevFileHdr::family() const { return p ? p[1] : 4; }
 quint8 TDevFileHdr::dspMajor() const { return p ? p[3] : 4; }
 quint8 TDevFileHdr::dspMinor() const { return p ? quint8(p[2] >> 4) : 3; }
 quint8 TDevFileHdr::dspBuild() const { return p ? quint8(p[2] & 0x0F) : 0; }
-quint16 TDevFileHdr::dspChipId() const { return p ? quint16(p[12] | (p[13] << 8)) : 0; }
+quint16 TDevFileHdr::dspChipId() const { return p ? getLe16(p + 12) : 0; }
 quint8 TDevFileHdr::mcuMajor() const { return p ? p[15] : 4; }
 quint8 TDevFileHdr::mcuMinor() const { return p ? quint8(p[14] >> 4) : 3; }
 quint8 TDevFileHdr::mcuBuild() const { return p ? quint8(p[14] & 0x0F) : 0; }

@@ -6,6 +6,12 @@
 #include "link/ByteOrder.h"
 #include "link/TDevTransport.h"
 
+namespace {
+// The one firmware version the link works with, on the DSP and the MCU.
+const quint8 SupportedMajor = 4;
+const quint8 SupportedMinor = 3;
+} // namespace
+
 TDevIdentity::TDevIdentity(TDevTransport &transport) : link(transport)
 {
     hdr.attach(reinterpret_cast<quint8 *>(&id));
@@ -31,7 +37,7 @@ bool TDevIdentity::check()
     if (link.command(0, 3, 0) < 12)
         return false;
     store(2, 12);
-    const bool nt = (hdr.model() & 1) != 0;
+    const bool nt = hdr.edition() == 1;
     if (nt) {
         if (link.command(6, 0, 0) < 14)
             return false;
@@ -40,11 +46,11 @@ bool TDevIdentity::check()
         QMutexLocker lock(&mutex);
         std::memset(reinterpret_cast<quint8 *>(&id) + 14, 0, 14);
     }
-    if (hdr.dspMajor() != 4 || hdr.dspMinor() != 3) {
+    if (hdr.dspMajor() != SupportedMajor || hdr.dspMinor() != SupportedMinor) {
         link.log(tr("Ошибка, версия ПО DSP не поддерживается"));
         return false;
     }
-    if (nt && (hdr.mcuMajor() != 4 || hdr.mcuMinor() != 3)) {
+    if (nt && (hdr.mcuMajor() != SupportedMajor || hdr.mcuMinor() != SupportedMinor)) {
         link.log(tr("Ошибка, версия ПО MCU не поддерживается"));
         return false;
     }

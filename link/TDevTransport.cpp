@@ -317,9 +317,7 @@ void TDevTransport::checkLink(bool own)
 
 void TDevTransport::recheck()
 {
-    // Runs as a request like any other: what was posted after it runs after
-    // it, and posting never waits for its transfers (the queue's lock is
-    // not held here).
+    // Runs as a request like any other: what was posted after it runs after it.
     if (dev) {
         bool other = false;
         if (findController([&](struct usb_device *d) {

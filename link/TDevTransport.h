@@ -110,5 +110,4 @@ private:
     bool relinkDue = false;                // ... to be posted after this request
     bool relinked = false;                 // the device came back by that check
     int repliesSinceRelink = 0;
-    // libusb 0.1 offers no asynchronous bulk contexts: none are prepared.
 };

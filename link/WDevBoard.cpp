@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/HexText.h"
 #include "link/TDevBoard.h"
 #include "link/TDevFile.h"
 #include "link/TDevFileHdr.h"
@@ -228,7 +229,7 @@ void WDevBoard::fill()
         lblModel->setText(QStringLiteral("K-516NT"));
     lblDsp->setText(versionText(h.dspMajor(), h.dspMinor(), h.dspBuild()));
     lblDspDie->setText(hexWords(h.dspDieId(), 4));
-    lblDspChip->setText(QStringLiteral("0x") + QString::number(h.dspChipId(), 16).toUpper());
+    lblDspChip->setText(QStringLiteral("0x") + hexUp(h.dspChipId()));
     if (lblMcu) {
         lblMcu->setText(versionText(h.mcuMajor(), h.mcuMinor(), h.mcuBuild()));
         lblMcuUid->setText(hexWords(h.mcuUid(), 6));

@@ -49,7 +49,6 @@ public:
     static void setTimerUnits(QDoubleSpinBox *box, quint16 units);
     static quint16 timerUnits(const QDoubleSpinBox *box);
 
-    // Host-order 16-bit words of a record.
     // A combo box in column 1 of grid narrower than its longest item
     // widens; the column takes the pixels from column 0, whose captions
     // then wrap instead of being cut.
@@ -57,6 +56,7 @@ public:
     // Width that shows every item of combo whole.
     static int comboNeed(QComboBox *combo);
 
+    // Little-endian 16-bit words of a record.
     static quint16 word(const quint8 *rec, int offset);
     static void setWord(quint8 *rec, int offset, quint16 value);
 

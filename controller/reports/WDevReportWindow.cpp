@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "controller/reports/WDevReportPage.h"

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopedPointer>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -44,17 +43,16 @@ void TMainWindowFixture::resetState()
     TSimUsb::bus().reset();
 }
 
-QString TMainWindowFixture::useOverrideFile()
+void TMainWindowFixture::useOverrideFile()
 {
     // The administrator's override file inside the test's home, in a folder
     // only its owner (the test's user) may write.
-    const QString folder = QDir::homePath() + QStringLiteral("/admin/OOO ZAR VELT");
+    const QString folder = QDir::homePath() + QStringLiteral("/admin/") + QLatin1String(TSettingsKeys::Organization);
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString path = folder + QStringLiteral("/Zaviraru ZO-516R.conf");
+    const QString path = folder + QLatin1Char('/') + QLatin1String(TSettingsKeys::Application) + QStringLiteral(".conf");
     TServiceCodes::useOverrideFile(path, getuid());
-    return path;
 }
 
 void TMainWindowFixture::openWindow()

@@ -25,8 +25,8 @@ protected:
     // Before each test: settings and simulated bus reset.
     void resetState();
     // The service-code override read from a file in the test's home, its
-    // user trusted as root is; the file's path.
-    static QString useOverrideFile();
+    // user trusted as root is.
+    static void useOverrideFile();
     // A new main window in w; shown: true when it was exposed.
     void openWindow();
     bool openShownWindow();

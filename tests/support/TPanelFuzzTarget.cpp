@@ -242,7 +242,7 @@ private:
     {
         quint8 buf[2048];
         for (int n = 0; n < Panels; ++n)
-            for (TFifo *f : {bank.fifo(TTermFifoBank::tx(n)), bank.fifo(TTermFifoBank::tx(n, 2))}) {
+            for (TFifo *f : {bank.fifo(TTermFifoBank::tx(n)), bank.fifo(TTermFifoBank::tx(n, TTermFifoBank::Tms))}) {
                 quint16 len = sizeof buf;
                 while (f->Get(buf, &len))
                     len = sizeof buf;
