@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QSpinBox>
 
@@ -20,42 +19,42 @@ struct PrecedenceItem
     const char *pattern;
 };
 const PrecedenceItem Precedences[8] = {
-    {"обычный", " [000]"},
-    {"приоритетный", " [001]"},
-    {"незамедлительно", " [010]"},
-    {"срочно", " [011]"},
-    {"сверхсрочно", " [100]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "обычный"), " [000]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "приоритетный"), " [001]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "незамедлительно"), " [010]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "срочно"), " [011]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "сверхсрочно"), " [100]"},
     {nullptr, "CRITIC/ECP [101]"},
-    {"межсетевое управление", " [110]"},
-    {"управление сетью", " [111]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "межсетевое управление"), " [110]"},
+    {QT_TRANSLATE_NOOP("WDevNetIpPage", "управление сетью"), " [111]"},
 };
 } // namespace
 
 WDevNetIpPage::WDevNetIpPage(QWidget *parent, quint8 channel, const Layout &layout)
     : WDevNetPage(parent, channel), at(layout)
 {
-    auto text = [this](const char *source) { return QCoreApplication::translate(at.context, source); };
     auto *box = new QWidget(this);
     new QGridLayout(box);
     if (at.mtuOffset >= 0) {
         mtu = new QSpinBox(box);
         setCountForm(mtu, MinMtu, MaxMtu);
-        addRow(box, QStringLiteral("MTU, IP ") + text("пакета") + QStringLiteral(", 576..1500"), mtu);
+        addRow(box, QStringLiteral("MTU, IP ") + tr("пакета") + QStringLiteral(", 576..1500"), mtu);
     }
     ttl = new QSpinBox(box);
     setCountForm(ttl, MinTtl, MaxTtl);
-    addRow(box, QStringLiteral("TTL, IP ") + text("пакета") + QStringLiteral(", 1..255"), ttl);
+    addRow(box, QStringLiteral("TTL, IP ") + tr("пакета") + QStringLiteral(", 1..255"), ttl);
     precedence = new QComboBox(box);
     for (int i = 0; i < 8; ++i) {
         const PrecedenceItem &p = Precedences[i];
-        precedence->addItem(p.word ? text(p.word) + QLatin1String(p.pattern) : QLatin1String(p.pattern), i);
+        precedence->addItem(p.word ? tr(p.word) + QLatin1String(p.pattern) : QLatin1String(p.pattern), i);
     }
-    const QString tos = text("Поле") + QStringLiteral(" ToS, ");
-    addRow(box, tos + text("биты") + QStringLiteral("[2..0]"), precedence);
-    const char *const meanings[3] = {"Малая задержка", "Высокая пропускная способность", "Высокая надежность"};
+    const QString tos = tr("Поле") + QStringLiteral(" ToS, ");
+    addRow(box, tos + tr("биты") + QStringLiteral("[2..0]"), precedence);
+    const char *const meanings[3] = {QT_TR_NOOP("Малая задержка"), QT_TR_NOOP("Высокая пропускная способность"),
+                                     QT_TR_NOOP("Высокая надежность")};
     for (int b = 0; b < 3; ++b) {
         tosBits[b] = new QCheckBox(box);
-        addRow(box, tos + text("бит") + QStringLiteral("[%1] - ").arg(TosFirstBit + b) + text(meanings[b]), tosBits[b]);
+        addRow(box, tos + tr("бит") + QStringLiteral("[%1] - ").arg(TosFirstBit + b) + tr(meanings[b]), tosBits[b]);
     }
     setObjectName(QStringLiteral("IP"));
     addWidget(box);

@@ -14,7 +14,6 @@ class WDevNetIpPage : public WDevNetPage
 public:
     struct Layout
     {
-        const char *context;   // translation context: the edition's page class
         int mtuOffset;         // -1: no MTU field
         int ttlOffset;
         int tosOffset;

@@ -17,8 +17,8 @@ const int N1MaxCode = 31;
 const int MaxTimerTicks = 255;
 // Not 5156.25: 5156 / 31.25 truncates to 164 ticks.
 const double MaxTimerMs = 5156;
-const char *const AdaptiveT1 = "Максимальное время повторной передачи";
-const char *const Ms = "мсек.";
+const char *const AdaptiveT1 = QT_TRANSLATE_NOOP("WDevNetLcpPage", "Максимальное время повторной передачи");
+const char *const Ms = QT_TRANSLATE_NOOP("WDevNetLcpPage", "мсек.");
 } // namespace
 
 WDevNetLcpPage::WDevNetLcpPage(QWidget *parent, quint8 channel, const Edition &edition)
@@ -46,21 +46,21 @@ WDevNetLcpPage::WDevNetLcpPage(QWidget *parent, quint8 channel, const Edition &e
     for (int i = 1; i < 4; ++i)
         setTickForm(t[i], TickMs, MaxTimerMs);
 
-    const QString ms = text(Ms);
-    addRow(box, text("Количество запросов") + QStringLiteral(" ARP, N0 [1..255]"), n[0]);
-    addRow(box, text("Максимальный размер пакета") + QStringLiteral(", N1 [16..512] ") + text("байт"), n[1]);
-    addRow(box, text("Число повторных передач пакета") + QStringLiteral(", N2 [1..255]"), n[2]);
-    addRow(box, text(ed.n3Caption) + QStringLiteral(", N3 [1..255]"), n[3]);
-    addRow(box, text("Размер буферного окна") + QStringLiteral(", K [1..8]"), k);
-    addRow(box, text("Запрос на подтверждение приема пакета"), ack);
-    addRow(box, text("Режим адаптивной установки таймеров"), adaptive);
-    addRow(box, text(ed.t0Caption) + QStringLiteral(", T0 ") + ms, t[0]);
+    const QString ms = tr(Ms);
+    addRow(box, tr("Количество запросов") + QStringLiteral(" ARP, N0 [1..255]"), n[0]);
+    addRow(box, tr("Максимальный размер пакета") + QStringLiteral(", N1 [16..512] ") + tr("байт"), n[1]);
+    addRow(box, tr("Число повторных передач пакета") + QStringLiteral(", N2 [1..255]"), n[2]);
+    addRow(box, editionText(ed.n3Caption) + QStringLiteral(", N3 [1..255]"), n[3]);
+    addRow(box, tr("Размер буферного окна") + QStringLiteral(", K [1..8]"), k);
+    addRow(box, tr("Запрос на подтверждение приема пакета"), ack);
+    addRow(box, tr("Режим адаптивной установки таймеров"), adaptive);
+    addRow(box, editionText(ed.t0Caption) + QStringLiteral(", T0 ") + ms, t[0]);
     const int t1Row = grid->rowCount();
     grid->addWidget(t1Caption, t1Row, 0, Qt::AlignLeft);
     grid->addWidget(t[1], t1Row, 1, Qt::AlignLeft);
-    addRow(box, text("Таймер подтверждение приема") + QStringLiteral(", Т2 ") + ms, t[2]);
-    addRow(box, text("Таймер проверки соединения") + QStringLiteral(", Т3 ") + ms, t[3]);
-    addRow(box, text("Время обнаружения потери соединения") + QStringLiteral(", ") + text("сек."), lossTime);
+    addRow(box, tr("Таймер подтверждение приема") + QStringLiteral(", Т2 ") + ms, t[2]);
+    addRow(box, tr("Таймер проверки соединения") + QStringLiteral(", Т3 ") + ms, t[3]);
+    addRow(box, tr("Время обнаружения потери соединения") + QStringLiteral(", ") + tr("сек."), lossTime);
     chkTmr(false);
 
     connect(adaptive, &QCheckBox::toggled, this, &WDevNetLcpPage::chkTmr);
@@ -72,18 +72,18 @@ WDevNetLcpPage::WDevNetLcpPage(QWidget *parent, quint8 channel, const Edition &e
     setDefault();
 }
 
-QString WDevNetLcpPage::text(const char *source) const
+QString WDevNetLcpPage::editionText(const char *source) const
 {
     return QCoreApplication::translate(ed.context, source);
 }
 
 void WDevNetLcpPage::chkTmr(bool on)
 {
-    const QString t1 = QStringLiteral(", Т1 ") + text(Ms);
+    const QString t1 = QStringLiteral(", Т1 ") + tr(Ms);
     if (on)
-        t1Caption->setText(text(AdaptiveT1) + t1);
+        t1Caption->setText(tr(AdaptiveT1) + t1);
     else
-        t1Caption->setText(text(ed.t1CaptionOff) + (ed.t1UnitWhenOff ? t1 : QString()));
+        t1Caption->setText(editionText(ed.t1CaptionOff) + (ed.t1UnitWhenOff ? t1 : QString()));
 }
 
 void WDevNetLcpPage::showLoss(double t3Ms)

@@ -17,7 +17,7 @@ class WDevNetLcpPage : public WDevNetPage
 public:
     struct Edition
     {
-        const char *context;     // translation context: the edition's page class
+        const char *context;     // translation context of the captions below: the edition's page class
         int base;                // offset of N0
         const char *n3Caption;
         const char *t0Caption;
@@ -51,7 +51,8 @@ private slots:
     void chgT3(double n);
 
 private:
-    QString text(const char *source) const;
+    // An edition's own caption, translated in its page's context.
+    QString editionText(const char *source) const;
     void showLoss(double t3Ms);
 
     Edition ed;

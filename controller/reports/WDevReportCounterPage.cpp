@@ -1,7 +1,5 @@
 #include "controller/reports/WDevReportCounterPage.h"
 
-#include <QCoreApplication>
-
 #include "ui/TDialogParts.h"
 
 WDevReportCounterPage::WDevReportCounterPage(QWidget *parent, int level, quint8 id, int block)
@@ -9,19 +7,19 @@ WDevReportCounterPage::WDevReportCounterPage(QWidget *parent, int level, quint8 
 {
 }
 
-// The rows' texts are marked in the context of each page that shows them.
+// The rows' texts, translated in this class's context.
 const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::macRows()
 {
     static const QList<RowText> rows{
-        {"Информация передатчика", Heading},
-        {"Отправлено пакетов", 4},
-        {"Отправлено данных, байт", 0},
-        {"Блокировано пакетов", 8},
-        {"Информация приемника", Heading},
-        {"Принято пакетов", 16},
-        {"Принято данных, байт", 12},
-        {"Пакетов с ошибками", 20},
-        {"Блокировано пакетов", 24},
+        {QT_TR_NOOP("Информация передатчика"), Heading},
+        {QT_TR_NOOP("Отправлено пакетов"), 4},
+        {QT_TR_NOOP("Отправлено данных, байт"), 0},
+        {QT_TR_NOOP("Блокировано пакетов"), 8},
+        {QT_TR_NOOP("Информация приемника"), Heading},
+        {QT_TR_NOOP("Принято пакетов"), 16},
+        {QT_TR_NOOP("Принято данных, байт"), 12},
+        {QT_TR_NOOP("Пакетов с ошибками"), 20},
+        {QT_TR_NOOP("Блокировано пакетов"), 24},
     };
     return rows;
 }
@@ -29,25 +27,23 @@ const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::macRows()
 const QList<WDevReportCounterPage::RowText> &WDevReportCounterPage::transportRows()
 {
     static const QList<RowText> rows{
-        {"Информация передатчика", Heading},
-        {"Отправлено пакетов", 4},
-        {"Отправлено данных, байт", 0},
-        {"Информация приемника", Heading},
-        {"Принято пакетов", 12},
-        {"Принято данных, байт", 8},
-        {"Пакетов с ошибками", 16},
-        {"Блокировано пакетов", 20},
+        {QT_TR_NOOP("Информация передатчика"), Heading},
+        {QT_TR_NOOP("Отправлено пакетов"), 4},
+        {QT_TR_NOOP("Отправлено данных, байт"), 0},
+        {QT_TR_NOOP("Информация приемника"), Heading},
+        {QT_TR_NOOP("Принято пакетов"), 12},
+        {QT_TR_NOOP("Принято данных, байт"), 8},
+        {QT_TR_NOOP("Пакетов с ошибками"), 16},
+        {QT_TR_NOOP("Блокировано пакетов"), 20},
     };
     return rows;
 }
 
 QList<WDevReportCounterPage::Row> WDevReportCounterPage::translated(const QList<RowText> &rows) const
 {
-    // Translated in the context of the page that shows them.
-    const char *context = metaObject()->className();
     QList<Row> out;
     for (const RowText &r : rows) {
-        const QString t = QCoreApplication::translate(context, r.text);
+        const QString t = tr(r.text);
         out << Row{r.offset == Heading ? TDialogParts::bold(t) : t + QStringLiteral(":"), r.offset};
     }
     return out;
@@ -55,14 +51,12 @@ QList<WDevReportCounterPage::Row> WDevReportCounterPage::translated(const QList<
 
 QList<WDevReportCounterPage::Row> WDevReportCounterPage::appRows(bool tcp) const
 {
-    const char *context = metaObject()->className();
-    auto text = [context](const char *s) { return QCoreApplication::translate(context, s); };
-    const QString errors = text("Пакетов с ошибками протокола");
-    const QString blocked = text("Блокировано пакетов");
-    const QString sent = text("Отправлено");
-    const QString received = text("Принято");
-    const QString packets = text("пакетов");
-    const QString bytes = text("данных, байт");
+    const QString errors = tr("Пакетов с ошибками протокола");
+    const QString blocked = tr("Блокировано пакетов");
+    const QString sent = tr("Отправлено");
+    const QString received = tr("Принято");
+    const QString packets = tr("пакетов");
+    const QString bytes = tr("данных, байт");
     const int first = tcp ? 8 : 0;   // block offset of the RTP/LCP error counter
     QList<Row> rows{{errors + QStringLiteral(" TCP:"), tcp ? 0 : int(Blank)},
                     {blocked + QStringLiteral(" TCP:"), tcp ? 4 : int(Blank)},

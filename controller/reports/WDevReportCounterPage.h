@@ -7,7 +7,7 @@
 
 // A report page of counter rows: each row shows one unsigned 32-bit counter
 // of the page's block, or is a heading, or stays "-". Captions come from a
-// table of source texts, translated in the context of the concrete page.
+// table of source texts, translated in this class's context.
 class WDevReportCounterPage : public WDevReportPage
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "controller/reports/WDevReportLinkPage.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 
 #include "link/TDevTick.h"
@@ -53,7 +52,7 @@ void WDevReportLinkPage::addHead(QWidget *panel, const Head &h)
     addValue(panel, ip + tr("адрес[порт] получателя") + end, h.peer);
     addValue(panel, tr("Состояние соединения") + end, h.state);
     addValue(panel, tr("Количество установленных соединений") + end, h.connections);
-    addValue(panel, tr("Среднее время задержки в сети") + QStringLiteral(", ") + tr("сек.") + end, h.delay);
+    addValue(panel, secondsCaption(tr("Среднее время задержки в сети")), h.delay);
 }
 
 void WDevReportLinkPage::showHead(const quint8 *data, const Head &h, QString (*stateText)(quint16))
@@ -63,10 +62,7 @@ void WDevReportLinkPage::showHead(const quint8 *data, const Head &h, QString (*s
     h.state.setText(stateText(word(data, StateAt)));
 }
 
-QString WDevReportLinkPage::secondsCaption(const char *what) const
+QString WDevReportLinkPage::secondsCaption(const QString &what)
 {
-    // Looked up in the concrete page's context, where each page marks "сек.".
-    const char *context = metaObject()->className();
-    return QCoreApplication::translate(context, what) + QStringLiteral(", ")
-           + QCoreApplication::translate(context, "сек.") + QStringLiteral(":");
+    return what + QStringLiteral(", ") + tr("сек.") + QStringLiteral(":");
 }

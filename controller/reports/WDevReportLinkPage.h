@@ -44,6 +44,6 @@ protected:
     // The endpoints and the state from the block's first 14 bytes, laid out
     // alike on both pages.
     static void showHead(const quint8 *data, const Head &h, QString (*stateText)(quint16));
-    // "what, сек.:", translated in the concrete page's context.
-    QString secondsCaption(const char *what) const;
+    // "what, сек.:".
+    static QString secondsCaption(const QString &what);
 };

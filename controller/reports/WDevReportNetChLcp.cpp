@@ -8,8 +8,6 @@ const int Values = 13;
 // Indexes of the values from block offset 18.
 enum { Connections, Delay, PacketsSent, BytesSent, Retransmissions, Timer, PacketsReceived, BytesReceived,
        AudioPacketsSent, AudioBytesSent, AudioPacketsReceived, AudioBytesReceived, AudioLost };
-// The page base's seconds unit, looked up in this page's context.
-[[maybe_unused]] const char *const BaseTexts[] = {QT_TRANSLATE_NOOP("WDevReportNetChLcp", "сек.")};
 } // namespace
 
 QString WDevReportNetChLcp::stateText(quint16 code)
@@ -29,7 +27,7 @@ WDevReportNetChLcp::WDevReportNetChLcp(QWidget *parent, int level, quint8 id) : 
     addCounters(counters, tr("Отправлено пакетов данных/байт") + QStringLiteral(":"), packetsSent, &bytesSent);
     addCounters(counters, tr("Принято пакетов данных/байт") + QStringLiteral(":"), packetsReceived, &bytesReceived);
     addCounters(counters, tr("Количество повторных передач") + QStringLiteral(":"), retransmissions);
-    addCounters(counters, secondsCaption(QT_TR_NOOP("Таймер повторной передачи")), timer);
+    addCounters(counters, secondsCaption(tr("Таймер повторной передачи")), timer);
     addCounters(counters, tr("Отправлено пакетов аудио/байт") + QStringLiteral(":"), audioPacketsSent, &audioBytesSent);
     addCounters(counters, tr("Принято пакетов аудио/байт") + QStringLiteral(":"), audioPacketsReceived,
                 &audioBytesReceived);

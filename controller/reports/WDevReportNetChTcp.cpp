@@ -7,8 +7,6 @@ const int TxSizeAt = 18;
 const int TxFillAt = 20;
 const int CountersAt = 22;
 const int Counters = 10;
-// The page base's seconds unit, looked up in this page's context.
-[[maybe_unused]] const char *const BaseTexts[] = {QT_TRANSLATE_NOOP("WDevReportNetChTcp", "сек.")};
 } // namespace
 
 QString WDevReportNetChTcp::stateText(quint16 code)
@@ -32,7 +30,7 @@ WDevReportNetChTcp::WDevReportNetChTcp(QWidget *parent, int level, quint8 id) : 
     addCounters(counters, tr("Количество ошибок при приеме") + QStringLiteral(":"), rxErrors);
     addCounters(counters, tr("Количество ошибок при подтверждении") + QStringLiteral(":"), ackErrors);
     addCounters(counters, tr("Количество повторных передач") + QStringLiteral(":"), retransmissions);
-    addCounters(counters, secondsCaption(QT_TR_NOOP("Таймер повторной передачи")), timer);
+    addCounters(counters, secondsCaption(tr("Таймер повторной передачи")), timer);
     finishCounters(counters, QStringLiteral("TCP"));
 }
 

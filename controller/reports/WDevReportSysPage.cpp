@@ -1,7 +1,5 @@
 #include "controller/reports/WDevReportSysPage.h"
 
-#include <QCoreApplication>
-
 #include "ui/TDialogParts.h"
 
 namespace {
@@ -26,12 +24,9 @@ WDevReportSysPage::WDevReportSysPage(QWidget *parent, int level, quint8 id, int 
 
 void WDevReportSysPage::build()
 {
-    // Looked up in the concrete page's context, where each page marks them.
-    const char *context = metaObject()->className();
-    auto text = [context](const char *s) { return QCoreApplication::translate(context, s); };
-    const QString processor = text("Процессор");
-    const QString time = text("Время работы") + QStringLiteral(", ") + text("сек.") + QStringLiteral(":");
-    const QString loadCaption = text("Загрузка процессора") + QStringLiteral(", %:");
+    const QString processor = tr("Процессор");
+    const QString time = tr("Время работы") + QStringLiteral(", ") + tr("сек.") + QStringLiteral(":");
+    const QString loadCaption = tr("Загрузка процессора") + QStringLiteral(", %:");
     QWidget *panel = newPanel();
     const double barWidth = contentsRect().width() * BarShare;
     for (int c = 0; c < cpus; ++c) {
@@ -39,7 +34,7 @@ void WDevReportSysPage::build()
         addValue(panel, time, cpu[c].time);
         addBar(panel, loadCaption, cpu[c].load, barWidth);
     }
-    finishPanel(panel, {0.6, 0.4}, text("Система"));
+    finishPanel(panel, {0.6, 0.4}, tr("Система"));
 }
 
 int WDevReportSysPage::load(quint32 t, quint32 n, quint32 k)

@@ -25,7 +25,7 @@ public:
 protected:
     // cpus: 1 (the DSP) or 2 (DSP and MCU).
     WDevReportSysPage(QWidget *parent, int level, quint8 id, int cpus);
-    // Lays the rows out, texts translated in the concrete page's context.
+    // Lays the rows out.
     void build();
 
 private:
