@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 void TDialogParts::addLine(QBoxLayout *layout)
@@ -51,4 +52,15 @@ int TDialogParts::addGridRow(QGridLayout *grid, QWidget *caption, std::initializ
     if (minHeight > 0)
         grid->setRowMinimumHeight(row, minHeight);
     return row;
+}
+
+void TDialogParts::wrapCaptions(QGridLayout *grid)
+{
+    for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rows, columns;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        auto *caption = qobject_cast<QLabel *>(grid->itemAt(i)->widget());
+        if (caption && column == 0 && columns == 1 && caption->sizeHint().width() > grid->columnMinimumWidth(0))
+            caption->setWordWrap(true);
+    }
 }

@@ -30,6 +30,9 @@ public:
                           int minHeight, int firstSpan = 1);
     // A heading: the text as bold rich text, "<b><bold>" text "</b>".
     static QString bold(const QString &text);
+    // Every one-column caption in column 0 of grid wider than that column's
+    // minimum width wraps instead of being cut.
+    static void wrapCaptions(QGridLayout *grid);
     // A settings window's pages (up to the first null) as tabs: the first
     // always, the others where the level unlocks the network pages; else
     // hidden, they still load and save.

@@ -94,13 +94,7 @@ void WDevRadioPage::fitCombo(QGridLayout *grid, QComboBox *combo)
         grid->setColumnMinimumWidth(0, grid->columnMinimumWidth(0) - more);
         grid->setColumnMinimumWidth(1, grid->columnMinimumWidth(1) + more);
     }
-    for (int i = 0; i < grid->count(); ++i) {
-        int r, c, rs, cs;
-        grid->getItemPosition(i, &r, &c, &rs, &cs);
-        auto *caption = qobject_cast<QLabel *>(grid->itemAt(i)->widget());
-        if (c == 0 && cs == 1 && caption && caption->sizeHint().width() > grid->columnMinimumWidth(0))
-            caption->setWordWrap(true);
-    }
+    TDialogParts::wrapCaptions(grid);
 }
 
 void WDevRadioPage::addWidget(QWidget *w)

@@ -131,13 +131,7 @@ void WDevReportPage::fitPanel(QWidget *panel)
     auto *g = static_cast<QGridLayout *>(panel->layout());
     // A caption wider than its column wraps; the rows' spacing then shrinks
     // until the panel fits in what the page has left.
-    for (int i = 0; i < g->count(); ++i) {
-        int row, column, rows, columns;
-        g->getItemPosition(i, &row, &column, &rows, &columns);
-        auto *label = qobject_cast<QLabel *>(g->itemAt(i)->widget());
-        if (label && column == 0 && columns == 1 && label->sizeHint().width() > g->columnMinimumWidth(0))
-            label->setWordWrap(true);
-    }
+    TDialogParts::wrapCaptions(g);
     const auto needed = [g, panel] {
         return g->hasHeightForWidth() ? g->totalHeightForWidth(panel->width()) : panel->sizeHint().height();
     };
