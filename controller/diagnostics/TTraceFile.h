@@ -29,6 +29,8 @@ public:
     // Writes buffered text out, then closes; the name is cleared.
     void close();
     bool isOpen() const { return kind != None; }
+    // The records' lines are written (a text file).
+    bool takesLines() const { return kind == Text; }
     QString fileName() const { return file.fileName(); }
 
     // One record: its line (text) or packet header and bytes (PCAP).

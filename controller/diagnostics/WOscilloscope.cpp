@@ -20,6 +20,7 @@
 #include "controller/diagnostics/WGraphicsView.h"
 #include "link/TFifo.h"
 #include "terminal/engine/TRms.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 const double SceneHeight = 2.0;
@@ -35,8 +36,6 @@ const int DialSize = 60;
 const double DialNotchTarget = 1.5;
 const int DialPageStep = 10;
 const int DialMax = 100;
-const int ButtonW = 75;
-const int ButtonH = 23;
 const int SpinW = 75;
 const int SpinH = 20;
 const int RowRun = 15;
@@ -138,8 +137,7 @@ void WOscilloscope::buildForm()
                 grid->setRowMinimumHeight(r, ControlRowHeight);
     };
     auto button = [&](const QString &text, int row) {
-        auto *b = new QPushButton(text, body);
-        b->setFixedSize(ButtonW, ButtonH);
+        QPushButton *b = TDialogParts::button(text);
         place(b, row, 0, Qt::AlignCenter);
         return b;
     };

@@ -11,6 +11,7 @@
 
 #include "link/TFifo.h"
 #include "ui/CTraceList.h"
+#include "ui/TDialogParts.h"
 #include "ui/TDialogs.h"
 
 namespace {
@@ -70,8 +71,7 @@ void WTrace::buildForm()
         return b;
     };
     auto addButton = [&](const QString &text) {
-        auto *b = new QPushButton(text, body);
-        b->setFixedSize(ButtonW, ButtonH);
+        QPushButton *b = TDialogParts::button(text);
         column->addWidget(b, 0, Qt::AlignHCenter);
         return b;
     };
@@ -145,8 +145,10 @@ void WTrace::trcData()
         TDevTraceRec rec;
         if (!TDevTraceRec::parse(buf, len, &rec) || !(chs & (1u << rec.channel)))
             continue;
-        const QString line = rec.line();
-        if (displayBox->isChecked())
+        // The line only where it is shown or written.
+        const bool display = displayBox->isChecked();
+        const QString line = display || out.takesLines() ? rec.line() : QString();
+        if (display)
             shown.append(line);
         out.write(rec, line);
     }

@@ -17,7 +17,7 @@ class WTrace : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    enum : int { BufSize = 1592, WindowW = 415, WindowH = 385, ButtonW = 75, ButtonH = 23 };
+    enum : int { BufSize = 1592, WindowW = 415, WindowH = 385 };
 
     WTrace(QWidget *main, TFifo *fifo);
     ~WTrace() override;
