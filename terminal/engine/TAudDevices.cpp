@@ -9,6 +9,8 @@
 #include "terminal/engine/TAudDevName.h"
 
 std::atomic<int> TAudDevices::alsaCount{0};
+std::atomic<bool> TAudDevices::alsaPosted{false};
+std::atomic<bool> TAudDevices::alsaLogged{false};
 
 namespace {
 int modeIndex(QAudio::Mode mode)
@@ -32,8 +34,10 @@ TAudDevices::TAudDevices()
 
 void TAudDevices::onAlsaError(const char *file, int line, const char *function, int, const char *fmt, ...)
 {
-    // Any thread of the audio libraries may call it; the log line is posted.
-    if (alsaCount.fetch_add(1) != 0)
+    // Any thread of the audio libraries may call it; the log line is posted,
+    // one at a time, until one has been logged.
+    alsaCount.fetch_add(1);
+    if (alsaLogged.load() || alsaPosted.exchange(true))
         return;
     char text[256];
     va_list ap;
@@ -49,6 +53,10 @@ void TAudDevices::onAlsaError(const char *file, int line, const char *function, 
 
 void TAudDevices::alsaMessage(const QString &text)
 {
+    alsaPosted.store(false);
+    if (backend() != TAudDevList::AlsaRealm)
+        return;
+    alsaLogged.store(true);
     emit mes(tr("Звук: ALSA сообщает: %1 (дальнейшие сообщения ALSA не выводятся)").arg(text));
 }
 
@@ -63,6 +71,8 @@ void TAudDevices::refresh()
     realm = TAudDevList::backend(entries[0] + entries[1]);
     const QAudioDeviceInfo defaults[2] = {QAudioDeviceInfo::defaultOutputDevice(),
                                           QAudioDeviceInfo::defaultInputDevice()};
+    const QString oldRealm = realm;
+    const QStringList oldNames[2] = {nameList(lists[0]), nameList(lists[1])};
     for (int m = 0; m < 2; ++m) {
         const QString def = defaults[m].realm() == realm ? defaults[m].deviceName() : QString();
         lists[m].clear();
@@ -73,7 +83,8 @@ void TAudDevices::refresh()
                     break;
                 }
     }
-    listed = true;
+    const bool first = !isListed;
+    isListed = true;
     if (realm != logged) {
         logged = realm;
         emit mes(tr("Звук: %1, устройств вывода %2, ввода %3")
@@ -81,54 +92,69 @@ void TAudDevices::refresh()
                      .arg(lists[0].size())
                      .arg(lists[1].size()));
     }
+    if (first || realm != oldRealm || nameList(lists[0]) != oldNames[0] || nameList(lists[1]) != oldNames[1]) {
+        ++gen;
+        emit changed();
+    }
 }
 
 const QList<QAudioDeviceInfo> &TAudDevices::devices(QAudio::Mode mode)
 {
-    if (!listed)
+    if (!isListed)
         refresh();
     return lists[modeIndex(mode)];
 }
 
-QStringList TAudDevices::names(QAudio::Mode mode)
+QStringList TAudDevices::nameList(const QList<QAudioDeviceInfo> &list)
 {
     QStringList out;
-    for (const QAudioDeviceInfo &d : devices(mode))
+    for (const QAudioDeviceInfo &d : list)
         out.append(d.deviceName());
     return out;
 }
 
+QStringList TAudDevices::names(QAudio::Mode mode)
+{
+    return nameList(devices(mode));
+}
+
 QString TAudDevices::backend()
 {
-    if (!listed)
+    if (!isListed)
         refresh();
     return realm;
+}
+
+bool TAudDevices::listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+{
+    const QList<QAudioDeviceInfo> &list = devices(mode);
+    for (const QAudioDeviceInfo &d : list) {
+        if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
+            if (out)
+                *out = d;
+            return true;
+        }
+    }
+    // Files saved while the list began with ALSA's plugin "default" name it;
+    // on a desktop that plugin plays through the sound server's default device.
+    if (realm == TAudDevList::PulseRealm && !list.isEmpty()
+        && TAudDevName::fromCfg(nameLen, name) == TAudDevList::AlsaDefault) {
+        if (out)
+            *out = list.first();
+        return true;
+    }
+    return false;
 }
 
 bool TAudDevices::find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
 {
     // Listing is a server round trip (25..43 ms with PulseAudio): one list,
     // made again only when a name is not in it.
-    bool fresh = !listed;
-    for (;;) {
-        for (const QAudioDeviceInfo &d : devices(mode)) {
-            if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
-                *out = d;
-                return true;
-            }
-        }
-        if (fresh)
-            break;
-        refresh();
-        fresh = true;
-    }
-    // Files saved while the list began with ALSA's plugin "default" name it;
-    // on a desktop that plugin plays through the sound server's default device.
-    const QList<QAudioDeviceInfo> &list = devices(mode);
-    if (realm == TAudDevList::PulseRealm && !list.isEmpty()
-        && TAudDevName::fromCfg(nameLen, name) == TAudDevList::AlsaDefault) {
-        *out = list.first();
+    const bool fresh = !isListed;
+    if (listed(mode, nameLen, name, out))
         return true;
-    }
-    return false;
+    if (fresh)
+        return false;
+    refresh();
+    return listed(mode, nameLen, name, out);
 }

@@ -25,22 +25,34 @@ public:
     // The device whose name, cut to 64 units, is the stored one. A name not
     // listed makes the list again once (a device plugged in since).
     bool find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
+    // The same in the list as it stands (listed once at the first use).
+    bool listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out = nullptr);
+    // Counts the listings that changed the lists or the back-end.
+    quint32 generation() const { return gen; }
     // The toolkit plugin of the back-end in use (TAudDevList's realms).
     QString backend();
-    // Messages of the ALSA library seen so far (only the first reaches the log).
+    // Messages of the ALSA library seen so far. Only the first while ALSA is
+    // the back-end reaches the log: on the sound server's they come from the
+    // toolkit probing ALSA's cards and mean nothing to the program.
     int alsaMessages() const { return alsaCount.load(); }
 
 signals:
     void mes(QString s);
+    // A listing changed the lists or the back-end (generation() is the new count).
+    void changed();
 
 private:
     TAudDevices();
     void alsaMessage(const QString &text);
+    static QStringList nameList(const QList<QAudioDeviceInfo> &list);
     static void onAlsaError(const char *file, int line, const char *function, int err, const char *fmt, ...);
 
     QList<QAudioDeviceInfo> lists[2]; // outputs, inputs
-    bool listed = false;
+    bool isListed = false;
+    quint32 gen = 0;
     QString realm;
     QString logged; // the back-end last logged
     static std::atomic<int> alsaCount;
+    static std::atomic<bool> alsaPosted; // a message on its way to alsaMessage
+    static std::atomic<bool> alsaLogged;
 };

@@ -1,13 +1,15 @@
 #include "terminal/engine/TThreadAud.h"
 
 #include <QAudioDeviceInfo>
-#include <QAudioOutput>
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudOutput.h"
 #include "terminal/engine/TAudQtInput.h"
+#include "terminal/engine/TAudQtOutput.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
@@ -57,6 +59,9 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
     }
     connect(&vox, &TVocVox::Sts, this, &TThreadAud::stsVox);
     connect(TAudDevices::instance(), &TAudDevices::mes, this, &TThreadAud::mes);
+    // Queued: a listing may happen inside a hand-over, which says its own.
+    connect(TAudDevices::instance(), &TAudDevices::changed, this, &TThreadAud::devicesChanged,
+            Qt::QueuedConnection);
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
 }
 
@@ -116,31 +121,132 @@ void TThreadAud::openOut(quint8 num, bool open)
         if (c.out) {
             c.jbuf->SetPlayout({});
             c.out->disconnect(this);
+            c.outBusy = true;
             c.out->stop();
+            c.outBusy = false;
             delete c.out;
             c.out = nullptr;
         }
         return;
     }
     QAudioDeviceInfo d;
-    if (TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
-        c.jitter = TAudJitter{};
-        c.rep = TAudReport{};
-        c.out = new QAudioOutput(d, format, this);
-        c.out->setBufferSize(OutBufferBytes);
-        QAudioOutput *out = c.out;
-        TVocJBuf::Playout playout{OutStartFrames, {}};
-        // Only PulseAudio's output asks again after an empty read; ALSA's
-        // asks once a period, so an empty read would leave it a period short
-        // (an underrun): it gets a repeated frame.
-        if (d.realm() == TAudDevList::PulseRealm)
-            playout.outputCanWait = [out] {
-                return out->state() == QAudio::ActiveState && out->bytesFree() < OutWaitFreeBytes;
-            };
-        c.jbuf->SetPlayout(playout);
-        c.out->start(c.jbuf.get());
+    if (!TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
+        sayMissingOut(c);
         return;
     }
+    // Only PulseAudio's output asks again after an empty read; ALSA's asks
+    // once a period, so an empty read would leave it a period short (an
+    // underrun): it gets a repeated frame.
+    attachOut(num, new TAudQtOutput(d, format, OutBufferBytes), d.realm() == TAudDevList::PulseRealm);
+}
+
+void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait)
+{
+    Channel &c = ch[num];
+    c.jitter = TAudJitter{};
+    c.rep = TAudReport{};
+    c.out = output;
+    c.out->setParent(this);
+    c.outRestarted = false;
+    c.outRestartQueued = false;
+    TVocJBuf::Playout playout{OutStartFrames, {}};
+    if (outputCanWait)
+        playout.outputCanWait = [output] {
+            return output->state() == QAudio::ActiveState && output->bytesFree() < OutWaitFreeBytes;
+        };
+    c.jbuf->SetPlayout(playout);
+    connect(c.out, &TAudOutput::stateChanged, this, [this, num] { stateOut(num); });
+    c.outBusy = true;
+    c.out->start(c.jbuf.get());
+    c.outBusy = false;
+}
+
+void TThreadAud::setOutput(quint8 num, TAudOutput *output)
+{
+    assertOwnThread();
+    if (num >= Channels)
+        return;
+    openOut(num, false);
+    if (output)
+        attachOut(num, output, false);
+}
+
+bool TThreadAud::outputFailed(const Channel &c) const
+{
+    // An underrun (an empty buffer in pull mode) is no failure.
+    if (!c.out)
+        return false;
+    const QAudio::Error e = c.out->error();
+    return e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError;
+}
+
+void TThreadAud::stateOut(int num)
+{
+    Channel &c = ch[num];
+    if (c.outBusy || c.outRestartQueued || !outputFailed(c))
+        return;
+    // Reopened after the output's own handling has returned.
+    c.outRestartQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, num] {
+            Channel &k = ch[num];
+            k.outRestartQueued = false;
+            if (outputFailed(k))
+                restartOut(quint8(num));
+        },
+        Qt::QueuedConnection);
+}
+
+void TThreadAud::restartOut(quint8 num)
+{
+    // As the input: one reopen per failure, then none until the output has
+    // played again (a device that keeps failing is not reopened in a loop).
+    Channel &c = ch[num];
+    if (c.outRestarted && c.jbuf->framesHandedOut() == c.outPlayedAt)
+        return;
+    c.outRestarted = true;
+    c.outPlayedAt = c.jbuf->framesHandedOut();
+    emit mes(tr("Звук: вывод канала %1 («%2») остановлен с ошибкой, открывается снова")
+                 .arg(num + 1)
+                 .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)));
+    c.outBusy = true;
+    c.out->stop();
+    c.out->start(c.jbuf.get());
+    c.outBusy = false;
+}
+
+void TThreadAud::sayMissingOut(Channel &c)
+{
+    // Nothing stored, nothing missing: a configuration made without devices.
+    if (c.cfg.nameLen == 0)
+        return;
+    c.missingAt = TAudDevices::instance()->generation();
+    emit mes(tr("Звук: устройство вывода канала %1 «%2» не найдено, канал не звучит")
+                 .arg(c.num + 1)
+                 .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)));
+}
+
+void TThreadAud::sayMissingInp()
+{
+    if (inpCfg.nameLen == 0)
+        return;
+    inpMissingAt = TAudDevices::instance()->generation();
+    emit mes(tr("Звук: устройство ввода «%1» не найдено, микрофон не работает")
+                 .arg(TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)));
+}
+
+void TThreadAud::devicesChanged()
+{
+    TAudDevices *devices = TAudDevices::instance();
+    const qint64 now = devices->generation();
+    for (Channel &c : ch)
+        if (c.missingAt != now && c.cfg.nameLen != 0
+            && !devices->listed(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
+            sayMissingOut(c);
+    if (inpMissingAt != now && inpCfg.nameLen != 0
+        && !devices->listed(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
+        sayMissingInp();
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
@@ -175,6 +281,7 @@ void TThreadAud::openInp(bool open)
         attachInp(new TAudQtInput(d, format, InpBufferBytes));
         return;
     }
+    sayMissingInp();
     enc.SetRun(false);
 }
 
@@ -218,8 +325,14 @@ void TThreadAud::restartInp()
     inp->stop();
     inpDev = inp->start();
     inpBusy = false;
-    if (inpDev)
+    if (inpDev) {
         connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
+        return;
+    }
+    // The device is gone (unplugged, no server): the input stays closed
+    // until new settings open it.
+    emit mes(tr("Звук: устройство ввода «%1» не открылось снова, микрофон не работает")
+                 .arg(TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)));
 }
 
 bool TThreadAud::inputFailed() const
@@ -249,6 +362,8 @@ void TThreadAud::readInp()
             if (!restartArmed || !inputFailed())
                 return;
             restartInp();
+            if (!inpDev)
+                return;
             continue;
         }
         restartArmed = true;

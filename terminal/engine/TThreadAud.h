@@ -19,8 +19,8 @@
 #include "terminal/engine/TVocEnc.h"
 #include "terminal/engine/TVocVox.h"
 
-class QAudioOutput;
 class TAudInput;
+class TAudOutput;
 class TTermFifoBank;
 class TVocDec;
 class TVocGen;
@@ -43,12 +43,13 @@ public:
     // The time of day in 1/65536 s, as the RTP time stamps of the network engine.
     static quint32 timeStampAt(const QTime &t);
 
-    // Seams: the clock (the network engine's clock by default); an input in
-    // place of the device found by name, started and owned by the engine
-    // (nullptr closes the input); a channel's jitter buffer, which its
-    // output pulls from.
+    // Seams: the clock (the network engine's clock by default); an input or
+    // a channel's output in place of the device found by name, started and
+    // owned by the engine (nullptr closes it); a channel's jitter buffer,
+    // which its output pulls from.
     void setClock(Clock clock);
     void setInput(TAudInput *input);
+    void setOutput(quint8 num, TAudOutput *output);
     TVocJBuf *outBuffer(quint8 num) const;
     bool hasOutput(quint8 num) const;
     bool hasInput() const { return !inpDev.isNull(); }
@@ -73,7 +74,10 @@ private slots:
     void readInp();
     void rxp(int num);
     void stsVox(bool en);
+    void stateOut(int num);
     void stateInp(QAudio::State state);
+    // Says which stored devices the new list lacks.
+    void devicesChanged();
 
 private:
     // The engine runs in the GUI thread and is never started: its FIFOs are
@@ -88,10 +92,20 @@ private:
         std::unique_ptr<TVocDec> dec;
         std::unique_ptr<TVocJBuf> jbuf;
         std::unique_ptr<TVocGen> gen;
-        QAudioOutput *out = nullptr;
+        TAudOutput *out = nullptr;
+        bool outBusy = false;       // the engine itself stops or starts the output
+        bool outRestarted = false;  // reopened after a failure ...
+        quint32 outPlayedAt = 0;    // ... when the buffer had handed out this many frames
+        bool outRestartQueued = false;
+        qint64 missingAt = -1;      // the device list's generation its missing device was said at
     };
 
     void openOut(quint8 num, bool open);
+    void attachOut(quint8 num, TAudOutput *output, bool outputCanWait);
+    bool outputFailed(const Channel &c) const;
+    void restartOut(quint8 num);
+    void sayMissingOut(Channel &c);
+    void sayMissingInp();
     void openInp(bool open);
     quint32 timeStamp() const;
     void attachInp(TAudInput *input);
@@ -107,6 +121,7 @@ private:
     QAudioFormat format;
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
+    qint64 inpMissingAt = -1;
     TAudInput *inp = nullptr;
     bool inpBusy = false;       // the engine itself stops or starts the input
     bool restartArmed = false;  // one restart allowed until bytes come again

@@ -171,6 +171,7 @@ qint64 TVocJBuf::readData(char *data, qint64 maxlen)
         result += len;
         maxlen -= len;
         ++pulledFrames;
+        ++handed;
         if (repeat || fifoEmpty())
             break;
     }

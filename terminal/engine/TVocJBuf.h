@@ -51,6 +51,8 @@ public:
     void SetClock(ClockUs c);
 
     quint16 waiting() const { return count; }
+    // Frames handed to the output since construction (repeats included).
+    quint32 framesHandedOut() const { return handed; }
     // The jitter of the output's pulls, 1/65536 s.
     quint32 pullJitter() const { return pullJit; }
     bool isSequential() const override { return true; }
@@ -82,4 +84,5 @@ private:
     quint32 pullJit = 0;
     qint64 firstPullUs = 0;
     quint32 pulledFrames = 0;
+    quint32 handed = 0;
 };

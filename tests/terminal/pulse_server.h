@@ -91,6 +91,18 @@ public:
         return true;
     }
 
+    // Runs pactl against the server; true when it succeeded (out: what it printed).
+    bool pactl(const QStringList &args, QString *out = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pactl")), args);
+        const bool ok = p.waitForFinished(StartMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (out)
+            *out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        return ok;
+    }
+
     void stop()
     {
         if (recorder.state() != QProcess::NotRunning) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtEndian>
+#include <alsa/asoundlib.h>
 #include <cmath>
 #include <cstring>
 
@@ -131,6 +132,7 @@ private slots:
     void initTestCase();
     void newConfigurationOnServerDevices(); // first: it sees the first device listing
     void storedAlsaDefaultOpensServerDefault();
+    void missingStoredDevicesSaid();
     void receivedTonePlays();
     void capturedToneLeaves();
     void cleanupTestCase();
@@ -289,7 +291,60 @@ void TestAudioLoop::newConfigurationOnServerDevices()
     }
     aud.setInpCfg(inp);
     QVERIFY(aud.hasInput());
+    // ALSA's messages (from the toolkit probing its cards, or any other)
+    // mean nothing on the server's back-end.
+    snd_pcm_t *pcm = nullptr;
+    QVERIFY(snd_pcm_open(&pcm, "k516-no-such-pcm", SND_PCM_STREAM_PLAYBACK, 0) < 0);
+    QTest::qWait(50);
+    QVERIFY(TAudDevices::instance()->alsaMessages() > 0);
     QCOMPARE(log.count(), 1);
+}
+
+// Stored devices the server does not have are said once each, on the
+// hand-over and when the device list changes; the others are not.
+void TestAudioLoop::missingStoredDevicesSaid()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    TTermFifoBank bank;
+    TThreadAud aud(nullptr, &bank);
+    QSignalSpy log(&aud, &TThreadAud::mes);
+    auto missing = [&log] {
+        QStringList out;
+        for (const QList<QVariant> &m : log)
+            if (m.at(0).toString().contains(QStringLiteral("не найдено")))
+                out << m.at(0).toString();
+        return out;
+    };
+    TAudOutCfg out{};
+    out.frames = 12;
+    for (int n = 0; n < TThreadAud::Channels; ++n) {
+        TAudDevName::toCfg(n == 3 ? QStringLiteral("Гарнитура USB") : QStringLiteral("testsink"), &out.nameLen,
+                           out.name);
+        aud.setOutCfg(uchar(n), out);
+        QCOMPARE(aud.hasOutput(uchar(n)), n != 3);
+    }
+    TAudInpCfg inp{};
+    delete new WAudInp(nullptr, &inp, 0);
+    TAudDevName::toCfg(QStringLiteral("Микрофон USB"), &inp.nameLen, inp.name);
+    aud.setInpCfg(inp);
+    QVERIFY(!aud.hasInput());
+    const QStringList said{
+        QStringLiteral("Звук: устройство вывода канала 4 «Гарнитура USB» не найдено, канал не звучит"),
+        QStringLiteral("Звук: устройство ввода «Микрофон USB» не найдено, микрофон не работает")};
+    QTest::qWait(50);
+    QCOMPARE(missing(), said);
+    aud.refreshDevices(); // an audio settings window opening: nothing changed
+    QTest::qWait(50);
+    QCOMPARE(missing(), said);
+    // A device comes: the list changed, the two are still missing.
+    QString module;
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=second")},
+                         &module));
+    QTRY_VERIFY_WITH_TIMEOUT((aud.refreshDevices(), missing().size() == 4), 5000);
+    QCOMPARE(missing().mid(2), said);
+    QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
 }
 
 void TestAudioLoop::storedAlsaDefaultOpensServerDefault()

@@ -1,16 +1,20 @@
 #include <QtTest>
 
 #include <QtEndian>
+#include <alsa/asoundlib.h>
 #include <cstring>
 
 #include "link/TTermFifoBank.h"
+#include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
 
 #include "support/TScriptedAudInput.h"
+#include "support/TScriptedAudOutput.h"
 #include "support/TStderrCapture.h"
 
 namespace {
@@ -96,6 +100,16 @@ TAudInpCfg inpCfg(quint16 mode, quint16 coding, quint16 frames, quint16 voxFlags
     return c;
 }
 
+// The log lines a spy on mes saw that contain what.
+QStringList lines(const QSignalSpy &mes, const QString &what)
+{
+    QStringList out;
+    for (const QList<QVariant> &m : mes)
+        if (m.at(0).toString().contains(what))
+            out << m.at(0).toString();
+    return out;
+}
+
 // The engine on its own bank, with a fixed clock the test moves.
 struct Engine
 {
@@ -144,6 +158,7 @@ class TestThreadAud : public QObject
 {
     Q_OBJECT
 private slots:
+    void alsaMessageLoggedOnceOnAlsa();
     void timeStamps_data();
     void timeStamps();
     void reportLayout();
@@ -153,7 +168,7 @@ private slots:
     void runBitGates();
     void rstRepZeros();
     void adaptiveKeepsWholePackets();
-    void missingDeviceSilent();
+    void missingDeviceSaid();
     void firstDevicesOpenQuietly();
     void transmitRecords_data();
     void transmitRecords();
@@ -164,8 +179,31 @@ private slots:
     void failingInputBounded();
     void inputRestarts_data();
     void inputRestarts();
+    void outputRestarts_data();
+    void outputRestarts();
     void readBoundedToWhatWasReady();
 };
+
+// ALSA as the back-end (no sound server): its first message reaches the
+// log, the rest do not.
+void TestThreadAud::alsaMessageLoggedOnceOnAlsa()
+{
+    TAudDevices *devices = TAudDevices::instance();
+    if (devices->backend() != TAudDevList::AlsaRealm)
+        QSKIP("a sound server answers: ALSA is not the back-end");
+    QSignalSpy mes(devices, &TAudDevices::mes);
+    auto provoke = [] {
+        snd_pcm_t *pcm = nullptr;
+        return snd_pcm_open(&pcm, "k516-no-such-pcm", SND_PCM_STREAM_PLAYBACK, 0) < 0;
+    };
+    QVERIFY(provoke());
+    QVERIFY(provoke());
+    QTRY_COMPARE(lines(mes, QStringLiteral("Звук: ALSA сообщает: ")).size(), 1);
+    QVERIFY(provoke());
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(mes, QStringLiteral("ALSA сообщает")).size(), 1);
+    QVERIFY(devices->alsaMessages() >= 3);
+}
 
 void TestThreadAud::timeStamps_data()
 {
@@ -334,7 +372,9 @@ void TestThreadAud::adaptiveKeepsWholePackets()
     QCOMPARE(int(e.aud.outBuffer(6)->waiting()), 3);
 }
 
-void TestThreadAud::missingDeviceSilent()
+// A stored device that is not here opens nothing and is said once per
+// hand-over, naming the channel (or the input) and the stored name.
+void TestThreadAud::missingDeviceSaid()
 {
     Engine e;
     QSignalSpy mes(&e.aud, &TThreadAud::mes);
@@ -345,7 +385,16 @@ void TestThreadAud::missingDeviceSilent()
     QVERIFY(!e.aud.hasOutput(0));
     e.aud.setInpCfg(inpCfg(0, 11, 1));
     QVERIFY(!e.aud.hasInput());
-    QCOMPARE(mes.count(), 0);
+    // Nothing stored: nothing missing.
+    e.aud.setOutCfg(5, TAudOutCfg{});
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(mes, QStringLiteral("не найдено")),
+             (QStringList{QStringLiteral("Звук: устройство вывода канала 1 «no such speaker» не найдено, канал не звучит"),
+                          QStringLiteral("Звук: устройство ввода «no such microphone» не найдено, микрофон не работает")}));
+    // The list made again without a change: not said again.
+    e.aud.refreshDevices();
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(mes, QStringLiteral("не найдено")).size(), 2);
     // The channel still buffers, with the new settings' limit.
     e.aud.setRun(0, true);
     for (int i = 0; i < 20; ++i)
@@ -536,13 +585,16 @@ void TestThreadAud::inputRestarts_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<qint64>("ready"); // what bytesReady() claims; the device holds nothing
     QTest::addColumn<int>("restarts");
-    QTest::newRow("stale bytesReady, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(320) << 0;
-    QTest::newRow("stale bytesReady, idle") << int(QAudio::IdleState) << int(QAudio::NoError) << qint64(640) << 0;
-    QTest::newRow("nothing ready, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(0) << 0;
-    QTest::newRow("stopped, bytes claimed") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(320) << 1;
-    QTest::newRow("stopped, nothing ready") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(0) << 1;
-    QTest::newRow("I/O error, still active") << int(QAudio::ActiveState) << int(QAudio::IOError) << qint64(320) << 1;
-    QTest::newRow("fatal error, stopped") << int(QAudio::StoppedState) << int(QAudio::FatalError) << qint64(0) << 1;
+    QTest::addColumn<bool>("reported"); // the state is signalled; else only a read finds it
+    QTest::addColumn<bool>("reopens");  // the restart gives a device
+    QTest::newRow("stale bytesReady, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(320) << 0 << true << true;
+    QTest::newRow("stale bytesReady, idle") << int(QAudio::IdleState) << int(QAudio::NoError) << qint64(640) << 0 << true << true;
+    QTest::newRow("nothing ready, active") << int(QAudio::ActiveState) << int(QAudio::NoError) << qint64(0) << 0 << true << true;
+    QTest::newRow("stopped, bytes claimed") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(320) << 1 << true << true;
+    QTest::newRow("stopped, nothing ready") << int(QAudio::StoppedState) << int(QAudio::NoError) << qint64(0) << 1 << true << true;
+    QTest::newRow("I/O error, still active") << int(QAudio::ActiveState) << int(QAudio::IOError) << qint64(320) << 1 << true << true;
+    QTest::newRow("fatal error, stopped") << int(QAudio::StoppedState) << int(QAudio::FatalError) << qint64(0) << 1 << true << true;
+    QTest::newRow("read fails, restart gives no device") << int(QAudio::StoppedState) << int(QAudio::IOError) << qint64(320) << 1 << false << false;
 }
 
 // The input reports its state (and signals readyRead) again and again: a
@@ -554,20 +606,45 @@ void TestThreadAud::inputRestarts()
     QFETCH(int, error);
     QFETCH(qint64, ready);
     QFETCH(int, restarts);
+    QFETCH(bool, reported);
+    QFETCH(bool, reopens);
     Engine e;
-    TScriptedInput *in = e.startInput(inpCfg(0, 11, 1));
+    QSignalSpy mes(&e.aud, &TThreadAud::mes);
+    QPointer<TScriptedInput> in = e.startInput(inpCfg(0, 11, 1));
     e.aud.setRun(0, true);
     QCOMPARE(in->starts, 1);
     in->ready = ready;
+    if (!reopens)
+        in->dev = nullptr; // unplugged: the next start gives no device
     for (int i = 0; i < 3; ++i) {
-        in->report(QAudio::State(state), QAudio::Error(error));
+        if (reported) {
+            in->report(QAudio::State(state), QAudio::Error(error));
+        } else {
+            in->st = QAudio::State(state);
+            in->err = QAudio::Error(error);
+        }
         QCoreApplication::processEvents();
         emit e.src.readyRead();
     }
     QCOMPARE(in->starts, 1 + restarts);
     QCOMPARE(in->stops, restarts);
-    QCOMPARE(e.aud.hasInput(), true);
     QVERIFY(drain(e.bank[TTermFifoBank::TxAudio]).isEmpty());
+    if (!reopens) {
+        // Held, closed and said; nothing more is tried until new settings.
+        QVERIFY(in);
+        QVERIFY(!e.aud.hasInput());
+        in->report(QAudio::StoppedState, QAudio::IOError);
+        QCoreApplication::processEvents();
+        QCOMPARE(in->starts, 2);
+        QCOMPARE(lines(mes, QStringLiteral("не открылось")),
+                 QStringList{QStringLiteral("Звук: устройство ввода «no such microphone» не открылось снова, микрофон не работает")});
+        e.aud.setInput(new TScriptedInput(&e.src));
+        QVERIFY(e.aud.hasInput());
+        e.src.feed(frameBytes(1000));
+        QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
+        return;
+    }
+    QCOMPARE(e.aud.hasInput(), true);
     // Bytes again: the input works, and a later failure gets its own restart.
     in->ready = -1;
     in->err = QAudio::NoError;
@@ -580,6 +657,65 @@ void TestThreadAud::inputRestarts()
     e.aud.setInpCfg(inpCfg(0, 11, 1));
     QCoreApplication::processEvents();
     QVERIFY(!e.aud.hasInput());
+}
+
+void TestThreadAud::outputRestarts_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("failsOnStart"); // the device is gone: every start fails
+    QTest::addColumn<int>("reopens");
+    QTest::newRow("underrun, idle") << int(QAudio::IdleState) << int(QAudio::UnderrunError) << false << 0;
+    QTest::newRow("stopped, no error") << int(QAudio::StoppedState) << int(QAudio::NoError) << false << 0;
+    QTest::newRow("I/O error, stopped") << int(QAudio::StoppedState) << int(QAudio::IOError) << false << 1;
+    QTest::newRow("fatal error, stopped") << int(QAudio::StoppedState) << int(QAudio::FatalError) << false << 1;
+    QTest::newRow("keeps failing") << int(QAudio::StoppedState) << int(QAudio::IOError) << true << 1;
+}
+
+// The output reports its state again and again: a failure reopens it once
+// and is said once; it is reopened again only after it has played.
+void TestThreadAud::outputRestarts()
+{
+    QFETCH(int, state);
+    QFETCH(int, error);
+    QFETCH(bool, failsOnStart);
+    QFETCH(int, reopens);
+    Engine e;
+    TAudOutCfg c{};
+    TAudDevName::toCfg(QStringLiteral("Наушники"), &c.nameLen, c.name);
+    c.frames = 12;
+    e.aud.setOutCfg(2, c);
+    auto *out = new TScriptedOutput;
+    e.aud.setOutput(2, out);
+    QVERIFY(e.aud.hasOutput(2));
+    QCOMPARE(out->starts, 1);
+    out->play();
+    QSignalSpy mes(&e.aud, &TThreadAud::mes);
+    out->failsOnStart = failsOnStart;
+    for (int i = 0; i < 3; ++i) {
+        out->report(QAudio::State(state), QAudio::Error(error));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(out->starts, 1 + reopens);
+    QCOMPARE(out->stops, reopens);
+    const QString said = QStringLiteral("Звук: вывод канала 3 («Наушники») остановлен с ошибкой, открывается снова");
+    QCOMPARE(lines(mes, QStringLiteral("остановлен")), QStringList(QVector<QString>(reopens, said).toList()));
+    if (reopens == 0)
+        return;
+    QVERIFY(e.aud.hasOutput(2));
+    QCOMPARE(out->source, e.aud.outBuffer(2));
+    if (failsOnStart)
+        return;
+    // It played again: a new failure gets its own reopen.
+    out->play();
+    out->report(QAudio::StoppedState, QAudio::IOError);
+    QCoreApplication::processEvents();
+    QCOMPARE(out->starts, 3);
+    QCOMPARE(lines(mes, QStringLiteral("остановлен")).size(), 2);
+    // New settings close it without a reopen.
+    e.aud.setOutput(2, nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(!e.aud.hasOutput(2));
 }
 
 // An input that always has a full chunk ready (each turn slower than the

@@ -1,0 +1,3 @@
+#include "terminal/engine/TAudOutput.h"
+
+TAudOutput::~TAudOutput() = default;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAudio>
+#include <QObject>
+
+class QIODevice;
+
+// The audio engine's view of a playback device in pull mode: started on a
+// source it pulls from; it reports its state, its error and its free bytes.
+class TAudOutput : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TAudOutput() override;
+
+    virtual void start(QIODevice *source) = 0;
+    virtual void stop() = 0;
+    virtual QAudio::State state() const = 0;
+    virtual QAudio::Error error() const = 0;
+    virtual int bytesFree() const = 0;
+
+signals:
+    void stateChanged(QAudio::State state);
+};
