@@ -189,12 +189,14 @@ void TNetXcmpConn::failed()
     if (c.connectedAt >= 0 && TNetClock::nowMs() - c.connectedAt >= ConnectionHeldMs)
         c.retries = 0; // a connection that held earns its retries back
     c.connectedAt = -1;
-    const bool retry =
-        c.running() && !c.stopping && !c.retryPending && c.retries < TNetChannel::MaxRetries;
+    // Taken before the abort: closing an established connection reports
+    // disconnected() at once, which clears running.
+    const bool live = c.running() && !c.stopping;
+    const bool retry = live && !c.retryPending && c.retries < TNetChannel::MaxRetries;
     if (retry)
         c.retryPending = true; // keeps the channel running through the close below
     x->abort();
-    if (!c.running() || c.stopping)
+    if (!live)
         return;
     if (retry) {
         waitRetry();

@@ -59,6 +59,7 @@ private slots:
     void retryDelays_data();
     void retryDelays();
     void refusedEveryTimeLogsTheRetries();
+    void closedEveryTimeGivesUpAndSaysSo();
     void restartedControllerIsReconnected();
     void heldConnectionEarnsRetriesBack();
     void stopWhileWaitingSendsNothingMore();
@@ -286,6 +287,37 @@ void TestNetXcmp::refusedEveryTimeLogsTheRetries()
     QCOMPARE(log.value(0), connecting);
     net->setRun(0, false);
     QVERIFY(!net->channelRunning(0));
+}
+
+// Every connection is taken and closed at once by the controller: the last
+// loss comes after a connection, and the channel still ends as it says.
+void TestNetXcmp::closedEveryTimeGivesUpAndSaysSo()
+{
+    peer->closeFirst = 11;
+    net->setCfg(0, TNetTestSetup::cfg(peer->port()));
+    QSignalSpy sts(net, &TThreadNet::setSts);
+    net->setRun(0, true);
+    for (int n = 1; n <= 10; ++n) {
+        QTRY_COMPARE_WITH_TIMEOUT(errorLines(), n, NetWaitMs);
+        QVERIFY(net->channelRunning(0));
+        PASS_RETRY_WAIT(n);
+    }
+    const QString finalLine = QStringLiteral("Не удалось установить TCP соединение по каналу 1=> [0]");
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(finalLine), NetWaitMs);
+    QCOMPARE(peer->connections(), 11);
+    QCOMPARE(errorLines(), 11);
+    QCOMPARE(log.filter(QStringLiteral("Повторная попытка установить ТСР соединение: ")).size(), 10);
+    QCOMPARE(log.filter(QStringLiteral("Не удалось установить TCP соединение")).size(), 1);
+    QCOMPARE(log.last(), finalLine);
+    QVERIFY(!net->channelRunning(0));
+    QVERIFY(!retryTimer()->isActive());
+    QCOMPARE(net->channel(0).retries, quint8(0));
+    QCOMPARE(sts.last().at(1).value<TNetSts_Enum>(), NetSts_Off);
+    // Nothing more is tried.
+    clock->advanceMs(60000);
+    QVERIFY(QMetaObject::invokeMethod(retryTimer(), "timeout"));
+    QCoreApplication::processEvents();
+    QCOMPARE(peer->connections(), 11);
 }
 
 void TestNetXcmp::retryDelays_data()
