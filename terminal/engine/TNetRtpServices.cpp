@@ -1,8 +1,11 @@
 #include "terminal/engine/TNetRtpServices.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 
 #include "link/TFifo.h"
 #include "terminal/engine/TNetChannel.h"
@@ -26,6 +29,24 @@ bool farSideAway(const QUdpSocket *u)
     return u->state() == QAbstractSocket::ConnectedState &&
            (u->error() == QAbstractSocket::ConnectionRefusedError ||
             u->error() == QAbstractSocket::NetworkError);
+}
+
+// The far side's ICMP report left on a socket, taken off it: the text the
+// toolkit gives such an error, or none. (The toolkit's check for a pending
+// datagram takes the report without a word.)
+QString takeFarSideReport(const QUdpSocket *u)
+{
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (u->socketDescriptor() < 0
+        || ::getsockopt(int(u->socketDescriptor()), SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+        return QString();
+    switch (err) {
+    case ECONNREFUSED: return QCoreApplication::translate("QNativeSocketEngine", "Connection refused");
+    case EHOSTUNREACH: return QCoreApplication::translate("QNativeSocketEngine", "Host unreachable");
+    case ENETUNREACH: return QCoreApplication::translate("QNativeSocketEngine", "Network unreachable");
+    default: return QString();
+    }
 }
 } // namespace
 
@@ -99,14 +120,14 @@ void TNetRtpServices::failed(int s)
     if (u->error() == QAbstractSocket::AddressInUseError || u->error() == QAbstractSocket::TemporaryError)
         return;
     if (farSideAway(u)) {
-        logRefused(u); // the socket, its services and counters stay
+        logRefused(u, u->errorString()); // the socket, its services and counters stay
         return;
     }
     emit mes(tr("Ошибка службы ") + serviceErrorText(u) + QStringLiteral(": ") + u->errorString());
     u->abort();
 }
 
-void TNetRtpServices::logRefused(const QUdpSocket *u)
+void TNetRtpServices::logRefused(const QUdpSocket *u, const QString &why)
 {
     int s = 0;
     while (s < TNetChannel::Services - 1 && c.svcSocket[s] != u)
@@ -117,7 +138,7 @@ void TNetRtpServices::logRefused(const QUdpSocket *u)
         return;
     c.refusedLogged[s] = true;
     c.refusedLogAt[s] = now;
-    emit mes(tr("Ошибка службы ") + serviceErrorText(u) + QStringLiteral(": ") + u->errorString());
+    emit mes(tr("Ошибка службы ") + serviceErrorText(u) + QStringLiteral(": ") + why);
 }
 
 void TNetRtpServices::setTarget(const TNetRtpTarget &dst)
@@ -221,6 +242,11 @@ void TNetRtpServices::disconnected(int s)
 void TNetRtpServices::readable(int s)
 {
     QUdpSocket *u = c.svcSocket[s];
+    if (u->state() == QAbstractSocket::ConnectedState) {
+        const QString report = takeFarSideReport(u);
+        if (!report.isEmpty())
+            logRefused(u, report);
+    }
     int k = 0;
     for (; k < MaxDatagramsPerRead && u->hasPendingDatagrams(); ++k) {
         const qint64 n = u->readDatagram(reinterpret_cast<char *>(rxBuf), sizeof rxBuf);
@@ -233,9 +259,9 @@ void TNetRtpServices::readable(int s)
         receive(u, int(n));
     }
     if (k == 0 && u->state() == QAbstractSocket::ConnectedState) {
-        // Woken with no datagram: the far side's refusal (ICMP), used up by
-        // the check above. The toolkit tells of the next datagram only after
-        // a read, so read once (nothing there: a TemporaryError).
+        // Woken with no datagram: the far side's report, taken above. The
+        // toolkit tells of the next datagram only after a read, so read once
+        // (nothing there: a TemporaryError).
         const qint64 n = u->readDatagram(reinterpret_cast<char *>(rxBuf), sizeof rxBuf);
         if (n > 0)
             receive(u, int(n));
@@ -281,7 +307,7 @@ bool TNetRtpServices::writeService(QUdpSocket *u, const quint8 *data, int len)
     // A refusal of an earlier datagram fails this write and is used up by
     // it (the toolkit may not tell which error it was): once more.
     if (farSideAway(u))
-        logRefused(u);
+        logRefused(u, u->errorString());
     return u->write(d, len) == len;
 }
 

@@ -62,7 +62,7 @@ private:
     QString serviceText(const QAbstractSocket *u) const;
     QUdpSocket *sendSocket(const TNetService &v) const;
     bool writeService(QUdpSocket *u, const quint8 *data, int len);
-    void logRefused(const QUdpSocket *u);
+    void logRefused(const QUdpSocket *u, const QString &why);
     void sendRtp(int s, quint8 pt, quint32 ts, const quint8 *payload, int len);
     void sendReport(int s);
     void receive(const QUdpSocket *u, int n);

@@ -608,12 +608,24 @@ void TestNetRtp::closedPortThenOpened()
     QTRY_COMPARE_WITH_TIMEOUT(peer->receivedOn(0).size(), 1, NetWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(c.svc[0].rxPackets, 1u, NetWaitMs);
 
-    // The far side's port closes: every datagram to it is refused.
+    // The far side's port closes: every datagram to it is refused, and the
+    // refusals are said at most once a second, whichever path takes them.
     QVERIFY(peer->setRefusing(0, true));
-    for (int k = 0; k < 6; ++k) {
-        QVERIFY(tx->Put(rec, sizeof rec));
-        QCoreApplication::processEvents(); // the refusals reach the engine
-    }
+    const QString refused = QStringLiteral("Ошибка службы AUDIO : ");
+    auto sendRefused = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            QVERIFY(tx->Put(rec, sizeof rec));
+            QCoreApplication::processEvents(); // the refusals reach the engine
+        }
+    };
+    sendRefused(6);
+    QTRY_COMPARE_WITH_TIMEOUT(log.filter(refused).size(), 1, NetWaitMs);
+    sendRefused(6);
+    QCOMPARE(log.filter(refused).size(), 1);
+    clock->advanceMs(TNetRtpServices::RefusedLogMs);
+    for (int k = 0; k < 50 && log.filter(refused).size() < 2; ++k)
+        sendRefused(1);
+    QCOMPARE(log.filter(refused).size(), 2);
     QCOMPARE(peer->receivedOn(0).size(), 1);
     QCOMPARE(c.svcSocket[0]->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(c.svc[0].remotePort, peer->port(0));
