@@ -4,6 +4,12 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <arpa/inet.h>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 
 namespace {
 enum class Mode { Real, Sources, Fixed };
@@ -26,18 +32,66 @@ void forgetName()
     namedList.clear();
 }
 
+QList<quint32> systemResolve(const QString &name)
+{
+    QList<quint32> out;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name.toLocal8Bit().constData(), nullptr, &hints, &found) != 0)
+        return out;
+    for (const addrinfo *a = found; a; a = a->ai_next)
+        if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
+            const quint32 ip = ntohl(reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr.s_addr);
+            if (!out.contains(ip))
+                out.append(ip);
+        }
+    ::freeaddrinfo(found);
+    return out;
+}
+
+TNetLocalHost::Resolver resolver;
+
+// Where a lookup's thread hands its answer: the application while it
+// lives. Never destroyed, since a thread may end after the program's
+// statics are gone.
+struct Handover
+{
+    std::mutex lock;
+    QCoreApplication *app = nullptr;
+};
+
+Handover &handover()
+{
+    static Handover *h = new Handover;
+    return *h;
+}
+
+void applicationGone()
+{
+    std::lock_guard<std::mutex> hold(handover().lock);
+    handover().app = nullptr;
+}
+
 void realLookup(const TNetLocalHost::Answer &answer)
 {
-    // Answered in the GUI thread; the lookup itself runs in the toolkit's
-    // own threads.
-    QHostInfo::lookupHost(QHostInfo::localHostName(), QCoreApplication::instance(),
-                          [answer](const QHostInfo &info) {
-                              QList<quint32> out;
-                              for (const QHostAddress &a : info.addresses())
-                                  if (a.protocol() == QAbstractSocket::IPv4Protocol)
-                                      out.append(a.toIPv4Address());
-                              answer(out);
-                          });
+    {
+        std::lock_guard<std::mutex> hold(handover().lock);
+        if (!handover().app)
+            qAddPostRoutine(&applicationGone); // runs as the application ends
+        handover().app = QCoreApplication::instance();
+    }
+    const QString name = QHostInfo::localHostName();
+    const TNetLocalHost::Resolver resolve = resolver ? resolver : TNetLocalHost::Resolver(&systemResolve);
+    // Detached: the toolkit's own lookups cannot be cancelled and are waited
+    // for when the program ends.
+    std::thread([name, resolve, answer] {
+        const QList<quint32> list = resolve(name);
+        std::lock_guard<std::mutex> hold(handover().lock);
+        if (QCoreApplication *app = handover().app)
+            QMetaObject::invokeMethod(app, [list, answer] { answer(list); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 QList<quint32> interfaces()
@@ -111,6 +165,11 @@ QList<quint32> TNetLocalHost::ipv4()
     if (mode == Mode::Fixed)
         return fixedList;
     return offered(interfaces());
+}
+
+void TNetLocalHost::setResolver(const Resolver &r)
+{
+    resolver = r;
 }
 
 void TNetLocalHost::setSources(const QList<quint32> &lookup, const QList<quint32> &interfaces)

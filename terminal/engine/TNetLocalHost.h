@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
 // The local host's IPv4 addresses for the terminal channels, from two
 // sources: the lookup of the host's own name and the network interfaces
-// that are up. The lookup may wait for DNS: it runs once, off the GUI
-// thread, and its answer is kept; until it has come the interfaces stand
-// in. Loopback addresses (127/8) never make the automatic choice while
+// that are up. The lookup may wait for DNS: it runs once, in a thread of
+// its own that nobody waits for (the program may end while a name server
+// is silent), and its answer is kept; until it has come the interfaces
+// stand in. Loopback addresses (127/8) never make the automatic choice while
 // another address exists: on Debian-style hosts the own name maps to
 // 127.0.1.1. Everything here is for the GUI thread. Tests replace the
 // sources.
@@ -33,6 +35,11 @@ public:
     // found, at once or later.
     using Answer = std::function<void(const QList<quint32> &)>;
     using Lookup = std::function<void(const Answer &)>;
+
+    // The name resolver the real lookup's thread calls (the system's
+    // getaddrinfo by default; nullptr restores it): its IPv4 addresses.
+    using Resolver = std::function<QList<quint32>(const QString &name)>;
+    static void setResolver(const Resolver &resolver);
 
     // Replaces both sources until clearOverride(): a lookup answering at
     // once, or one of the test's own.
