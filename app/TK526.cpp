@@ -364,6 +364,8 @@ void TK526::buildDocks()
     logDock->setAllowedAreas(areas);
     logEdit = new CLogEdit(logDock);
     logEdit->setReadOnly(true);
+    // Nobody can undo in a read-only view: its history would grow by every line.
+    logEdit->setUndoRedoEnabled(false);
     logDock->setWidget(logEdit);
     addDockWidget(Qt::BottomDockWidgetArea, logDock);
 

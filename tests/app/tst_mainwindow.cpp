@@ -570,14 +570,25 @@ void TestMainWindow::logLines()
 void TestMainWindow::logBounded()
 {
     w->logView()->clear();
-    const int fed = 2 * TK526::LogLinesMax;
-    for (int i = 0; i < fed; ++i)
-        w->log(QString::number(i));
+    const int fed = 3 * TK526::LogLinesMax;
+    QTextDocument *doc = w->logView()->document();
+    int fullSize = 0;
+    for (int i = 0; i < fed; ++i) {
+        w->log(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        if (i + 1 == TK526::LogLinesMax)
+            fullSize = doc->characterCount();
+    }
+    // Once full, a line costs nothing for good: no undo history, a document
+    // of the same size.
+    QCOMPARE(doc->availableUndoSteps(), 0);
+    QVERIFY(!doc->isUndoRedoEnabled());
+    QCOMPARE(doc->characterCount(), fullSize);
     const QStringList lines = w->logView()->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), TK526::LogLinesMax + 1);   // and the empty end
     // The newest at the top, the oldest kept at the bottom.
     QVERIFY(lines.first().endsWith(QStringLiteral("-> ") + QString::number(fed - 1)));
-    QVERIFY(lines.at(TK526::LogLinesMax - 1).endsWith(QStringLiteral("-> ") + QString::number(fed - TK526::LogLinesMax)));
+    QVERIFY(lines.at(TK526::LogLinesMax - 1)
+                .endsWith(QStringLiteral("-> %1").arg(fed - TK526::LogLinesMax, 5, 10, QLatin1Char('0'))));
     QVERIFY(lines.last().isEmpty());
 }
 
