@@ -25,6 +25,8 @@ const char *const ReadWordDev = "контроллера K-516";
 const char *const ReadWordTerm = "терминала T-526";
 const char *const WriteWordDev = QT_TRANSLATE_NOOP("TDocuments", "контроллера К-516");
 const char *const WriteWordTerm = QT_TRANSLATE_NOOP("TDocuments", "терминала Т-526");
+// The "Нет" of the replace question: Escape and Enter keep the file.
+const int ReplaceNo = 1;
 } // namespace
 
 TDocuments::TDocuments(TK526 &w, TDevTrees &trees, TEngineFeed &feed)
@@ -211,9 +213,10 @@ void TDocuments::saveAs()
     if (bare) {
         name += QLatin1String(target == 0 ? ".kcd" : ".tcd");
         // Completed after the dialog: whatever it asked was about the bare name.
+        // Enter keeps the file, as the toolkit's own question does.
         if (QFileInfo::exists(name)
-            && dialogs->question(&w, w.windowTitle(), tr("Файл ") + name + tr(" уже существует.\nЗаменить его?"),
-                                 {tr("&Да"), tr("&Нет")}) != 0)
+            && dialogs->ask(&w, w.windowTitle(), tr("Файл ") + name + tr(" уже существует.\nЗаменить его?"),
+                            {tr("&Да"), tr("&Нет")}, ReplaceNo, ReplaceNo) != 0)
             return;
     }
     QFile *&obj = fileOf(target == 0);

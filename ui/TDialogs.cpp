@@ -18,18 +18,18 @@ public:
     int question(QWidget *parent, const QString &title, const QString &text,
                  const QStringList &buttons) override
     {
-        return ask(parent, title, text, buttons, 1);
+        return ask(parent, title, text, buttons, 1, 0);
     }
 
     int ask(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
-            int escape) override
+            int escape, int defaultButton) override
     {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
         QList<QAbstractButton *> made;
         for (const QString &b : buttons)
             made.append(box.addButton(b, QMessageBox::ActionRole));
-        if (!made.isEmpty())
-            box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+        if (defaultButton >= 0 && defaultButton < made.size())
+            box.setDefaultButton(qobject_cast<QPushButton *>(made.at(defaultButton)));
         if (escape >= 0 && escape < made.size())
             box.setEscapeButton(made.at(escape));
         box.exec();
@@ -75,9 +75,10 @@ TDialogs *installed = nullptr;
 TDialogs::~TDialogs() = default;
 
 int TDialogs::ask(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
-                  int escape)
+                  int escape, int defaultButton)
 {
     Q_UNUSED(escape)
+    Q_UNUSED(defaultButton)
     return question(parent, title, text, buttons);
 }
 

@@ -22,9 +22,10 @@ public:
     virtual int question(QWidget *parent, const QString &title, const QString &text,
                          const QStringList &buttons) = 0;
     // The same with Escape (and the title-bar close) answering button
-    // escape; implementations that do not tell them apart ask question().
+    // escape, and Enter button defaultButton; implementations that do not
+    // tell them apart ask question().
     virtual int ask(QWidget *parent, const QString &title, const QString &text,
-                    const QStringList &buttons, int escape);
+                    const QStringList &buttons, int escape, int defaultButton = 0);
 
     // File dialogs; an empty string when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,

@@ -1,9 +1,12 @@
 // Controller and terminal configuration files: reader checks, save, save as,
 // the recent-file list, the start-up load and closing a configuration.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QSignalSpy>
 #include <QSettings>
@@ -175,6 +178,8 @@ private slots:
     void saveAsProposal();
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
+    void questionBoxDefaultButton_data();
+    void questionBoxDefaultButton();
     void failedWriteKeepsOldFile();
     void saveIntoReadOnlyFolder();
     void recentList();
@@ -520,6 +525,7 @@ void TestConfigFiles::saveAsAsksBeforeReplacing()
     QCOMPARE(dialogs.boxes.at(1).text, QStringLiteral("Файл ") + existing + QStringLiteral(" уже существует.\nЗаменить его?"));
     QCOMPARE(dialogs.boxes.at(1).buttons, (QStringList{"&Да", "&Нет"}));
     QCOMPARE(dialogs.boxes.at(1).escape, 1);
+    QCOMPARE(dialogs.boxes.at(1).defaultButton, 1); // Enter keeps the file
     const QString fileName = controller ? w->documents().fileName(true) : w->documents().fileName(false);
     if (answer == 1) {
         QCOMPARE(readFile(existing), other);   // byte for byte
@@ -546,6 +552,35 @@ void TestConfigFiles::saveAsRefusesKindNotLoaded()
     QVERIFY(!QFile::exists(file));
     QVERIFY(recent().isEmpty());
     QVERIFY(w->documents().fileName(true).isEmpty());
+}
+
+void TestConfigFiles::questionBoxDefaultButton_data()
+{
+    QTest::addColumn<int>("defaultButton");
+    QTest::newRow("first (the questions' rule)") << 0;
+    QTest::newRow("second (keep the file)") << 1;
+}
+
+// The real box: Enter answers its default button.
+void TestConfigFiles::questionBoxDefaultButton()
+{
+    QFETCH(int, defaultButton);
+    const QStringList buttons{QStringLiteral("&Да"), QStringLiteral("&Нет")};
+    QString shown;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            shown = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    poll.start();
+    const int answer = TDialogs::instance()->ask(nullptr, QStringLiteral("Сохранить"), QStringLiteral("Заменить?"),
+                                                 buttons, 1, defaultButton);
+    QCOMPARE(shown, buttons.at(defaultButton));
+    QCOMPARE(answer, defaultButton);
 }
 
 void TestConfigFiles::failedWriteKeepsOldFile()

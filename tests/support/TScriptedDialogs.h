@@ -20,6 +20,7 @@ public:
         QString text;      // box text or file dialog caption
         QStringList buttons; // question buttons, or {dir, filter} of a file dialog
         int escape = -1;     // question: the button Escape answers
+        int defaultButton = 0; // question: the button Enter answers
         QString suffix = QString(); // save dialog: the suffix it adds to a bare name
     };
 
@@ -44,12 +45,12 @@ public:
     int question(QWidget *parent, const QString &title, const QString &text,
                  const QStringList &buttons) override
     {
-        return ask(parent, title, text, buttons, 1);
+        return ask(parent, title, text, buttons, 1, 0);
     }
     int ask(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
-            int escape) override
+            int escape, int defaultButton) override
     {
-        boxes.append({QStringLiteral("question"), title, text, buttons, escape});
+        boxes.append({QStringLiteral("question"), title, text, buttons, escape, defaultButton});
         return answers.isEmpty() ? escape : answers.takeFirst();
     }
     QString openFileName(QWidget *, const QString &caption, const QString &dir,
