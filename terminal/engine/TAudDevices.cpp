@@ -68,11 +68,11 @@ void TAudDevices::refresh()
     for (int m = 0; m < 2; ++m)
         for (const QAudioDeviceInfo &d : all[m])
             entries[m].append({d.realm(), d.deviceName()});
+    const QString oldRealm = realm;
+    const QStringList oldNames[2] = {nameList(lists[0]), nameList(lists[1])};
     realm = TAudDevList::backend(entries[0] + entries[1]);
     const QAudioDeviceInfo defaults[2] = {QAudioDeviceInfo::defaultOutputDevice(),
                                           QAudioDeviceInfo::defaultInputDevice()};
-    const QString oldRealm = realm;
-    const QStringList oldNames[2] = {nameList(lists[0]), nameList(lists[1])};
     for (int m = 0; m < 2; ++m) {
         const QString def = defaults[m].realm() == realm ? defaults[m].deviceName() : QString();
         lists[m].clear();

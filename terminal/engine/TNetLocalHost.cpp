@@ -9,6 +9,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -86,12 +87,16 @@ void realLookup(const TNetLocalHost::Answer &answer)
     const TNetLocalHost::Resolver resolve = resolver ? resolver : TNetLocalHost::Resolver(&systemResolve);
     // Detached: the toolkit's own lookups cannot be cancelled and are waited
     // for when the program ends.
-    std::thread([name, resolve, answer] {
-        const QList<quint32> list = resolve(name);
-        std::lock_guard<std::mutex> hold(handover().lock);
-        if (QCoreApplication *app = handover().app)
-            QMetaObject::invokeMethod(app, [list, answer] { answer(list); }, Qt::QueuedConnection);
-    }).detach();
+    try {
+        std::thread([name, resolve, answer] {
+            const QList<quint32> list = resolve(name);
+            std::lock_guard<std::mutex> hold(handover().lock);
+            if (QCoreApplication *app = handover().app)
+                QMetaObject::invokeMethod(app, [list, answer] { answer(list); }, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the interfaces stand in for good.
+    }
 }
 
 QList<quint32> interfaces()
