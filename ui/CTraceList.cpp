@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-// Rows of one height, as wide as the longest line held: the width of one
+// Rows of one height, as wide as the widest line held: the width of one
 // row stands for all (uniform item sizes), so no line is cut short. A row
 // draws only the part of its line that reaches into sight, shaped once and
 // kept while the row is on the screen (lines of a busy trace only move down).
@@ -94,8 +94,9 @@ CTraceList::CTraceList(QWidget *parent) : QListView(parent), lines(this)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lines.setFont(font());
     flushTimer.setSingleShot(true);
-    flushTimer.setInterval(0);
+    flushTimer.setInterval(FlushMs);
     connect(&flushTimer, &QTimer::timeout, this, &CTraceList::flush);
 }
 
@@ -148,11 +149,19 @@ void CTraceList::clear()
 QString CTraceList::toPlainText() const
 {
     QString text;
-    for (int i = pending.size() - 1; i >= 0; --i)
+    int left = TTraceLines::MaxLines;
+    for (int i = pending.size() - 1; i >= 0 && left > 0; --i, --left)
         text += pending.at(i) + QLatin1Char('\n');
-    for (int row = 0; row < lines.rowCount(); ++row)
+    for (int row = 0; row < lines.rowCount() && left > 0; ++row, --left)
         text += lines.line(row) + QLatin1Char('\n');
     return text;
+}
+
+void CTraceList::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        lines.setFont(font());
+    QListView::changeEvent(e);
 }
 
 void CTraceList::keyPressEvent(QKeyEvent *e)

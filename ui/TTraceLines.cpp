@@ -1,5 +1,13 @@
 #include "ui/TTraceLines.h"
 
+#include <algorithm>
+#include <iterator>
+
+TTraceLines::TTraceLines(QObject *parent) : QAbstractListModel(parent)
+{
+    setFont(QFont());
+}
+
 int TTraceLines::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : rows.size();
@@ -23,10 +31,44 @@ void TTraceLines::dropOldest(int n)
     endRemoveRows();
 }
 
-void TTraceLines::noteWidth(const QByteArray &line)
+void TTraceLines::setFont(const QFont &font)
 {
-    if (line.size() > widest.size())
+    metrics = QFontMetrics(font);
+    std::fill(std::begin(asciiPx), std::end(asciiPx), -1);
+    otherPx.clear();
+    widest.clear();
+    widestPx = 0;
+    for (const QByteArray &r : rows)
+        noteWidth(QString::fromUtf8(r));
+}
+
+int TTraceLines::widthOf(const QString &line)
+{
+    int px = 0;
+    for (const QChar c : line) {
+        const ushort u = c.unicode();
+        if (u < Ascii) {
+            int &a = asciiPx[u];
+            if (a < 0)
+                a = metrics.horizontalAdvance(c);
+            px += a;
+        } else {
+            auto it = otherPx.find(u);
+            if (it == otherPx.end())
+                it = otherPx.insert(u, metrics.horizontalAdvance(c));
+            px += *it;
+        }
+    }
+    return px;
+}
+
+void TTraceLines::noteWidth(const QString &line)
+{
+    const int px = widthOf(line);
+    if (px > widestPx) {
+        widestPx = px;
         widest = line;
+    }
 }
 
 void TTraceLines::prepend(const QStringList &lines)
@@ -40,7 +82,7 @@ void TTraceLines::prepend(const QStringList &lines)
     beginInsertRows(QModelIndex(), 0, n - 1);
     for (int i = from; i < lines.size(); ++i) {
         rows.prepend(lines.at(i).toUtf8());
-        noteWidth(rows.first());
+        noteWidth(lines.at(i));
     }
     endInsertRows();
 }
@@ -51,7 +93,7 @@ void TTraceLines::insert(int row, const QString &line)
     row = qBound(0, row, rows.size());
     beginInsertRows(QModelIndex(), row, row);
     rows.insert(row, line.toUtf8());
-    noteWidth(rows.at(row));
+    noteWidth(line);
     endInsertRows();
 }
 
@@ -60,5 +102,6 @@ void TTraceLines::clear()
     beginResetModel();
     rows.clear();
     widest.clear();
+    widestPx = 0;
     endResetModel();
 }

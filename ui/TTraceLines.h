@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QByteArrayList>
+#include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 
 // The lines of a trace view, newest in row 0, at most MaxLines: the oldest
@@ -13,7 +15,7 @@ class TTraceLines : public QAbstractListModel
 public:
     enum : int { MaxLines = 10000 };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit TTraceLines(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -25,14 +27,24 @@ public:
 
     QString line(int row) const { return QString::fromUtf8(rows.at(row)); }
     QByteArray raw(int row) const { return rows.at(row); }
-    // The longest line held since the last clear, for the width of the rows.
-    QString longest() const { return QString::fromUtf8(widest); }
+    // The widest line on screen held since the last clear, for the width of
+    // the rows: a Cyrillic line is long in bytes but no wider than its characters.
+    QString longest() const { return widest; }
+    // The font the lines are shown in.
+    void setFont(const QFont &font);
 
 private:
+    enum : int { Ascii = 128 };
     // Makes room for n more lines at the bottom's expense.
     void dropOldest(int n);
-    void noteWidth(const QByteArray &line);
+    void noteWidth(const QString &line);
+    // The sum of the characters' advances: cheap enough for every line.
+    int widthOf(const QString &line);
 
     QByteArrayList rows;
-    QByteArray widest;
+    QString widest;
+    int widestPx = 0;
+    QFontMetrics metrics{QFont()};
+    int asciiPx[Ascii];
+    QHash<ushort, int> otherPx;
 };

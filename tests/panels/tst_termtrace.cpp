@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLayout>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
 #include "support/TScriptedAudInput.h"
+#include "support/TPaintCount.h"
 #include "support/TScriptedDialogs.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TNetRtpTarget.h"
@@ -101,6 +105,9 @@ private slots:
     void newestLinesKept();
     void dialogOutlivesTheRun();
     void displayClickServedUnderAudio();
+    void shownViewFlushRate();
+    void resetDropsPendingLines();
+    void widestLineReachable();
 };
 
 void TestTermTrace::lineForm_data()
@@ -512,6 +519,122 @@ void TestTermTrace::displayClickServedUnderAudio()
     QCOMPARE(ipv.textLog().lineCount(), shown);
     period.stop();
     aud.setInput(nullptr);
+}
+
+// One record per turn of a running loop for a second, as received
+// datagrams come: the view takes them in blocks, at most one model change
+// and about one repaint per flush interval; every line arrives, newest on
+// top, and "Сброс" amid pending lines empties the view.
+void TestTermTrace::shownViewFlushRate()
+{
+    const int RunMs = 1000;
+    const int ResetAt = 100;   // records fed when "Сброс" is pressed
+    WTraceNet v(nullptr, nullptr);
+    v.resize(800, 600);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.channelBox(0)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.startButton().setChecked(true);
+    QCoreApplication::processEvents();
+    CTraceList &view = v.textLog();
+    QAbstractItemModel *model = view.model();
+    int changes = 0;
+    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, sig, this, [&] { ++changes; });
+    connect(model, &QAbstractItemModel::modelReset, this, [&] { ++changes; });
+    TPaintCount painted;
+    view.viewport()->installEventFilter(&painted);
+
+    int fed = 0;
+    bool pendingAtReset = false;
+    QEventLoop loop;
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    feed.setInterval(1);
+    connect(&feed, &QTimer::timeout, this, [&] {
+        v.setTrc(0, nthRecord(fed++));
+        if (fed == ResetAt) {
+            pendingAtReset = view.lineCount() > model->rowCount();
+            v.resetButton().click();
+        }
+    });
+    feed.start();
+    QTimer::singleShot(RunMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    feed.stop();
+    QVERIFY(pendingAtReset);
+    QVERIFY(fed > 2 * ResetAt);
+    // The reset's model change, then at most one block per flush interval.
+    const int bound = 1 + RunMs / CTraceList::FlushMs + 1;
+    qInfo("%d records, %d model changes, %d repaints in %d ms", fed, changes, painted.paints, RunMs);
+    QVERIFY2(changes <= bound, qPrintable(QStringLiteral("%1 model changes").arg(changes)));
+    QVERIFY2(painted.paints <= bound + 2, qPrintable(QStringLiteral("%1 repaints").arg(painted.paints)));
+    QTRY_COMPARE(model->rowCount(), fed - ResetAt);
+    QStringList expected;
+    for (int i = fed - 1; i >= ResetAt; --i)
+        expected << WTraceView::format(nthRecord(i));
+    QCOMPARE(lines(v), expected);
+}
+
+// "Сброс" between a line and its flush: the flush finds nothing to show.
+void TestTermTrace::resetDropsPendingLines()
+{
+    WTraceRad v(nullptr, nullptr);
+    v.channelBox(1)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.startButton().setChecked(true);
+    v.setTrc(1, nthRecord(1));
+    v.textLog().flush();
+    v.setTrc(1, nthRecord(2));
+    v.setTrc(1, nthRecord(3));
+    QCOMPARE(v.textLog().lineCount(), 3);
+    v.resetButton().click();
+    v.textLog().flush();   // as the flush timer would
+    QCOMPARE(v.textLog().lineCount(), 0);
+    QCOMPARE(v.textLog().model()->rowCount(), 0);
+    v.setTrc(1, nthRecord(4));
+    v.textLog().flush();
+    QCOMPARE(lines(v), QStringList{WTraceView::format(nthRecord(4))});
+}
+
+// The file's open line, Cyrillic and longer in bytes, then a trace line
+// that is shorter in bytes but wider on screen: the rows are as wide as the
+// wider line, whose end the horizontal scroll bar reaches.
+void TestTermTrace::widestLineReachable()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Документы/Трассировка радиоканалов диспетчера"));
+    QVERIFY(QDir().mkpath(folder));
+    TScriptedDialogs dialogs;
+    const QString path = folder + QStringLiteral("/журнал.log");
+    dialogs.fileNames = QStringList{path};
+    WTraceNet v(nullptr, nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.channelBox(0)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.saveBox().setChecked(true);
+    v.startButton().setChecked(true);
+    QVERIFY(v.fileOpen());
+    CTraceList &view = v.textLog();
+    const QString opened = lines(v).value(0);
+    QVERIFY(opened.contains(QStringLiteral("открыт.")));
+    const QByteArray rec = record(1, 2, 3, 4, 0, QByteArray(opened.toUtf8().size() / 6 - 4, '\x0a'));
+    const QString trace = WTraceView::format(rec);
+    const QFontMetrics fm(view.font());
+    QVERIFY(opened.toUtf8().size() > trace.toUtf8().size());
+    QVERIFY(fm.horizontalAdvance(trace) > fm.horizontalAdvance(opened));
+    v.setTrc(0, rec);
+    view.flush();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.horizontalScrollBar();
+    // The text starts after the item's margin.
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int end = margin + 1 + fm.horizontalAdvance(trace);
+    QVERIFY2(bar->maximum() + view.viewport()->width() >= end,
+             qPrintable(QStringLiteral("%1 + %2 < %3").arg(bar->maximum()).arg(view.viewport()->width()).arg(end)));
+    v.startButton().setChecked(false);
 }
 
 QTEST_MAIN(TestTermTrace)
