@@ -5,11 +5,16 @@
 // Reports records per second.
 //
 // Shown views (the controller's window and the terminal's IP-channel trace)
-// fed 10,000 and 200,000 records in turns of 16, as eight traced audio
-// channels give them (800 lines/s, 50 turns a second), each turn drawn:
-// microseconds per line while the view fills and once it is full, the
-// resident memory at the end, and the share of a core that 800 lines/s of a
-// full view take.
+// fed 10,000 and 200,000 records in batches of 16 (800 lines/s in 50
+// batches a second), each batch shown and drawn: microseconds per line while
+// the view fills and once it is full, the resident memory at the end, and
+// the share of a core that 800 lines/s of a full view take.
+//
+// The live mix: the shown, full IP-channel trace on a running event loop, fed
+// as eight traced audio channels feed it, one received datagram per turn
+// (each channel's every 20 ms, the channels 2.5 ms apart) and the eight sent
+// frames of each microphone chunk in one turn: the GUI thread's CPU time as
+// a share of a core, and the repaints a second.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,14 +25,21 @@
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
 #include "terminal/panels/WTraceNet.h"
 #include "ui/CTraceList.h"
 #include "ui/TDialogs.h"
+#include "tests/support/TPaintCount.h"
 
 namespace {
 
@@ -209,31 +221,108 @@ void BM_TraceShownWindow(benchmark::State &state)
     }
 }
 
-// The terminal's IP-channel trace, shown: a 172-byte RTP datagram per line.
-void BM_TraceShownNetView(benchmark::State &state)
+// The i-th traced 172-byte RTP datagram of the IP-channel trace.
+QByteArray netRecord(int i, bool sent)
 {
     QByteArray rec(7 + 172, '\x55');
     rec[0] = 12;
-    rec[5] = 1;
+    rec[1] = char(i / 60000 % 60);
+    rec[2] = char(i / 1000 % 60);
+    rec[3] = char((i % 1000) >> 8);
+    rec[4] = char((i % 1000) & 0xFF);
+    rec[5] = char(sent ? 1 : 0);
     rec[7] = char(0x80);
+    return rec;
+}
+
+// A shown IP-channel trace of 800 x 600, every channel traced.
+void startNetView(WTraceNet &view)
+{
+    view.resize(800, 600);
+    view.show();
+    for (int n = 0; n < WTraceView::Channels; ++n)
+        view.channelBox(n)->setChecked(true);
+    view.displayBox().setChecked(true);
+    view.startButton().setChecked(true);
+}
+
+// The terminal's IP-channel trace, shown: a 172-byte RTP datagram per line,
+// each batch of 16 shown at once.
+void BM_TraceShownNetView(benchmark::State &state)
+{
     for (auto _ : state) {
         WTraceNet view(nullptr, nullptr);
-        view.resize(800, 600);
-        view.show();
-        view.channelBox(0)->setChecked(true);
-        view.displayBox().setChecked(true);
-        view.startButton().setChecked(true);
+        startNetView(view);
         shownFeed(state, [&](int first, int n) {
-            for (int k = 0; k < n; ++k) {
-                const int i = first + k;
-                rec[1] = char(i / 60000 % 60);
-                rec[2] = char(i / 1000 % 60);
-                rec[3] = char((i % 1000) >> 8);
-                rec[4] = char((i % 1000) & 0xFF);
-                view.setTrc(0, rec);
-            }
+            for (int k = 0; k < n; ++k)
+                view.setTrc(0, netRecord(first + k, true));
+            view.textLog().flush();
         });
         if (view.textLog().lineCount() > TTraceLines::MaxLines)
+            state.SkipWithError("more lines kept than the bound");
+    }
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+
+// The live mix on a running event loop into a full, shown view.
+void BM_TraceLiveMixNetView(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    const int FrameMs = 20;                       // one audio frame per channel
+    const int Channels = WTraceView::Channels;
+    for (auto _ : state) {
+        WTraceNet view(nullptr, nullptr);
+        startNetView(view);
+        int n = 0;
+        for (; n < TTraceLines::MaxLines; ++n)
+            view.setTrc(uchar(n % Channels), netRecord(n, n & 1));
+        view.textLog().flush();
+        QCoreApplication::processEvents();
+        TPaintCount painted;
+        view.textLog().viewport()->installEventFilter(&painted);
+
+        QEventLoop loop;
+        std::vector<std::unique_ptr<QTimer>> timers;
+        auto every = [&](int phaseUs, std::function<void()> tick) {
+            auto t = std::make_unique<QTimer>();
+            t->setTimerType(Qt::PreciseTimer);
+            t->setInterval(FrameMs);
+            QObject::connect(t.get(), &QTimer::timeout, tick);
+            QTimer *raw = t.get();
+            QTimer::singleShot(phaseUs / 1000, Qt::PreciseTimer, raw, [raw] { raw->start(); });
+            timers.push_back(std::move(t));
+        };
+        int lines = 0;
+        for (int ch = 0; ch < Channels; ++ch)
+            every(ch * FrameMs * 1000 / Channels, [&, ch] {
+                view.setTrc(uchar(ch), netRecord(n++, false));
+                ++lines;
+            });
+        every(FrameMs * 1000 / (2 * Channels), [&] {
+            for (int ch = 0; ch < Channels; ++ch)
+                view.setTrc(uchar(ch), netRecord(n++, true));
+            lines += Channels;
+        });
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu0 = threadCpuSeconds();
+        loop.exec();
+        const double cpu = threadCpuSeconds() - cpu0;
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        timers.clear();
+        state.SetIterationTime(elapsed);
+        state.counters["lines_per_s"] = lines / elapsed;
+        state.counters["core_pct"] = 100.0 * cpu / elapsed;
+        state.counters["paints_per_s"] = painted.paints / elapsed;
+        if (view.textLog().model()->rowCount() > TTraceLines::MaxLines)
             state.SkipWithError("more lines kept than the bound");
     }
 }
@@ -249,6 +338,7 @@ BENCHMARK(BM_TraceTextFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracePcapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceShownWindow)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceShownNetView)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceLiveMixNetView)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
