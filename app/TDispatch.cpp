@@ -18,6 +18,7 @@
 #include "link/WDevTaskDsp.h"
 #include "link/WDevTaskMcu.h"
 #include "ui/TDialogs.h"
+#include "ui/TMdiPlacement.h"
 
 void TDispatch::openItem(QTreeWidgetItem *item, int column)
 {
@@ -60,6 +61,7 @@ void TDispatch::winOpen(int num)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     sub->adjustSize();
+    TMdiPlacement::keepInView(w.mdiArea(), sub);
     w.link()->reqConn();
 }
 

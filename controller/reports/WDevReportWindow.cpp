@@ -9,6 +9,7 @@
 
 #include "controller/reports/WDevReportPage.h"
 #include "link/TFifo.h"
+#include "ui/TMdiPlacement.h"
 #include "ui/TReportFrame.h"
 
 namespace {
@@ -133,6 +134,7 @@ void WDevReportWindow::addPages(const QList<PageSpec> &set)
         tabs->setFixedWidth(tabs->width() + over);
         setMinimumWidth(minimumWidth() + over);
         resize(width() + over, height());
+        TMdiPlacement::keepInView(mdiArea(), this);
         makePages(set);
     }
 }

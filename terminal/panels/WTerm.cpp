@@ -16,6 +16,9 @@
 #include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermSm.h"
 #include "ui/TDialogs.h"
+#include "ui/TMdiPlacement.h"
+
+static_assert(int(TPanelPlaces::Channels) == int(WTerm::Channels), "a place per channel");
 
 namespace {
 const QSize ButtonSize(70, 23);
@@ -31,25 +34,12 @@ void setBit(quint16 &mask, int n, bool on)
     else
         mask &= quint16(~(1u << n));
 }
-
-// The area places a new sub-window where it overlaps least, which on a full
-// area may be partly under its edge: moved wholly into the viewport.
-void keepInView(QMdiArea *mdi, QMdiSubWindow *w)
-{
-    const QRect view = mdi->viewport()->rect();
-    QRect r(w->pos(), w->size());
-    if (r.right() > view.right())
-        r.moveRight(view.right());
-    if (r.bottom() > view.bottom())
-        r.moveBottom(view.bottom());
-    r.moveTopLeft(QPoint(qMax(r.left(), 0), qMax(r.top(), 0)));
-    w->move(r.topLeft());
-}
 }
 
 WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAud *audEngine,
              TTermFifoBank *bank, int level)
-    : QDockWidget(nullptr), main(mainWindow), mdi(area), net(netEngine), aud(audEngine), fifos(bank), lvl(level)
+    : QDockWidget(nullptr), main(mainWindow), mdi(area), net(netEngine), aud(audEngine), fifos(bank), lvl(level),
+      places(area)
 {
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
@@ -222,6 +212,7 @@ void WTerm::rxpXcmp(int num)
     if (mdi)
         mdi->addSubWindow(p);
     p->show();
+    places.place(num, p);
     mdiActive(p);
     p->setAttribute(Qt::WA_DeleteOnClose);
     emit audLvl(uchar(num), 0.0);
@@ -256,6 +247,7 @@ void WTerm::closeRad(int num)
 {
     if (TTermRad *p = panels[num].data()) {
         panels[num] = nullptr;
+        places.keep(num, p);
         if (mdi)
             mdi->removeSubWindow(p);
         p->detach();
@@ -401,8 +393,7 @@ void WTerm::openGroup()
     if (mdi)
         mdi->addSubWindow(group);
     group->show();
-    if (mdi)
-        keepInView(mdi, group);
+    TMdiPlacement::keepInView(mdi, group);
     connect(group, &TTermGrp::RadChange, this, &WTerm::runGroup);
     connect(group, &TTermGrp::PttChange, this, &WTerm::pttGroup);
     connect(group, &TTermGrp::Delete, this, &WTerm::destroyedGroup);

@@ -7,6 +7,7 @@
 
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TNetSts_Enum.h"
+#include "terminal/panels/TPanelPlaces.h"
 #include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermRad.h"
 
@@ -102,5 +103,6 @@ private:
     QSignalMapper volMapper;
     QSignalMapper pttMapper;
     QSignalMapper rxMapper;
+    TPanelPlaces places;
     bool dying = false; // in the destructor: windows are deleted at once
 };
