@@ -76,6 +76,7 @@ TK526::TK526()
     mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
+    tiler = new TMdiTiler(mdi);
 
     winMapper = new QSignalMapper(this);
     panelMapper = new QSignalMapper(this);
@@ -245,7 +246,7 @@ void TK526::buildActions()
     connect(actions[ActService], &QAction::triggered, this, &TK526::service);
     connect(actions[ActCloseWin], &QAction::triggered, mdi, &QMdiArea::closeActiveSubWindow);
     connect(actions[ActCloseAll], &QAction::triggered, mdi, &QMdiArea::closeAllSubWindows);
-    connect(actions[ActTile], &QAction::triggered, this, [this] { TMdiTiler::tile(mdi); });
+    connect(actions[ActTile], &QAction::triggered, tiler, &TMdiTiler::tile);
     connect(actions[ActCascade], &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
 
     const int panels[DockCount] = {ActLogPanel, ActDevPanel, ActRadPanel, ActTermPanel};

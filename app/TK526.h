@@ -26,6 +26,7 @@ class QSignalMapper;
 class QToolBar;
 class QTreeWidgetItem;
 class TDevThread;
+class TMdiTiler;
 class TThreadAud;
 class TThreadNet;
 class TUsbEventSource;
@@ -132,6 +133,7 @@ private:
 
     // Made before the parts: the title registry finds its windows there.
     QMdiArea *mdi;
+    TMdiTiler *tiler = nullptr;
     // The parts hold references to each other, used only once all are made.
     TWinRegistry registry;
     TDocuments docs;

@@ -1,6 +1,7 @@
 #include "app/TMdiTiler.h"
 
 #include <QMdiArea>
+#include <QChildEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
@@ -54,7 +55,61 @@ Grid gridFor(const QList<QMdiSubWindow *> &wins, QSize room)
 
 } // namespace
 
-void TMdiTiler::tile(QMdiArea *mdi)
+TMdiTiler::TMdiTiler(QMdiArea *area) : QObject(area), mdi(area)
+{
+    mdi->viewport()->installEventFilter(this);
+}
+
+void TMdiTiler::tile()
+{
+    release();
+    place();
+    tiled = !placed.isEmpty();
+}
+
+void TMdiTiler::release()
+{
+    tiled = false;
+    for (const auto &p : placed)
+        if (p.first)
+            p.first->removeEventFilter(this);
+    placed.clear();
+}
+
+bool TMdiTiler::eventFilter(QObject *watched, QEvent *e)
+{
+    if (!tiled || placing)
+        return QObject::eventFilter(watched, e);
+    if (watched == mdi->viewport()) {
+        if (e->type() == QEvent::Resize) {
+            place();
+        } else if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            // A window opening: added whole, or made inside the area and
+            // polished as it is first shown.
+            auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child());
+            if (sub && !isPlaced(sub))
+                release();
+        }
+    } else if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+        // A geometry other than the one given: the user's (or the window's own).
+        for (const auto &p : placed)
+            if (p.first.data() == watched && p.first->geometry() != p.second) {
+                release();
+                break;
+            }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+bool TMdiTiler::isPlaced(const QMdiSubWindow *sub) const
+{
+    for (const auto &p : placed)
+        if (p.first.data() == sub)
+            return true;
+    return false;
+}
+
+void TMdiTiler::place()
 {
     QList<QMdiSubWindow *> wins;
     for (QMdiSubWindow *sub : mdi->subWindowList(QMdiArea::CreationOrder)) {
@@ -64,8 +119,13 @@ void TMdiTiler::tile(QMdiArea *mdi)
             sub->showNormal();
         wins << sub;
     }
+    for (const auto &p : placed)
+        if (p.first)
+            p.first->removeEventFilter(this);
+    placed.clear();
     if (wins.isEmpty())
         return;
+    placing = true;
     // Laid out from the top left of the contents, in the room the viewport
     // has without scroll bars; a vertical bar takes its width when the rows
     // are higher than the room.
@@ -97,4 +157,9 @@ void TMdiTiler::tile(QMdiArea *mdi)
         }
         y += g.rowHeights[r];
     }
+    for (QMdiSubWindow *sub : wins) {
+        placed.append({sub, sub->geometry()});
+        sub->installEventFilter(this);
+    }
+    placing = false;
 }

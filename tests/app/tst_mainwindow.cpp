@@ -48,6 +48,7 @@
 #include "link/TDevThread.h"
 #include "link/TFifo.h"
 #include "link/TTermFifoBank.h"
+#include "controller/diagnostics/WDevReportPort.h"
 #include "controller/network/WDevNetNt.h"
 #include "controller/registers/WMac.h"
 #include "terminal/panels/TTermGrp.h"
@@ -194,9 +195,16 @@ private slots:
     void realServiceAndModelDialogs();
     void aboutWindow();
     void tileKeepsPanelsInView();
+    void tileFollowsTheArea_data();
+    void tileFollowsTheArea();
+    void windowsOpenInView_data();
+    void windowsOpenInView();
     void screenshot();
 
 private:
+    // The main window shown at 1280 x 900 with the radio and terminal docks
+    // and a DM panel on each of the eight channels, not started in the engine.
+    WTerm *openEightPanels();
 };
 
 void TestMainWindow::initTestCase()
@@ -1032,10 +1040,11 @@ void TestMainWindow::aboutWindow()
 // one inside the MDI area's viewport, and the group panel opens inside it.
 // (The offscreen platform's screen is fixed at 800 x 600 in Qt 5.15; a
 // window of the screen's size stands for it.)
-void TestMainWindow::tileKeepsPanelsInView()
+WTerm *TestMainWindow::openEightPanels()
 {
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
     w->resize(1280, 900);
     for (int dock : {2, 3})
         w->showPanels(dock);   // radio and terminal docks, hidden without Terminal.tcd
@@ -1054,10 +1063,18 @@ void TestMainWindow::tileKeepsPanelsInView()
         term->channelButton(n)->setChecked(true);
         TFifo *rx = w->termFifos().fifo(TTermFifoBank::rx(n));
         rx->Put(velt.constData(), quint16(velt.size()));
-        QVERIFY(term->panel(n));
+        if (!term->panel(n))
+            return nullptr;
         rx->Put(model.constData(), quint16(model.size()));
     }
     QCoreApplication::processEvents();
+    return term;
+}
+
+void TestMainWindow::tileKeepsPanelsInView()
+{
+    WTerm *term = openEightPanels();
+    QVERIFY(term);
     QMdiArea *mdi = w->mdiArea();
     w->action(TK526::ActTile)->trigger();
     QCoreApplication::processEvents();
@@ -1083,6 +1100,138 @@ void TestMainWindow::tileKeepsPanelsInView()
     QVERIFY2(mdi->viewport()->rect().contains(group->geometry()),
              qPrintable(QStringLiteral("group at %1,%2 %3x%4").arg(group->x()).arg(group->y())
                             .arg(group->width()).arg(group->height())));
+}
+
+namespace {
+QList<QRect> geometries(const QList<QMdiSubWindow *> &subs)
+{
+    QList<QRect> out;
+    for (QMdiSubWindow *s : subs)
+        out << s->geometry();
+    return out;
+}
+
+QString outside(QMdiArea *mdi, const QList<QMdiSubWindow *> &subs)
+{
+    QStringList out;
+    const QRect view = mdi->viewport()->rect();
+    for (QMdiSubWindow *s : subs)
+        if (!view.contains(s->geometry()))
+            out << QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                       .arg(s->windowTitle()).arg(s->x()).arg(s->y()).arg(s->width()).arg(s->height())
+                       .arg(view.width()).arg(view.height());
+    return out.join(QLatin1Char('\n'));
+}
+} // namespace
+
+void TestMainWindow::tileFollowsTheArea_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a window moved") << "move";
+    QTest::newRow("a window resized") << "resize";
+    QTest::newRow("another window opened") << "open";
+}
+
+// "Разместить все" tiles again on every resize of the area, as the
+// toolkit's tiling does, until a sub-window is moved or resized or another
+// window opens.
+void TestMainWindow::tileFollowsTheArea()
+{
+    QFETCH(QString, change);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    QMdiArea *mdi = w->mdiArea();
+    QList<QMdiSubWindow *> subs;
+    for (int i = 0; i < 4; ++i) {
+        auto *body = new QWidget;
+        body->setMinimumSize(250, 120);
+        QMdiSubWindow *sub = mdi->addSubWindow(body);
+        sub->setWindowTitle(QStringLiteral("Окно %1").arg(i + 1));
+        sub->show();
+        subs << sub;
+    }
+    QCoreApplication::processEvents();
+    w->action(TK526::ActTile)->trigger();
+    QCoreApplication::processEvents();
+    for (const QSize &size : {QSize(860, 620), QSize(1280, 900), QSize(1000, 700)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY2(outside(mdi, subs).isEmpty(), qPrintable(outside(mdi, subs)));
+        // Tiled for this area: tiling again changes nothing.
+        const QList<QRect> shown = geometries(subs);
+        w->action(TK526::ActTile)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(geometries(subs), shown);
+    }
+    // The right column reaches the viewport's right edge.
+    QCOMPARE(subs.at(1)->geometry().right(), mdi->viewport()->rect().right());
+
+    if (change == QLatin1String("move")) {
+        subs.at(0)->move(subs.at(0)->pos() + QPoint(15, 10));
+    } else if (change == QLatin1String("resize")) {
+        subs.at(3)->resize(subs.at(3)->size() - QSize(20, 20));
+    } else {
+        QMdiSubWindow *more = mdi->addSubWindow(new QWidget);
+        more->show();
+    }
+    QCoreApplication::processEvents();
+    const QList<QRect> left = geometries(subs);
+    w->resize(900, 650);
+    QCoreApplication::processEvents();
+    QCOMPARE(geometries(subs), left);
+}
+
+void TestMainWindow::windowsOpenInView_data()
+{
+    QTest::addColumn<int>("edition");   // 1 NT, 0 LT, -1 the terminal tree
+    QTest::newRow("NT controller") << 1;
+    QTest::newRow("LT controller") << 0;
+    QTest::newRow("terminal") << -1;
+}
+
+// With the eight panels tiled over the area, every window of the trees
+// that fits in the MDI viewport opens wholly inside it, and a port report
+// widened by its first record stays inside.
+void TestMainWindow::windowsOpenInView()
+{
+    QFETCH(int, edition);
+    TScriptedDialogs dialogs;   // firmware file dialogs cancelled
+    w->serviceLevel().setLevel(10);
+    CDevTree *tree = edition < 0 ? w->termTree() : w->devTree();
+    if (edition < 0) {
+        w->newConfig().newTermConfig();
+    } else {
+        const TDevFile img = controllerImage(edition == 1);
+        w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
+        w->conn(true);   // the task items of a connected controller too
+    }
+    WTerm *term = openEightPanels();
+    QVERIFY(term);
+    w->action(TK526::ActTile)->trigger();
+    QCoreApplication::processEvents();
+    QMdiArea *mdi = w->mdiArea();
+
+    QStringList problems;
+    const int opened = openTreeWindows(tree, [&](QMdiSubWindow *sub, const QString &title) {
+        auto check = [&](const QString &when) {
+            const QRect view = mdi->viewport()->rect();
+            if (sub->width() <= view.width() && sub->height() <= view.height() && !view.contains(sub->geometry()))
+                problems << QStringLiteral("%1%2: at %3,%4 %5x%6 outside %7x%8")
+                                .arg(title, when).arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                .arg(sub->height()).arg(view.width()).arg(view.height());
+        };
+        check(QString());
+        if (auto *report = qobject_cast<WDevReportPort *>(sub))
+            feedPortModes(report, edition == 1, [&](int mode) {
+                QCoreApplication::processEvents();
+                check(QStringLiteral(", port mode %1").arg(mode));
+            });
+    });
+    w->link()->stop();
+    w->link()->wait();
+    QVERIFY(opened >= 10);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestMainWindow::screenshot()

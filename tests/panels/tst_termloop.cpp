@@ -2,12 +2,16 @@
 
 #include <QMdiArea>
 #include <QTcpSocket>
+#include <memory>
 
 #include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
+#include "app/TMdiTiler.h"
+#include "support/TFixedNetClock.h"
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
+#include "terminal/engine/TNetXcmpConn.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "terminal/panels/TTermAud.h"
@@ -57,6 +61,7 @@ private slots:
         qRegisterMetaType<TNetRtpTarget>();
     }
     void transitPanelOverLoopback();
+    void panelsKeepTheirPlacesOverARestart();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -106,6 +111,78 @@ void TestTermLoop::transitPanelOverLoopback()
     QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), NetWaitMs);
     QVERIFY(mdi.subWindowList().isEmpty());
     delete dock;
+}
+
+// Four channels' panels tiled; their controllers restart (each closes its
+// connection and refuses it until the engine's first retry): the panels go
+// and come back, each where it was and as large.
+void TestTermLoop::panelsKeepTheirPlacesOverARestart()
+{
+    const int Panels = 4;
+    TNetTestSetup setup;
+    TFixedNetClock clock(QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+    TTermFifoBank bank;
+    TThreadNet net(nullptr, &bank);
+    TThreadAud aud(nullptr, &bank);
+    QMdiArea mdi;
+    mdi.resize(1000, 700);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    auto *tiler = new TMdiTiler(&mdi);
+    TLoopbackXcmpPeer ctrl[Panels];
+    TLoopbackRtpPeer ports(1);
+    std::unique_ptr<WTerm> dock(new WTerm(nullptr, &mdi, &net, &aud, &bank, 1));
+    TNetRtpTarget far;
+    far.entry[TNetRtpTarget::Audio] = {120, 0, ports.port(0), 0x22220000};
+    // The controller's side of a channel's start: the maker broadcast, then
+    // the model reply that builds the face.
+    auto announce = [&](int n) {
+        QTRY_VERIFY_WITH_TIMEOUT(dock->connMask() & (1 << n), NetWaitMs);
+        ctrl[n].send(prefixed(veltWire(0, 1, far)));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n), NetWaitMs);
+        ctrl[n].send(prefixed(hex("800e0007") + QByteArray("M25RHF9AN5AE")));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n)->hasFace(), NetWaitMs);
+    };
+    for (int n = 0; n < Panels; ++n) {
+        net.setCfg(uchar(n), cfg(ctrl[n].port()));
+        dock->channelButton(n)->setChecked(true);
+    }
+    for (int n = 0; n < Panels; ++n) {
+        announce(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCoreApplication::processEvents();
+    tiler->tile();
+    QList<QRect> tiled;
+    for (int n = 0; n < Panels; ++n)
+        tiled << dock->panel(n)->geometry();
+    QVERIFY(tiled.at(0).width() > dock->panel(0)->minimumWidth());   // tiling widened them
+
+    for (TLoopbackXcmpPeer &c : ctrl) {
+        QVERIFY(c.setRefusing(true));
+        c.closeCurrent();
+    }
+    for (int n = 0; n < Panels; ++n)
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
+    for (int n = 0; n < Panels; ++n) {
+        QVERIFY(ctrl[n].setRefusing(false));
+        auto *retry = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
+        QVERIFY(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(retry->isActive(), NetWaitMs);
+    }
+    clock.advanceMs(TNetXcmpConn::retryDelayMs(1));
+    for (int n = 0; n < Panels; ++n)
+        QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)), "timeout"));
+    for (int n = 0; n < Panels; ++n) {
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), 2, NetWaitMs);
+        announce(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int n = 0; n < Panels; ++n)
+        QTRY_COMPARE_WITH_TIMEOUT(dock->panel(n)->geometry(), tiled.at(n), NetWaitMs);
+    dock.reset();
 }
 
 QTEST_MAIN(TestTermLoop)

@@ -3,12 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QTreeWidgetItem>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QThread>
 #include <unistd.h>
 
+#include "app/CDevTree.h"
 #include "app/TK526.h"
+#include "controller/diagnostics/WDevReportPort.h"
+#include "link/TDevFifoBank.h"
+#include "link/TFifo.h"
+#include "tests/diagnostics/TPortRecord.h"
 #include "link/TDevFileHdr.h"
 #include "link/TDevThread.h"
 #include "app/TServiceCodes.h"
@@ -87,4 +96,57 @@ TDevFile TMainWindowFixture::controllerImage(bool nt)
     devFileClear(img);
     TDevFileHdr(reinterpret_cast<quint8 *>(&img) + TDevFile_IdentOffset).setDefault(nt);
     return img;
+}
+
+void TMainWindowFixture::feedPortModes(WDevReportPort *report, bool nt, const std::function<void(int mode)> &shown)
+{
+    const QSignalBlocker quiet(report->runButton());
+    report->runButton()->setChecked(true);
+    for (int mode = 0; mode <= (nt ? 4 : 2); ++mode) {
+        const TPortRecord record(nt, quint16(mode));
+        for (int f : {int(TDevFifoBank::Port0), int(TDevFifoBank::Port0) + 1}) {
+            TFifo *fifo = w->devFifos().fifo(f);
+            const bool ran = fifo->IsRun();
+            fifo->Run(true);
+            fifo->Put(record.data(), quint16(record.bytes.size()));
+            fifo->Run(ran);
+        }
+        shown(mode);
+    }
+    report->runButton()->setChecked(false);
+}
+
+namespace {
+void leafTitles(QTreeWidgetItem *item, const QString &path, QStringList *out)
+{
+    const QString title = path + QStringLiteral(" - ") + item->text(0);
+    if (item->childCount() == 0)
+        out->append(title);
+    for (int i = 0; i < item->childCount(); ++i)
+        leafTitles(item->child(i), title, out);
+}
+} // namespace
+
+int TMainWindowFixture::openTreeWindows(CDevTree *tree,
+                                        const std::function<void(QMdiSubWindow *sub, const QString &title)> &each)
+{
+    // Titles first: opening a task may rebuild the task items.
+    QStringList titles;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        leafTitles(tree->topLevelItem(i), tree->parentWidget()->windowTitle(), &titles);
+    int opened = 0;
+    for (const QString &title : titles) {
+        if (!w->windows().map().contains(title))
+            continue;
+        w->winOpen(w->windows().map().value(title));
+        QMdiSubWindow *sub = w->windows().find(title);
+        if (!sub)
+            continue;   // a firmware load whose file dialog was cancelled
+        ++opened;
+        QCoreApplication::processEvents();
+        each(sub, title);
+        w->windows().close(title);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return opened;
 }

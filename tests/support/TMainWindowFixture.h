@@ -2,11 +2,15 @@
 
 #include <QScopedPointer>
 #include <QStringList>
+#include <functional>
 
 #include "link/TDevFile.h"
 #include "tests/support/TConnectWarnings.h"
 
+class CDevTree;
+class QMdiSubWindow;
 class TK526;
+class WDevReportPort;
 
 // The main window a test case runs against: a clean state (settings,
 // simulated bus), a new TK526 and a trap for connections by signature
@@ -35,6 +39,13 @@ protected:
     // Waits until the link thread has ended the main window's own requests
     // (start-up, a window's link state), so its hooks can be set.
     void linkIdle();
+    // The window of every leaf of the tree opened in turn as a double click
+    // does, given to each with its title, then closed; returns how many opened.
+    int openTreeWindows(CDevTree *tree, const std::function<void(QMdiSubWindow *sub, const QString &title)> &each);
+    // A port report window started without asking the link, given a record
+    // of each port mode of the edition through both port FIFOs; shown(mode)
+    // runs after each.
+    void feedPortModes(WDevReportPort *report, bool nt, const std::function<void(int mode)> &shown);
 
     TK526 *w = nullptr;
 
