@@ -64,3 +64,9 @@ void TDialogParts::wrapCaptions(QGridLayout *grid)
             caption->setWordWrap(true);
     }
 }
+
+void TDialogParts::fixHeightToWidth(QWidget *w)
+{
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : -1;
+    w->setFixedHeight(h > 0 ? h : w->sizeHint().height());
+}

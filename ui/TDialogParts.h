@@ -10,6 +10,7 @@
 class QBoxLayout;
 class QGridLayout;
 class QPushButton;
+class QWidget;
 
 // The parts the small dialogs of the shell share: the sunken line above the
 // buttons and the centred row of fixed-size buttons.
@@ -33,6 +34,9 @@ public:
     // Every one-column caption in column 0 of grid wider than that column's
     // minimum width wraps instead of being cut.
     static void wrapCaptions(QGridLayout *grid);
+    // Fixes w's height to what its layout needs at w's width: a wrapped
+    // caption counts its lines at the width it gets, not at its size hint's.
+    static void fixHeightToWidth(QWidget *w);
     // A settings window's pages (up to the first null) as tabs: the first
     // always, the others where the level unlocks the network pages; else
     // hidden, they still load and save.

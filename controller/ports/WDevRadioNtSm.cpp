@@ -7,6 +7,7 @@
 #include <QSignalMapper>
 
 #include "controller/ports/TDevRadioText.h"
+#include "ui/TDialogParts.h"
 
 namespace {
 // Contacts of the rows and the connector per port; the PTT row has only
@@ -52,7 +53,8 @@ WDevRadioNtSm::WDevRadioNtSm(QWidget *parent, int level, int n) : WDevRadioPage(
     g->addWidget(centred(QStringLiteral("N\n") + tr("конт.")), 0, 0, Qt::AlignCenter);
     QLabel *heading = centred(tr("Назначение контактов разъема") + QLatin1String(con.text));
     heading->setWordWrap(true);   // " ACCESSORY" does not fit beside the text
-    g->addWidget(heading, 0, 1, Qt::AlignCenter);
+    // Filling its cell, so the lines it needs are counted at the cell's width.
+    g->addWidget(heading, 0, 1);
     g->addWidget(centred(tr("Лог уровень") + QLatin1Char('\n') + tr("Вкл./Выкл.")), 0, 2, Qt::AlignCenter);
     const QStringList functionTexts{tr("Отключен"),
                                     tr("Выход, управление") + QStringLiteral(" РТТ"),
@@ -87,7 +89,7 @@ WDevRadioNtSm::WDevRadioNtSm(QWidget *parent, int level, int n) : WDevRadioPage(
     connect(mapper, &QSignalMapper::mappedInt, this, &WDevRadioNtSm::enLvl);
     for (int r = 0; r < Rows; ++r)
         enLvl(r);
-    table->setFixedHeight(table->sizeHint().height());
+    TDialogParts::fixHeightToWidth(table);
     addWidget(table);
     setDefault();
 }

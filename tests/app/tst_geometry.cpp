@@ -1,8 +1,9 @@
 // Every window the trees offer, opened as a user's double click does, at
 // the program's font: nothing lies outside the sub-window's visible
 // content, no button, label or combo box text is cut or clipped by a
-// parent, every tab of a tab bar is in view, the title is not elided, on
-// every page of every tab widget. Walks the trees, so windows added later
+// parent, a wrapped caption has the height of its lines and the width of its
+// longest word, every tab of a tab bar is in view, the title is not elided,
+// on every page of every tab widget. Walks the trees, so windows added later
 // are checked without a change here.
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,22 +36,6 @@
 #include "tests/support/TScriptedDialogs.h"
 
 namespace {
-
-QString titleOf(QTreeWidgetItem *item, const QString &dockTitle)
-{
-    QString title;
-    for (QTreeWidgetItem *i = item; i; i = i->parent())
-        title.prepend(QStringLiteral(" - ") + i->text(0));
-    return dockTitle + title;
-}
-
-void leaves(QTreeWidgetItem *item, QList<QTreeWidgetItem *> *out)
-{
-    if (item->childCount() == 0)
-        out->append(item);
-    for (int i = 0; i < item->childCount(); ++i)
-        leaves(item->child(i), out);
-}
 
 // The part of the sub-window below its title bar and inside its frame.
 QRect visibleContent(QMdiSubWindow *sub)
@@ -132,6 +117,26 @@ QStringList titleProblems(QMdiSubWindow *sub)
                        + QString::number(opt.fontMetrics.horizontalAdvance(title)) + QLatin1Char(')'));
 }
 
+// A wrapped caption needs its lines' height at its width, and its longest
+// word's width.
+QStringList wrapProblems(QLabel *l, const QString &name)
+{
+    QStringList out;
+    if (l->text().isEmpty())
+        return out;
+    const int need = l->heightForWidth(l->width());
+    if (need > l->height())
+        out << name + QStringLiteral(": wrapped text \"") + l->text() + QStringLiteral("\" cut (")
+                   + QString::number(l->height()) + QStringLiteral(" high < ") + QString::number(need)
+                   + QLatin1Char(')');
+    const int least = l->minimumSizeHint().width();
+    if (least > l->width())
+        out << name + QStringLiteral(": wrapped text \"") + l->text() + QStringLiteral("\" cut (")
+                   + QString::number(l->width()) + QStringLiteral(" wide < ") + QString::number(least)
+                   + QLatin1Char(')');
+    return out;
+}
+
 QString textOf(QWidget *w)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -185,6 +190,8 @@ QStringList problemsOf(QMdiSubWindow *sub)
                        + QString::number(content.width()) + QLatin1Char('x') + QString::number(content.height());
         if (auto *c = qobject_cast<QComboBox *>(child))
             out << comboProblems(c, name);
+        if (auto *l = qobject_cast<QLabel *>(child); l && l->wordWrap())
+            out << wrapProblems(l, name);
         QString text;
         if (auto *b = qobject_cast<QAbstractButton *>(child))
             text = b->text();
@@ -247,28 +254,13 @@ private slots:
     void qtTextsInRussian();
 
 private:
-    QStringList openAll(CDevTree *tree, const QString &dockTitle, int *opened);
+    QStringList openAll(CDevTree *tree, int *opened);
 };
 
-QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int *opened)
+QStringList TestGeometry::openAll(CDevTree *tree, int *opened)
 {
-    QList<QTreeWidgetItem *> items;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        leaves(tree->topLevelItem(i), &items);
-    // Titles first: opening a task may rebuild the task items.
-    QStringList titles;
-    for (QTreeWidgetItem *item : items)
-        titles << titleOf(item, dockTitle);
     QStringList problems;
-    for (const QString &title : titles) {
-        if (!w->windows().map().contains(title))
-            continue;
-        w->winOpen(w->windows().map().value(title));
-        QMdiSubWindow *sub = w->windows().find(title);
-        if (!sub)
-            continue;   // a firmware load whose file dialog was cancelled
-        ++*opened;
-        QCoreApplication::processEvents();
+    *opened = openTreeWindows(tree, [&](QMdiSubWindow *sub, const QString &) {
         problems << titleProblems(sub) << everyPage(sub, QString());
         // The pages of every mode of a radio port.
         if (auto *mode = sub->findChild<WDevRadioMode *>()) {
@@ -282,26 +274,11 @@ QStringList TestGeometry::openAll(CDevTree *tree, const QString &dockTitle, int 
         }
         // The page set of every port mode of a port report, from a record
         // of that mode (the report runs without asking the link).
-        if (auto *report = qobject_cast<WDevReportPort *>(sub)) {
-            const bool nt = w->documents().devImage().ident.model & 1;
-            const QSignalBlocker quiet(report->runButton());
-            report->runButton()->setChecked(true);
-            for (int mode = 0; mode <= (nt ? 4 : 2); ++mode) {
-                const TPortRecord record(nt, quint16(mode));
-                for (int f : {int(TDevFifoBank::Port0), int(TDevFifoBank::Port0) + 1}) {
-                    TFifo *fifo = w->devFifos().fifo(f);
-                    const bool ran = fifo->IsRun();
-                    fifo->Run(true);
-                    fifo->Put(record.data(), quint16(record.bytes.size()));
-                    fifo->Run(ran);
-                }
+        if (auto *report = qobject_cast<WDevReportPort *>(sub))
+            feedPortModes(report, w->documents().devImage().ident.model & 1, [&](int mode) {
                 problems << everyPage(sub, QStringLiteral(", port mode ") + QString::number(mode));
-            }
-            report->runButton()->setChecked(false);
-        }
-        w->windows().close(title);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+            });
+    });
     return problems;
 }
 
@@ -309,7 +286,7 @@ void TestGeometry::everyWindowFits_data()
 {
     QTest::addColumn<int>("edition");   // 1 NT, 0 LT, -1 the terminal tree
     QTest::addColumn<int>("level");
-    for (int level : {1, 10}) {
+    for (int level : {1, 3, 5, 6, 8, 10}) {
         const QByteArray l = QByteArray::number(level);
         QTest::newRow("NT level " + l) << 1 << level;
         QTest::newRow("LT level " + l) << 0 << level;
@@ -327,12 +304,12 @@ void TestGeometry::everyWindowFits()
     QStringList problems;
     if (edition < 0) {
         w->newConfig().newTermConfig();
-        problems = openAll(w->termTree(), w->termTree()->parentWidget()->windowTitle(), &opened);
+        problems = openAll(w->termTree(), &opened);
     } else {
         const TDevFile img = controllerImage(edition == 1);
         w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
         w->conn(true);   // the task items of a connected controller too
-        problems = openAll(w->devTree(), w->devTree()->parentWidget()->windowTitle(), &opened);
+        problems = openAll(w->devTree(), &opened);
     }
     w->link()->stop();
     w->link()->wait();
