@@ -25,8 +25,8 @@ public:
     {
         QSize s = QStyledItemDelegate::sizeHint(option, QModelIndex());
         const QFontMetrics &fm = option.fontMetrics;
-        if (widestText != lines.longest() || widestFont != option.font) {
-            widestText = lines.longest();
+        if (widestText != lines.widestLine() || widestFont != option.font) {
+            widestText = lines.widestLine();
             widestFont = option.font;
             widestPx = fm.horizontalAdvance(widestText);
         }

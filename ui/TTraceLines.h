@@ -29,7 +29,7 @@ public:
     QByteArray raw(int row) const { return rows.at(row); }
     // The widest line on screen held since the last clear, for the width of
     // the rows: a Cyrillic line is long in bytes but no wider than its characters.
-    QString longest() const { return widest; }
+    QString widestLine() const { return widest; }
     // The font the lines are shown in.
     void setFont(const QFont &font);
 

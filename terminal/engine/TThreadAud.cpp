@@ -121,9 +121,7 @@ void TThreadAud::openOut(quint8 num, bool open)
         if (c.out) {
             c.jbuf->SetPlayout({});
             c.out->disconnect(this);
-            c.outBusy = true;
             c.out->stop();
-            c.outBusy = false;
             delete c.out;
             c.out = nullptr;
         }
