@@ -18,7 +18,6 @@
 
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
-#include "app/TMdiTiler.h"
 #include "app/TUdevSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/TWinNum.h"
@@ -26,6 +25,8 @@
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "terminal/panels/WTerm.h"
+#include "ui/TMdiShortcuts.h"
+#include "ui/TMdiTiler.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TK526::TK526()
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
     tiler = new TMdiTiler(mdi);
+    new TMdiShortcuts(mdi, this);
 
     winMapper = new QSignalMapper(this);
     panelMapper = new QSignalMapper(this);

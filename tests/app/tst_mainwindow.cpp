@@ -199,6 +199,7 @@ private slots:
     void tileFollowsTheArea();
     void windowsOpenInView_data();
     void windowsOpenInView();
+    void closeKeyWithWindowsOpen();
     void screenshot();
 
 private:
@@ -1122,42 +1123,96 @@ QString outside(QMdiArea *mdi, const QList<QMdiSubWindow *> &subs)
                        .arg(view.width()).arg(view.height());
     return out.join(QLatin1Char('\n'));
 }
+
+// A title bar under a window stacked above it, at its left part (the icon
+// and the start of the title).
+QString titlesCovered(QMdiArea *mdi)
+{
+    QStringList out;
+    const QList<QMdiSubWindow *> stack = mdi->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < stack.size(); ++i) {
+        const QRect title(stack[i]->geometry().topLeft(), QSize(qMin(60, stack[i]->width()), 12));
+        for (int j = i + 1; j < stack.size(); ++j)
+            if (stack[j]->geometry().intersects(title))
+                out << stack[i]->windowTitle() + QStringLiteral(" under ") + stack[j]->windowTitle();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+bool scrolls(QMdiArea *mdi)
+{
+    return mdi->horizontalScrollBar()->maximum() > 0 || mdi->verticalScrollBar()->maximum() > 0;
+}
 } // namespace
 
 void TestMainWindow::tileFollowsTheArea_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("a window moved") << "move";
-    QTest::newRow("a window resized") << "resize";
-    QTest::newRow("another window opened") << "open";
+    QTest::addColumn<QList<QSize>>("least");   // the windows' least sizes
+    const QList<QSize> four{QSize(250, 120), QSize(250, 120), QSize(250, 120), QSize(250, 120)};
+    QTest::newRow("a window moved") << "move" << four;
+    QTest::newRow("a window resized") << "resize" << four;
+    QTest::newRow("another window opened") << "open" << four;
+    // One wider than a column (the IP channel window), one higher than a row.
+    QTest::newRow("six, one wider than a column, one higher than a row")
+        << "move" << (four + QList<QSize>{QSize(552, 120), QSize(250, 380)});
+    // One higher than the area: the one window that scrolls it.
+    QTest::newRow("the area scrolled") << "scroll" << (four + QList<QSize>{QSize(250, 1200)});
 }
 
-// "Разместить все" tiles again on every resize of the area, as the
-// toolkit's tiling does, until a sub-window is moved or resized or another
-// window opens.
+// "Разместить все" lays the windows in the toolkit's grid, each at least
+// its least size and wholly inside the area (a window reaching into its
+// neighbour's cell overlaps it, leaving its title bar in sight), with no
+// scroll bar unless one window alone is larger than the area. It tiles
+// again on every resize of the area, as the toolkit's tiling does, until a
+// sub-window is moved or resized or another window opens; a scroll of the
+// area is none of these.
 void TestMainWindow::tileFollowsTheArea()
 {
     QFETCH(QString, change);
+    QFETCH(QList<QSize>, least);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->resize(1280, 900);
     QMdiArea *mdi = w->mdiArea();
     QList<QMdiSubWindow *> subs;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < least.size(); ++i) {
         auto *body = new QWidget;
-        body->setMinimumSize(250, 120);
+        body->setMinimumSize(least.at(i));
         QMdiSubWindow *sub = mdi->addSubWindow(body);
         sub->setWindowTitle(QStringLiteral("Окно %1").arg(i + 1));
         sub->show();
         subs << sub;
     }
+    // Every window no larger than the area wholly inside it, none below its
+    // least size, every title bar in sight; a scroll bar only for a window
+    // larger than the area.
+    auto tiledInside = [&] {
+        QSize room = mdi->viewport()->size();
+        if (mdi->verticalScrollBar()->isVisible())
+            room.rwidth() += mdi->verticalScrollBar()->width();
+        QList<QMdiSubWindow *> fitting;
+        for (QMdiSubWindow *s : subs) {
+            QVERIFY(s->width() >= s->minimumSizeHint().width() && s->height() >= s->minimumSizeHint().height());
+            if (s->minimumSizeHint().height() <= room.height())
+                fitting << s;
+        }
+        const bool oneTooLarge = fitting.size() < subs.size();
+        QVERIFY2(outside(mdi, fitting).isEmpty(), qPrintable(outside(mdi, fitting)));
+        QCOMPARE(mdi->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(mdi->verticalScrollBar()->maximum() > 0, oneTooLarge);
+        if (!oneTooLarge)
+            QVERIFY2(titlesCovered(mdi).isEmpty(), qPrintable(titlesCovered(mdi)));
+    };
     QCoreApplication::processEvents();
     w->action(TK526::ActTile)->trigger();
     QCoreApplication::processEvents();
     for (const QSize &size : {QSize(860, 620), QSize(1280, 900), QSize(1000, 700)}) {
         w->resize(size);
         QCoreApplication::processEvents();
-        QVERIFY2(outside(mdi, subs).isEmpty(), qPrintable(outside(mdi, subs)));
+        tiledInside();
+        if (QTest::currentTestFailed())
+            return;
         // Tiled for this area: tiling again changes nothing.
         const QList<QRect> shown = geometries(subs);
         w->action(TK526::ActTile)->trigger();
@@ -1165,21 +1220,35 @@ void TestMainWindow::tileFollowsTheArea()
         QCOMPARE(geometries(subs), shown);
     }
     // The right column reaches the viewport's right edge.
-    QCOMPARE(subs.at(1)->geometry().right(), mdi->viewport()->rect().right());
+    QCOMPARE(subs.at(least.size() > 4 ? 2 : 1)->geometry().right(), mdi->viewport()->rect().right());
 
     if (change == QLatin1String("move")) {
         subs.at(0)->move(subs.at(0)->pos() + QPoint(15, 10));
     } else if (change == QLatin1String("resize")) {
         subs.at(3)->resize(subs.at(3)->size() - QSize(20, 20));
-    } else {
+    } else if (change == QLatin1String("open")) {
         QMdiSubWindow *more = mdi->addSubWindow(new QWidget);
         more->show();
+    } else {
+        QScrollBar *vbar = mdi->verticalScrollBar();
+        QVERIFY(vbar->maximum() > 0);
+        vbar->setValue(vbar->maximum());
     }
     QCoreApplication::processEvents();
     const QList<QRect> left = geometries(subs);
     w->resize(900, 650);
     QCoreApplication::processEvents();
-    QCOMPARE(geometries(subs), left);
+    if (change != QLatin1String("scroll")) {
+        QCOMPARE(geometries(subs), left);
+        return;
+    }
+    // Still tiled: tiled anew for the new area.
+    QVERIFY(geometries(subs) != left);
+    tiledInside();
+    const QList<QRect> shown = geometries(subs);
+    w->action(TK526::ActTile)->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(geometries(subs), shown);
 }
 
 void TestMainWindow::windowsOpenInView_data()
@@ -1232,6 +1301,45 @@ void TestMainWindow::windowsOpenInView()
     w->link()->wait();
     QVERIFY(opened >= 10);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// With sub-windows open (the eight panels and the group panel, one of them
+// active), the standard Close key reaches "Закрыть...", whose question comes
+// through the modal seam: the sub-windows' system menus claim no key of a
+// menu action.
+void TestMainWindow::closeKeyWithWindowsOpen()
+{
+    TScriptedDialogs dialogs;
+    WTerm *term = openEightPanels();
+    QVERIFY(term);
+    term->groupButton()->setChecked(true);
+    QCoreApplication::processEvents();
+    QMdiArea *mdi = w->mdiArea();
+    QCOMPARE(mdi->subWindowList().size(), WTerm::Channels + 1);
+    QStringList shared;
+    const QList<QAction *> all = w->findChildren<QAction *>();
+    for (QMenu *menu : w->menuList())
+        for (QAction *a : menu->actions())
+            for (const QKeySequence &key : a->shortcuts())
+                for (QAction *other : all)
+                    if (other != a && other->shortcuts().contains(key))
+                        shared << a->text() + QStringLiteral(" and ") + other->text() + QStringLiteral(": ")
+                                      + key.toString();
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1Char('\n'))));
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    mdi->setActiveSubWindow(term->panel(0));
+    const QList<QKeySequence> keys = w->action(TK526::ActShut)->shortcuts();
+    QCOMPARE(keys, QKeySequence::keyBindings(QKeySequence::Close));
+    for (const QKeySequence &key : keys) {
+        dialogs.boxes.clear();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : w, key);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("question"));
+        QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Удалить конфигурацию ?"));
+    }
 }
 
 void TestMainWindow::screenshot()

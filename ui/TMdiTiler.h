@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// "Разместить все": the sub-windows in the toolkit's grid of columns and
+// rows over the MDI area's viewport. A window whose least size exceeds its
+// cell keeps that size and is moved back inside the viewport, overlapping
+// its neighbours rather than leaving the area; only a window larger than
+// the area itself makes a scroll bar. Later windows lie above earlier ones,
+// so a window reaching into its neighbour's cell leaves that one's title
+// bar in sight. As the toolkit's tiling does, the area is tiled again
+// whenever it is resized, until a tiled window is moved or resized (a
+// scroll of the area is neither), leaves the area, or another opens.
+class TMdiTiler : public QObject
+{
+    Q_OBJECT
+public:
+    // A child of mdi.
+    explicit TMdiTiler(QMdiArea *mdi);
+
+    void tile();
+    bool isTiled() const { return tiled; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    struct Placed
+    {
+        QPointer<QMdiSubWindow> sub;
+        const QObject *id;   // compared only: the window may be going
+        QRect frame;         // in the contents, not moved by a scroll
+    };
+
+    void place();
+    void release();
+    bool isPlaced(const QObject *sub) const;
+    QPoint scrolled() const;
+
+    QMdiArea *mdi;
+    QList<Placed> placed;
+    bool tiled = false;
+    bool placing = false;
+};
