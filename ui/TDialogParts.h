@@ -7,7 +7,9 @@
 
 #include "ui/TLevels.h"
 
+class QAbstractSpinBox;
 class QBoxLayout;
+class QComboBox;
 class QGridLayout;
 class QPushButton;
 class QWidget;
@@ -25,7 +27,8 @@ public:
     static void addButtons(QBoxLayout *layout, const QList<QPushButton *> &buttons);
     // A row of a grid, at its row count: the caption (when given) in column 0,
     // then the cells from column 1 on, left aligned (a null cell leaves its
-    // column empty; the first spans firstSpan columns), the row at least
+    // column empty; the first spans firstSpan columns; a value narrower
+    // than its widest value widens to it), the row at least
     // minHeight high (0: no minimum). Returns the row.
     static int addGridRow(QGridLayout *grid, QWidget *caption, std::initializer_list<QWidget *> cells,
                           int minHeight, int firstSpan = 1);
@@ -34,6 +37,16 @@ public:
     // Every one-column caption in column 0 of grid wider than that column's
     // minimum width wraps instead of being cut.
     static void wrapCaptions(QGridLayout *grid);
+    // Width that shows control's widest value whole at its font: a combo
+    // box's longest item, as the style sizes the box; a spin box's longer
+    // range end with its decimals, in its edit field. 0 for other widgets.
+    static int valueNeed(QWidget *control);
+    static int comboNeed(QComboBox *combo);
+    static int spinNeed(QAbstractSpinBox *spin);
+    // A combo or spin box narrower than its widest value widens to it; when
+    // it stands in column 1 of grid, the column takes the pixels from
+    // column 0, whose captions then wrap instead of being cut.
+    static void fitValue(QWidget *control, QGridLayout *grid = nullptr);
     // Fixes w's height to what its layout needs at w's width: a wrapped
     // caption counts its lines at the width it gets, not at its size hint's.
     static void fixHeightToWidth(QWidget *w);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ports/WDevRadioPage.h"
+#include "ui/TDialogParts.h"
 #include "link/TDevThread.h"
 #include "ui/TDialogParts.h"
 
@@ -89,8 +90,7 @@ void WDevCodecWin::addRow(const QString &label, QWidget *control, bool shown)
     grid->addWidget(control, rows, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(rows, RowHeight);
     ++rows;
-    if (auto *c = qobject_cast<QComboBox *>(control))
-        WDevRadioPage::fitCombo(grid, c);
+    TDialogParts::fitValue(control, grid);
     // A label longer than its column takes a second line instead of being cut.
     if (l->sizeHint().width() > grid->columnMinimumWidth(0))
         l->setWordWrap(true);

@@ -54,7 +54,7 @@ WDevRadioLtGm::WDevRadioLtGm(QWidget *parent, int level, int n) : WDevRadioPage(
     mic = new QComboBox(form);
     mic->addItem(tr("Стандартный"), 0u);
     mic->addItem(tr("Телефоннная трубка"), 1u);
-    mic->setFixedSize(qMax(valueWidth, comboNeed(mic)), RowHeight);
+    mic->setFixedSize(qMax(valueWidth, TDialogParts::comboNeed(mic)), RowHeight);
     grid->addWidget(new QLabel(tr("Тип подключаемого микрофона"), form), 2, 0, 1, 3);
     // Wider than the button boxes: it reaches into the column beside them.
     grid->addWidget(mic, 2, 2, 1, 3, Qt::AlignRight);

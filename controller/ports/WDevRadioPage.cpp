@@ -6,8 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -70,33 +68,6 @@ void WDevRadioPage::setWord(quint8 *rec, int offset, quint16 value)
     putLe16(rec + offset, value);
 }
 
-int WDevRadioPage::comboNeed(QComboBox *combo)
-{
-    // The box around the widest item, as the style sizes it.
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    int need = combo->sizeHint().width();
-    for (int i = 0; i < combo->count(); ++i) {
-        const QSize text(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), combo->fontMetrics().height());
-        need = qMax(need, combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, combo).width());
-    }
-    return need;
-}
-
-void WDevRadioPage::fitCombo(QGridLayout *grid, QComboBox *combo)
-{
-    const int need = comboNeed(combo);
-    if (need <= combo->width())
-        return;
-    combo->setFixedWidth(need);
-    const int more = need + 2 - grid->columnMinimumWidth(1);
-    if (more > 0) {
-        grid->setColumnMinimumWidth(0, grid->columnMinimumWidth(0) - more);
-        grid->setColumnMinimumWidth(1, grid->columnMinimumWidth(1) + more);
-    }
-    TDialogParts::wrapCaptions(grid);
-}
-
 void WDevRadioPage::addWidget(QWidget *w)
 {
     box->addWidget(w, 4);
@@ -133,8 +104,8 @@ void WDevRadioPage::addRow(QWidget *container, const QString &label, QWidget *wi
     if (widget)
         grid->addWidget(widget, row, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(row, RowHeight);
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
-        fitCombo(grid, combo);
+    if (widget)
+        TDialogParts::fitValue(widget, grid);
 }
 
 QWidget *WDevRadioPage::makeForm(double labelShare, double controlShare, QGridLayout **grid)

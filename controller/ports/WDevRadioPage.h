@@ -49,13 +49,6 @@ public:
     static void setTimerUnits(QDoubleSpinBox *box, quint16 units);
     static quint16 timerUnits(const QDoubleSpinBox *box);
 
-    // A combo box in column 1 of grid narrower than its longest item
-    // widens; the column takes the pixels from column 0, whose captions
-    // then wrap instead of being cut.
-    static void fitCombo(QGridLayout *grid, QComboBox *combo);
-    // Width that shows every item of combo whole.
-    static int comboNeed(QComboBox *combo);
-
     // Little-endian 16-bit words of a record.
     static quint16 word(const quint8 *rec, int offset);
     static void setWord(quint8 *rec, int offset, quint16 value);
@@ -64,7 +57,8 @@ protected:
     void addWidget(QWidget *w);
     void addLine();
     // Next free row of the container's grid: a left-aligned label (when not
-    // empty) in column 0 and the widget (when not null) in column 1.
+    // empty) in column 0 and the widget (when not null) in column 1, widened
+    // to its widest value (TDialogParts::fitValue).
     void addRow(QWidget *container, const QString &label, QWidget *widget);
 
     // A container as wide as the page with a grid layout whose columns take

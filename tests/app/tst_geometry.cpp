@@ -1,19 +1,22 @@
 // Every window the trees offer, opened as a user's double click does, at
 // the program's font: nothing lies outside the sub-window's visible
-// content, no button, label or combo box text is cut or clipped by a
-// parent, a wrapped caption has the height of its lines and the width of its
-// longest word, every tab of a tab bar is in view, the title is not elided,
-// on every page of every tab widget. Walks the trees, so windows added later
-// are checked without a change here.
+// content, no button, label, combo box text or spin box range end is cut
+// or clipped by a parent, a wrapped caption has the height of its lines
+// and the width of its longest word, every tab of a tab bar is in view, the
+// title is not elided, on every page of every tab widget. Walks the trees,
+// so windows added later are checked without a change here.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionTitleBar>
@@ -70,6 +73,46 @@ QStringList comboProblems(QComboBox *c, const QString &name)
         if (!text.isEmpty() && need > c->width())
             out << name + QStringLiteral(": combo box item \"") + text + QStringLiteral("\" cut (")
                        + QString::number(c->width()) + QStringLiteral(" < ") + QString::number(need)
+                       + QLatin1Char(')');
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+// A spin box whose edit field cuts the text of either end of its range
+// (the value as the box itself writes it, with its decimals): the text
+// with the cursor's pixel and the field's margins of 2 each side.
+QStringList spinProblems(QAbstractSpinBox *s, const QString &name)
+{
+    QStringList out;
+    auto *edit = s->findChild<QLineEdit *>();
+    if (!edit)
+        return out;
+    QStringList ends;
+    {
+        const QSignalBlocker quiet(s);
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(s)) {
+            const double was = d->value();
+            for (double v : {d->minimum(), d->maximum()}) {
+                d->setValue(v);
+                ends << edit->text();
+            }
+            d->setValue(was);
+        } else if (auto *i = qobject_cast<QSpinBox *>(s)) {
+            const int was = i->value();
+            for (int v : {i->minimum(), i->maximum()}) {
+                i->setValue(v);
+                ends << edit->text();
+            }
+            i->setValue(was);
+        }
+    }
+    const QFontMetrics fm = edit->fontMetrics();
+    for (const QString &text : ends) {
+        const int need = fm.horizontalAdvance(text) + 1 + 2 * 2;
+        if (need > edit->width())
+            out << name + QStringLiteral(": spin box value \"") + text + QStringLiteral("\" cut (")
+                       + QString::number(edit->width()) + QStringLiteral(" < ") + QString::number(need)
                        + QLatin1Char(')');
     }
     out.removeDuplicates();
@@ -190,6 +233,8 @@ QStringList problemsOf(QMdiSubWindow *sub)
                        + QString::number(content.width()) + QLatin1Char('x') + QString::number(content.height());
         if (auto *c = qobject_cast<QComboBox *>(child))
             out << comboProblems(c, name);
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(child))
+            out << spinProblems(spin, name);
         if (auto *l = qobject_cast<QLabel *>(child); l && l->wordWrap())
             out << wrapProblems(l, name);
         QString text;
