@@ -16,7 +16,6 @@
 #include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermSm.h"
 #include "ui/TDialogs.h"
-#include "ui/TMdiPlacement.h"
 
 static_assert(int(TPanelPlaces::Channels) == int(WTerm::Channels), "a place per channel");
 
@@ -96,6 +95,10 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
     }
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, &WTerm::mdiActive);
+    connect(&places, &TPanelPlaces::placed, this, [this](int slot) {
+        if (slot != TPanelPlaces::Group)
+            keepGroupInSight();
+    });
 }
 
 WTerm::~WTerm()
@@ -211,8 +214,8 @@ void WTerm::rxpXcmp(int num)
     panels[num] = p;
     if (mdi)
         mdi->addSubWindow(p);
-    p->show();
     places.place(num, p);
+    keepGroupInSight();
     mdiActive(p);
     p->setAttribute(Qt::WA_DeleteOnClose);
     emit audLvl(uchar(num), 0.0);
@@ -392,8 +395,7 @@ void WTerm::openGroup()
     group->setWindowIcon(QIcon(QLatin1String(PanelIcon)));
     if (mdi)
         mdi->addSubWindow(group);
-    group->show();
-    TMdiPlacement::keepInView(mdi, group);
+    places.place(TPanelPlaces::Group, group);
     connect(group, &TTermGrp::RadChange, this, &WTerm::runGroup);
     connect(group, &TTermGrp::PttChange, this, &WTerm::pttGroup);
     connect(group, &TTermGrp::Delete, this, &WTerm::destroyedGroup);
@@ -410,10 +412,18 @@ void WTerm::closeGroup()
     if (!g)
         return;
     group = nullptr;
+    places.keep(TPanelPlaces::Group, g);
     if (mdi)
         mdi->removeSubWindow(g);
     disconnect(g, nullptr, this, nullptr);
     release(g);
+}
+
+void WTerm::keepGroupInSight()
+{
+    // Reopened before the radio panels come back, it would lie under them.
+    if (group)
+        group->raise();
 }
 
 void WTerm::destroyedGroup()

@@ -76,6 +76,7 @@ private slots:
 private:
     void openGroup();
     void closeGroup();
+    void keepGroupInSight();
     void closeRad(int num);
     void attachRx(int num);
     void detachRx(int num);

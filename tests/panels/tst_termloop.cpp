@@ -1,12 +1,13 @@
 #include <QtTest>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTcpSocket>
 #include <memory>
 
 #include "link/ByteOrder.h"
 #include "link/TTermFifoBank.h"
-#include "app/TMdiTiler.h"
+#include "ui/TMdiTiler.h"
 #include "support/TFixedNetClock.h"
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
@@ -15,6 +16,7 @@
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
 #include "terminal/panels/TTermAud.h"
+#include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/WTerm.h"
 
 static void initResources() { Q_INIT_RESOURCE(k516); }
@@ -61,6 +63,7 @@ private slots:
         qRegisterMetaType<TNetRtpTarget>();
     }
     void transitPanelOverLoopback();
+    void panelsKeepTheirPlacesOverARestart_data();
     void panelsKeepTheirPlacesOverARestart();
 };
 
@@ -113,12 +116,44 @@ void TestTermLoop::transitPanelOverLoopback()
     delete dock;
 }
 
-// Four channels' panels tiled; their controllers restart (each closes its
-// connection and refuses it until the engine's first retry): the panels go
-// and come back, each where it was and as large.
+namespace {
+// What became of panel 0 before its controller restarted, or of the area
+// while the panels were away.
+enum Before { Normal, Minimized, Maximized, LostBeforeFace, AreaResized };
+
+QString overlapping(const QList<QMdiSubWindow *> &wins)
+{
+    QStringList out;
+    for (int i = 0; i < wins.size(); ++i)
+        for (int j = i + 1; j < wins.size(); ++j)
+            if (wins[i]->geometry().intersects(wins[j]->geometry()))
+                out << wins[i]->windowTitle() + QStringLiteral(" over ") + wins[j]->windowTitle();
+    return out.join(QLatin1Char('\n'));
+}
+} // namespace
+
+void TestTermLoop::panelsKeepTheirPlacesOverARestart_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("normal") << int(Normal);
+    QTest::newRow("minimized") << int(Minimized);
+    QTest::newRow("maximized") << int(Maximized);
+    QTest::newRow("lost before its face") << int(LostBeforeFace);
+    QTest::newRow("area resized while away") << int(AreaResized);
+}
+
+// Four channels' panels and the group panel tiled; the controllers restart
+// (each closes its connection and refuses it until the engine's first
+// retry): the panels go and come back, each in its state, where it was and
+// as large, inside the viewport; the group panel comes back in sight, its
+// button down. While the area is resized one panel stays, so the others
+// come back beside it.
 void TestTermLoop::panelsKeepTheirPlacesOverARestart()
 {
+    QFETCH(int, before);
     const int Panels = 4;
+    // The panels whose controllers restart.
+    const int Restarted = before == AreaResized ? Panels - 1 : Panels;
     TNetTestSetup setup;
     TFixedNetClock clock(QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
     TTermFifoBank bank;
@@ -136,12 +171,37 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
     far.entry[TNetRtpTarget::Audio] = {120, 0, ports.port(0), 0x22220000};
     // The controller's side of a channel's start: the maker broadcast, then
     // the model reply that builds the face.
-    auto announce = [&](int n) {
+    auto broadcast = [&](int n) {
         QTRY_VERIFY_WITH_TIMEOUT(dock->connMask() & (1 << n), NetWaitMs);
         ctrl[n].send(prefixed(veltWire(0, 1, far)));
         QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n), NetWaitMs);
+    };
+    auto announce = [&](int n) {
+        broadcast(n);
+        if (QTest::currentTestFailed())
+            return;
         ctrl[n].send(prefixed(hex("800e0007") + QByteArray("M25RHF9AN5AE")));
         QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n)->hasFace(), NetWaitMs);
+    };
+    // Controllers n < count close their connections and take the engine's
+    // next retry.
+    auto restart = [&](int count, int retry) {
+        for (int n = 0; n < count; ++n) {
+            QVERIFY(ctrl[n].setRefusing(true));
+            ctrl[n].closeCurrent();
+        }
+        for (int n = 0; n < count; ++n)
+            QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
+        for (int n = 0; n < count; ++n) {
+            QVERIFY(ctrl[n].setRefusing(false));
+            auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
+            QVERIFY(timer);
+            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), NetWaitMs);
+        }
+        clock.advanceMs(TNetXcmpConn::retryDelayMs(retry));
+        for (int n = 0; n < count; ++n)
+            QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)),
+                                              "timeout"));
     };
     for (int n = 0; n < Panels; ++n) {
         net.setCfg(uchar(n), cfg(ctrl[n].port()));
@@ -152,36 +212,69 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
         if (QTest::currentTestFailed())
             return;
     }
+    dock->groupButton()->setChecked(true);
+    QVERIFY(dock->groupPanel());
     QCoreApplication::processEvents();
     tiler->tile();
     QList<QRect> tiled;
     for (int n = 0; n < Panels; ++n)
         tiled << dock->panel(n)->geometry();
+    const QRect groupTiled = dock->groupPanel()->geometry();
     QVERIFY(tiled.at(0).width() > dock->panel(0)->minimumWidth());   // tiling widened them
+    if (before == Minimized)
+        dock->panel(0)->showMinimized();
+    else if (before == Maximized)
+        dock->panel(0)->showMaximized();
+    QCoreApplication::processEvents();
 
-    for (TLoopbackXcmpPeer &c : ctrl) {
-        QVERIFY(c.setRefusing(true));
-        c.closeCurrent();
+    restart(Restarted, 1);
+    if (QTest::currentTestFailed())
+        return;
+    if (before == AreaResized) {
+        mdi.resize(1100, 760);
+        QCoreApplication::processEvents();
     }
-    for (int n = 0; n < Panels; ++n)
-        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
-    for (int n = 0; n < Panels; ++n) {
-        QVERIFY(ctrl[n].setRefusing(false));
-        auto *retry = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
-        QVERIFY(retry);
-        QTRY_VERIFY_WITH_TIMEOUT(retry->isActive(), NetWaitMs);
+    if (before == LostBeforeFace) {
+        // Panel 0 comes and goes again before its face arrived.
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl[0].connections(), 2, NetWaitMs);
+        broadcast(0);
+        QCoreApplication::processEvents();
+        restart(1, 2);
+        if (QTest::currentTestFailed())
+            return;
     }
-    clock.advanceMs(TNetXcmpConn::retryDelayMs(1));
-    for (int n = 0; n < Panels; ++n)
-        QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)), "timeout"));
-    for (int n = 0; n < Panels; ++n) {
-        QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), 2, NetWaitMs);
+    for (int n = 0; n < Restarted; ++n) {
+        QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), n == 0 && before == LostBeforeFace ? 3 : 2, NetWaitMs);
         announce(n);
         if (QTest::currentTestFailed())
             return;
     }
-    for (int n = 0; n < Panels; ++n)
-        QTRY_COMPARE_WITH_TIMEOUT(dock->panel(n)->geometry(), tiled.at(n), NetWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dock->panel(Restarted - 1)->geometry(), tiled.at(Restarted - 1), NetWaitMs);
+    QCoreApplication::processEvents();
+
+    TTermGrp *group = dock->groupPanel();
+    QVERIFY(group);
+    QVERIFY(dock->groupButton()->isChecked());
+    QCOMPARE(group->geometry(), groupTiled);
+    // Nothing of a radio panel above the group panel.
+    const QList<QMdiSubWindow *> stack = mdi.subWindowList(QMdiArea::StackingOrder);
+    for (int i = stack.indexOf(group) + 1; i < stack.size(); ++i)
+        QVERIFY2(!stack.at(i)->geometry().intersects(group->geometry()), qPrintable(stack.at(i)->windowTitle()));
+
+    TTermRad *first = dock->panel(0);
+    QCOMPARE(first->isMinimized(), before == Minimized);
+    QCOMPARE(first->isMaximized(), before == Maximized);
+    if (before == Minimized || before == Maximized) {
+        first->showNormal();
+        QCoreApplication::processEvents();
+    }
+    QList<QMdiSubWindow *> shown{group};
+    for (int n = 0; n < Panels; ++n) {
+        QCOMPARE(dock->panel(n)->geometry(), tiled.at(n));
+        QVERIFY(mdi.viewport()->rect().contains(dock->panel(n)->geometry()));
+        shown << dock->panel(n);
+    }
+    QVERIFY2(overlapping(shown).isEmpty(), qPrintable(overlapping(shown)));
     dock.reset();
 }
 
