@@ -1261,7 +1261,8 @@ void TestMainWindow::windowsOpenInView_data()
 
 // With the eight panels tiled over the area, every window of the trees
 // that fits in the MDI viewport opens wholly inside it, and a port report
-// widened by its first record stays inside.
+// standing against the right edge, widened by the first record of a port
+// mode with more pages, stays inside.
 void TestMainWindow::windowsOpenInView()
 {
     QFETCH(int, edition);
@@ -1282,6 +1283,7 @@ void TestMainWindow::windowsOpenInView()
     QMdiArea *mdi = w->mdiArea();
 
     QStringList problems;
+    int widened = 0;   // port reports widened by a record
     const int opened = openTreeWindows(tree, [&](QMdiSubWindow *sub, const QString &title) {
         auto check = [&](const QString &when) {
             const QRect view = mdi->viewport()->rect();
@@ -1291,15 +1293,22 @@ void TestMainWindow::windowsOpenInView()
                                 .arg(sub->height()).arg(view.width()).arg(view.height());
         };
         check(QString());
-        if (auto *report = qobject_cast<WDevReportPort *>(sub))
+        if (auto *report = qobject_cast<WDevReportPort *>(sub)) {
+            // Against the viewport's right edge: a widening must bring it back.
+            sub->move(mdi->viewport()->rect().right() + 1 - sub->width(), sub->y());
+            const int narrow = sub->width();
             feedPortModes(report, edition == 1, [&](int mode) {
                 QCoreApplication::processEvents();
                 check(QStringLiteral(", port mode %1").arg(mode));
             });
+            widened += sub->width() > narrow;
+        }
     });
     w->link()->stop();
     w->link()->wait();
     QVERIFY(opened >= 10);
+    if (edition == 1)
+        QVERIFY(widened > 0);   // the DM port mode's pages
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

@@ -101,8 +101,9 @@ TDevFile TMainWindowFixture::controllerImage(bool nt)
 void TMainWindowFixture::feedPortModes(WDevReportPort *report, bool nt, const std::function<void(int mode)> &shown)
 {
     const QSignalBlocker quiet(report->runButton());
-    report->runButton()->setChecked(true);
     for (int mode = 0; mode <= (nt ? 4 : 2); ++mode) {
+        // Again for each: the simulated link's state reports stop the report.
+        report->runButton()->setChecked(true);
         const TPortRecord record(nt, quint16(mode));
         for (int f : {int(TDevFifoBank::Port0), int(TDevFifoBank::Port0) + 1}) {
             TFifo *fifo = w->devFifos().fifo(f);
