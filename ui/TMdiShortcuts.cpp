@@ -6,14 +6,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-TMdiShortcuts::TMdiShortcuts(QMdiArea *area, QWidget *ownerWidget) : QObject(area), mdi(area), owner(ownerWidget)
+TMdiShortcuts::TMdiShortcuts(QMdiArea *area, QWidget *ownerWidget)
+    : QObject(area), viewport(area->viewport()), owner(ownerWidget)
 {
-    mdi->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 bool TMdiShortcuts::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == mdi->viewport() && e->type() == QEvent::ChildAdded)
+    if (watched == viewport && e->type() == QEvent::ChildAdded)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
             release(sub);
     return QObject::eventFilter(watched, e);

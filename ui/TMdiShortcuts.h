@@ -23,6 +23,6 @@ protected:
 private:
     void release(QMdiSubWindow *sub) const;
 
-    QMdiArea *mdi;
+    QWidget *viewport;   // compared only: the area may be going
     QWidget *owner;
 };

@@ -25,9 +25,9 @@ int inside(int want, int extent, int room) { return qMax(0, qMin(want, room - ex
 
 } // namespace
 
-TMdiTiler::TMdiTiler(QMdiArea *area) : QObject(area), mdi(area)
+TMdiTiler::TMdiTiler(QMdiArea *area) : QObject(area), mdi(area), viewport(area->viewport())
 {
-    mdi->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 void TMdiTiler::tile()
@@ -55,7 +55,7 @@ bool TMdiTiler::eventFilter(QObject *watched, QEvent *e)
 {
     if (!tiled || placing)
         return QObject::eventFilter(watched, e);
-    if (watched == mdi->viewport()) {
+    if (watched == viewport) {
         if (e->type() == QEvent::Resize) {
             place();
         } else if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {

@@ -44,6 +44,7 @@ private:
     QPoint scrolled() const;
 
     QMdiArea *mdi;
+    QWidget *viewport;   // compared only: the area may be going
     QList<Placed> placed;
     bool tiled = false;
     bool placing = false;
