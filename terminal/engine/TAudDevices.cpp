@@ -7,6 +7,7 @@
 
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
+#include "terminal/engine/TAudServer.h"
 
 std::atomic<int> TAudDevices::alsaCount{0};
 std::atomic<bool> TAudDevices::alsaPosted{false};
@@ -71,6 +72,10 @@ void TAudDevices::refresh()
     const QString oldRealm = realm;
     const QStringList oldNames[2] = {nameList(lists[0]), nameList(lists[1])};
     realm = TAudDevList::backend(entries[0] + entries[1]);
+    // A server that answers with no device left (its only sink unloaded)
+    // is still the back-end: its devices come back there.
+    if (realm == TAudDevList::AlsaRealm && oldRealm == TAudDevList::PulseRealm && !TAudServer::instance()->lost())
+        realm = TAudDevList::PulseRealm;
     const QAudioDeviceInfo defaults[2] = {QAudioDeviceInfo::defaultOutputDevice(),
                                           QAudioDeviceInfo::defaultInputDevice()};
     for (int m = 0; m < 2; ++m) {
@@ -85,6 +90,7 @@ void TAudDevices::refresh()
     }
     const bool first = !isListed;
     isListed = true;
+    TAudServer::instance()->namesChanged(); // the server's names as listed now
     if (realm != logged) {
         logged = realm;
         emit mes(tr("Звук: %1, устройств вывода %2, ввода %3")

@@ -27,6 +27,8 @@ public:
     bool find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
     // The same in the list as it stands (listed once at the first use).
     bool listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out = nullptr);
+    // Whether the devices have been listed yet.
+    bool hasList() const { return isListed; }
     // Counts the listings that changed the lists or the back-end.
     quint32 generation() const { return gen; }
     // The toolkit plugin of the back-end in use (TAudDevList's realms).

@@ -2,6 +2,7 @@
 
 #include <QAudioDeviceInfo>
 #include <cstring>
+#include <utility>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevList.h"
@@ -10,6 +11,7 @@
 #include "terminal/engine/TAudOutput.h"
 #include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TAudQtOutput.h"
+#include "terminal/engine/TAudServer.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
@@ -62,7 +64,14 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
     // Queued: a listing may happen inside a hand-over, which says its own.
     connect(TAudDevices::instance(), &TAudDevices::changed, this, &TThreadAud::devicesChanged,
             Qt::QueuedConnection);
+    TAudServer *server = TAudServer::instance();
+    connect(server, &TAudServer::serverLost, this, &TThreadAud::serverLost);
+    connect(server, &TAudServer::serverBack, this,
+            [this] { emit mes(tr("Звук: звуковой сервер PulseAudio снова отвечает")); });
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
+    checkTimer.setInterval(CheckMs);
+    connect(&checkTimer, &QTimer::timeout, this, &TThreadAud::checkDevices);
+    checkTimer.start();
 }
 
 TThreadAud::~TThreadAud()
@@ -119,11 +128,12 @@ void TThreadAud::openOut(quint8 num, bool open)
     Channel &c = ch[num];
     if (!open) {
         if (c.out) {
+            c.s.restart.closed();
             c.jbuf->SetPlayout({});
             c.out->disconnect(this);
             c.out->stop();
-            delete c.out;
-            c.out = nullptr;
+            // Gone before it is deleted: the toolkit may run events meanwhile.
+            delete std::exchange(c.out, nullptr);
         }
         return;
     }
@@ -135,18 +145,18 @@ void TThreadAud::openOut(quint8 num, bool open)
     // Only PulseAudio's output asks again after an empty read; ALSA's asks
     // once a period, so an empty read would leave it a period short (an
     // underrun): it gets a repeated frame.
-    attachOut(num, new TAudQtOutput(d, format, OutBufferBytes), d.realm() == TAudDevList::PulseRealm);
+    attachOut(num, new TAudQtOutput(d, format, OutBufferBytes), d.realm() == TAudDevList::PulseRealm, true);
 }
 
-void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait)
+void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named)
 {
     Channel &c = ch[num];
     c.jitter = TAudJitter{};
     c.rep = TAudReport{};
     c.out = output;
     c.out->setParent(this);
-    c.outRestarted = false;
-    c.outRestartQueued = false;
+    c.s = Stream{};
+    c.s.named = named;
     TVocJBuf::Playout playout{OutStartFrames, {}};
     if (outputCanWait)
         playout.outputCanWait = [output] {
@@ -154,9 +164,10 @@ void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait)
         };
     c.jbuf->SetPlayout(playout);
     connect(c.out, &TAudOutput::stateChanged, this, [this, num] { stateOut(num); });
-    c.outBusy = true;
+    c.s.restart.hold(true);
     c.out->start(c.jbuf.get());
-    c.outBusy = false;
+    c.s.restart.hold(false);
+    c.s.restart.opened(nowMs(), c.jbuf->framesHandedOut());
 }
 
 void TThreadAud::setOutput(quint8 num, TAudOutput *output)
@@ -166,52 +177,178 @@ void TThreadAud::setOutput(quint8 num, TAudOutput *output)
         return;
     openOut(num, false);
     if (output)
-        attachOut(num, output, false);
+        attachOut(num, output, false, false);
 }
 
 bool TThreadAud::outputFailed(const Channel &c) const
 {
     // An underrun (an empty buffer in pull mode) is no failure.
-    if (!c.out)
-        return false;
     const QAudio::Error e = c.out->error();
     return e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError;
 }
 
-void TThreadAud::stateOut(int num)
+bool TThreadAud::reopenOut(Channel &c)
 {
-    Channel &c = ch[num];
-    if (c.outBusy || c.outRestartQueued || !outputFailed(c))
-        return;
-    // Reopened after the output's own handling has returned.
-    c.outRestartQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, num] {
-            Channel &k = ch[num];
-            k.outRestartQueued = false;
-            if (outputFailed(k))
-                restartOut(quint8(num));
-        },
-        Qt::QueuedConnection);
-}
-
-void TThreadAud::restartOut(quint8 num)
-{
-    // As the input: one reopen per failure, then none until the output has
-    // played again (a device that keeps failing is not reopened in a loop).
-    Channel &c = ch[num];
-    if (c.outRestarted && c.jbuf->framesHandedOut() == c.outPlayedAt)
-        return;
-    c.outRestarted = true;
-    c.outPlayedAt = c.jbuf->framesHandedOut();
-    emit mes(tr("Звук: вывод канала %1 («%2») остановлен с ошибкой, открывается снова")
-                 .arg(num + 1)
-                 .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)));
-    c.outBusy = true;
+    if (c.s.named && !present(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
+        return false;
+    c.s.restart.hold(true);
     c.out->stop();
     c.out->start(c.jbuf.get());
-    c.outBusy = false;
+    c.s.restart.hold(false);
+    const bool ok = !outputFailed(c) && c.out->state() != QAudio::StoppedState;
+    if (ok && c.s.named)
+        TAudServer::instance()->answered();
+    return ok;
+}
+
+void TThreadAud::queueCheck()
+{
+    if (checkQueued)
+        return;
+    checkQueued = true;
+    QMetaObject::invokeMethod(this, &TThreadAud::checkDevices, Qt::QueuedConnection);
+}
+
+void TThreadAud::stateOut(int)
+{
+    // Looked at after the output's own handling has returned.
+    queueCheck();
+}
+
+void TThreadAud::stateInp(QAudio::State)
+{
+    // A stopped or failed input sends no more readyRead.
+    queueCheck();
+}
+
+qint64 TThreadAud::nowMs()
+{
+    // Milliseconds counted on the engine's time of day, across midnight.
+    const int DayMs = 24 * 3600 * 1000;
+    const int tod = clock().msecsSinceStartOfDay();
+    if (lastTod >= 0)
+        elapsed += (tod - lastTod + DayMs) % DayMs;
+    lastTod = tod;
+    return elapsed;
+}
+
+bool TThreadAud::present(QAudio::Mode mode, quint16 nameLen, const quint16 *name)
+{
+    // The server's list is kept current by checkDevices; ALSA's only by
+    // listing again. The toolkit's PulseAudio stream waits for ever for a
+    // device the server does not have: never start one on such a name.
+    TAudDevices *devices = TAudDevices::instance();
+    if (devices->backend() == TAudDevList::PulseRealm)
+        return devices->listed(mode, nameLen, name);
+    return devices->find(mode, nameLen, name, nullptr);
+}
+
+void TThreadAud::checkDevices()
+{
+    assertOwnThread();
+    checkQueued = false;
+    const qint64 now = nowMs();
+    TAudDevices *devices = TAudDevices::instance();
+    TAudServer *server = TAudServer::instance();
+    if (devices->hasList() && server->namesChanged())
+        devices->refresh();
+    if (server->lost()) {
+        switch (server->reconnectState(now, TAudRestart::RetryMs)) {
+        case TAudServer::Reconnect::Impossible:
+            if (!saidNoReconnect) {
+                saidNoReconnect = true;
+                emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, и программа не может подключиться к нему "
+                            "снова: для звука перезапустите программу"));
+            }
+            break;
+        case TAudServer::Reconnect::Due:
+            // The plugin may have connected by itself: a second connection would be leaked.
+            if (!retryFailed(now)) {
+                server->reconnect(now);
+                retryFailed(now);
+            }
+            break;
+        case TAudServer::Reconnect::Waiting:
+            break;
+        }
+    }
+    for (Channel &c : ch)
+        if (c.out)
+            look(c.s, now, outLook(c));
+    if (inp)
+        look(inpS, now, inpLook());
+}
+
+bool TThreadAud::retryFailed(qint64 now)
+{
+    for (Channel &c : ch)
+        if (c.out && c.s.named)
+            run(c.s, now, c.s.restart.listChanged(now, true), outLook(c));
+    if (inp && inpS.named)
+        run(inpS, now, inpS.restart.listChanged(now, true), inpLook());
+    return !TAudServer::instance()->lost();
+}
+
+void TThreadAud::look(Stream &s, qint64 now, const Look &l)
+{
+    const bool failed = l.failed();
+    if (failed && l.fatal() && s.named)
+        TAudServer::instance()->sawFatal();
+    run(s, now, s.restart.check(now, l.count(), failed), l);
+    // Went on working for a while without its listed device: the server moved it.
+    if (s.unlistedAt >= 0 && !s.moved && !s.restart.failed() && s.restart.movedSince() - s.unlistedAt >= TAudRestart::StallMs) {
+        s.moved = true;
+        emit mes(l.movedText);
+    }
+}
+
+void TThreadAud::run(Stream &s, qint64 now, TAudRestart::Step step, const Look &l)
+{
+    bool reopened = true;
+    if (step.reopen) {
+        reopened = l.reopen();
+        s.restart.reopened(now, reopened, l.count());
+    }
+    // A lost server is said once for all its devices.
+    if (step.say == TAudRestart::Say::Nothing
+        || (step.say == TAudRestart::Say::Failed && TAudServer::instance()->lost()))
+        return;
+    if (step.say == TAudRestart::Say::Back)
+        emit mes(tr("Звук: %1 снова работает").arg(l.what));
+    else if (reopened)
+        emit mes(tr("Звук: %1 остановлен с ошибкой").arg(l.what));
+    else
+        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
+                     .arg(l.what)
+                     .arg(TAudRestart::RetryMs / 1000));
+}
+
+TThreadAud::Look TThreadAud::outLook(Channel &c)
+{
+    return {[this, &c] { return outputFailed(c); },
+            [&c] { return c.out->error() == QAudio::FatalError; },
+            [&c] { return quint64(c.jbuf->framesHandedOut()); },
+            [this, &c] { return reopenOut(c); },
+            tr("вывод канала %1 («%2»)").arg(c.num + 1).arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)),
+            tr("Звук: устройство вывода канала %1 «%2» не найдено, сервер перенёс канал на другое устройство")
+                .arg(c.num + 1)
+                .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name))};
+}
+
+TThreadAud::Look TThreadAud::inpLook()
+{
+    const QString name = TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name);
+    return {[this] { return inputFailed(); },
+            [this] { return inp->error() == QAudio::FatalError; },
+            [this] { return inpBytes; },
+            [this] { return reopenInp(); },
+            tr("ввод микрофона («%1»)").arg(name),
+            tr("Звук: устройство ввода «%1» не найдено, сервер перенёс микрофон на другое устройство").arg(name)};
+}
+
+void TThreadAud::serverLost()
+{
+    emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 
 void TThreadAud::sayMissingOut(Channel &c)
@@ -219,7 +356,7 @@ void TThreadAud::sayMissingOut(Channel &c)
     // Nothing stored, nothing missing: a configuration made without devices.
     if (c.cfg.nameLen == 0)
         return;
-    c.missingAt = TAudDevices::instance()->generation();
+    c.s.missingAt = TAudDevices::instance()->generation();
     emit mes(tr("Звук: устройство вывода канала %1 «%2» не найдено, канал не звучит")
                  .arg(c.num + 1)
                  .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)));
@@ -229,7 +366,7 @@ void TThreadAud::sayMissingInp()
 {
     if (inpCfg.nameLen == 0)
         return;
-    inpMissingAt = TAudDevices::instance()->generation();
+    inpS.missingAt = TAudDevices::instance()->generation();
     emit mes(tr("Звук: устройство ввода «%1» не найдено, микрофон не работает")
                  .arg(TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)));
 }
@@ -237,14 +374,62 @@ void TThreadAud::sayMissingInp()
 void TThreadAud::devicesChanged()
 {
     TAudDevices *devices = TAudDevices::instance();
-    const qint64 now = devices->generation();
-    for (Channel &c : ch)
-        if (c.missingAt != now && c.cfg.nameLen != 0
-            && !devices->listed(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
-            sayMissingOut(c);
-    if (inpMissingAt != now && inpCfg.nameLen != 0
-        && !devices->listed(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
-        sayMissingInp();
+    const qint64 gen = devices->generation();
+    const qint64 now = nowMs();
+    for (Channel &c : ch) {
+        if (c.cfg.nameLen == 0 || (c.out && !c.s.named))
+            continue;
+        const bool listed = devices->listed(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name);
+        if (!c.out) {
+            // A stored device that was not here when it was handed over.
+            if (listed)
+                openOut(c.num, true);
+            else if (c.s.missingAt != gen)
+                sayMissingOut(c);
+            continue;
+        }
+        if (!listed) {
+            // Failed: said already; still working: moved (said once it goes on).
+            if (c.s.unlistedAt < 0)
+                c.s.unlistedAt = now;
+            continue;
+        }
+        c.s.unlistedAt = -1;
+        if (c.s.moved) {
+            c.s.moved = false;
+            if (reopenOut(c)) {
+                c.s.restart.opened(now, c.jbuf->framesHandedOut());
+                emit mes(tr("Звук: %1 снова на своём устройстве").arg(outLook(c).what));
+            }
+            continue;
+        }
+        run(c.s, now, c.s.restart.listChanged(now, true), outLook(c));
+    }
+    if (inpCfg.nameLen == 0 || (inp && !inpS.named))
+        return;
+    const bool listed = devices->listed(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name);
+    if (!inp) {
+        if (listed)
+            openInp(true);
+        else if (inpS.missingAt != gen)
+            sayMissingInp();
+        return;
+    }
+    if (!listed) {
+        if (inpS.unlistedAt < 0)
+            inpS.unlistedAt = now;
+        return;
+    }
+    inpS.unlistedAt = -1;
+    if (inpS.moved) {
+        inpS.moved = false;
+        if (reopenInp()) {
+            inpS.restart.opened(now, inpBytes);
+            emit mes(tr("Звук: %1 снова на своём устройстве").arg(inpLook().what));
+        }
+        return;
+    }
+    run(inpS, now, inpS.restart.listChanged(now, true), inpLook());
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
@@ -264,36 +449,36 @@ void TThreadAud::openInp(bool open)
             disconnect(inpDev, nullptr, this, nullptr);
         inpDev = nullptr;
         if (inp) {
+            inpS.restart.closed();
             inp->disconnect(this);
-            inpBusy = true;
+            inpS.restart.hold(true);
             inp->stop();
-            inpBusy = false;
-            delete inp;
-            inp = nullptr;
+            inpS.restart.hold(false);
+            delete std::exchange(inp, nullptr);
         }
         enc.SetRun(false);
         return;
     }
     QAudioDeviceInfo d;
     if (TAudDevices::instance()->find(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
-        attachInp(new TAudQtInput(d, format, InpBufferBytes));
+        attachInp(new TAudQtInput(d, format, InpBufferBytes), true);
         return;
     }
     sayMissingInp();
     enc.SetRun(false);
 }
 
-void TThreadAud::attachInp(TAudInput *input)
+void TThreadAud::attachInp(TAudInput *input, bool named)
 {
     fill = 0;
     missing = FrameBytes;
     inp = input;
     inp->setParent(this);
-    restartArmed = true;
-    restartQueued = false;
-    inpBusy = true;
+    inpS = Stream{};
+    inpS.named = named;
+    inpS.restart.hold(true);
     inpDev = inp->start();
-    inpBusy = false;
+    inpS.restart.hold(false);
     if (!inpDev) {
         // No audio server behind the device: silent, as if it were missing.
         openInp(false);
@@ -302,6 +487,7 @@ void TThreadAud::attachInp(TAudInput *input)
     connect(inp, &TAudInput::stateChanged, this, &TThreadAud::stateInp);
     connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
     enc.SetRun(true);
+    inpS.restart.opened(nowMs(), inpBytes);
 }
 
 void TThreadAud::setInput(TAudInput *input)
@@ -309,28 +495,26 @@ void TThreadAud::setInput(TAudInput *input)
     assertOwnThread();
     openInp(false);
     if (input)
-        attachInp(input);
+        attachInp(input, false);
 }
 
-void TThreadAud::restartInp()
+bool TThreadAud::reopenInp()
 {
-    // Each restart is a server round trip: one per failure, then none until
-    // the input delivers again (a lost server would restart it for ever).
-    restartArmed = false;
+    if (inpS.named && !present(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
+        return false;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
-    inpBusy = true;
+    inpS.restart.hold(true);
     inp->stop();
     inpDev = inp->start();
-    inpBusy = false;
-    if (inpDev) {
-        connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
-        return;
-    }
-    // The device is gone (unplugged, no server): the input stays closed
-    // until new settings open it.
-    emit mes(tr("Звук: устройство ввода «%1» не открылось снова, микрофон не работает")
-                 .arg(TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)));
+    inpS.restart.hold(false);
+    if (!inpDev)
+        return false;
+    connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
+    const bool ok = !inputFailed();
+    if (ok && inpS.named)
+        TAudServer::instance()->answered();
+    return ok;
 }
 
 bool TThreadAud::inputFailed() const
@@ -356,15 +540,12 @@ void TThreadAud::readInp()
         if (got <= 0) {
             // Qt's PulseAudio input reports bytesReady() from its previous
             // read, so a claim it cannot deliver is mostly stale: wait for
-            // its next readyRead. Only a stopped or failed input is restarted.
-            if (!restartArmed || !inputFailed())
-                return;
-            restartInp();
-            if (!inpDev)
-                return;
-            continue;
+            // its next readyRead. A stopped or failed input is looked at.
+            if (inputFailed())
+                queueCheck();
+            return;
         }
-        restartArmed = true;
+        inpBytes += quint64(got);
         left -= got;
         for (qint64 at = 0; at < got;) {
             const int n = int(qMin<qint64>(got - at, missing));
@@ -489,21 +670,4 @@ void TThreadAud::rstRep(uchar num)
 void TThreadAud::stsVox(bool en)
 {
     emit inpVox(en);
-}
-
-void TThreadAud::stateInp(QAudio::State)
-{
-    // A stopped or failed input sends no more readyRead: restart it here,
-    // after the input's own handling has returned.
-    if (inpBusy || restartQueued || !restartArmed || !inputFailed())
-        return;
-    restartQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            restartQueued = false;
-            if (restartArmed && inputFailed())
-                restartInp();
-        },
-        Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "terminal/engine/TAudJitter.h"
 #include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocEnc.h"
 #include "terminal/engine/TVocVox.h"
@@ -35,6 +37,7 @@ class TThreadAud : public QThread
     Q_OBJECT
 public:
     enum : int { Channels = 8, FrameSamples = 160, FrameBytes = 320, RecordHeader = TNetRtpPacket::AudioHeadBytes };
+    static const int CheckMs = 200; // between looks at the devices
     using Clock = std::function<QTime()>;
 
     TThreadAud(QObject *parent, TTermFifoBank *bank);
@@ -69,6 +72,10 @@ public slots:
     // Lists the audio devices again (the audio settings windows call it when
     // they open); otherwise the list is made again only for a name not in it.
     void refreshDevices();
+    // Looks at every device: failed or stalled ones are said and opened
+    // again, the sound server's device names compared with the list. Runs
+    // every CheckMs.
+    void checkDevices();
 
 private slots:
     void readInp();
@@ -83,6 +90,15 @@ private:
     // The engine runs in the GUI thread and is never started: its FIFOs are
     // connected directly, so a slot in another thread would race silently.
     void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
+    // What the engine keeps of one opened device besides the device itself.
+    struct Stream
+    {
+        TAudRestart restart;
+        bool named = false;         // opened by its stored name (not put in by a test)
+        qint64 missingAt = -1;      // the device list's generation its missing device was said at
+        qint64 unlistedAt = -1;     // since when its stored name is not listed while it is open
+        bool moved = false;         // it went on working without its device: the server moved it
+    };
     struct Channel
     {
         quint8 num = 0;
@@ -93,26 +109,45 @@ private:
         std::unique_ptr<TVocJBuf> jbuf;
         std::unique_ptr<TVocGen> gen;
         TAudOutput *out = nullptr;
-        bool outBusy = false;       // the engine itself stops or starts the output
-        bool outRestarted = false;  // reopened after a failure ...
-        quint32 outPlayedAt = 0;    // ... when the buffer had handed out this many frames
-        bool outRestartQueued = false;
-        qint64 missingAt = -1;      // the device list's generation its missing device was said at
+        Stream s;
     };
 
     void openOut(quint8 num, bool open);
-    void attachOut(quint8 num, TAudOutput *output, bool outputCanWait);
+    void attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named);
     bool outputFailed(const Channel &c) const;
-    void restartOut(quint8 num);
+    bool reopenOut(Channel &c);
+    // One opened device as the restart rule looks at it.
+    struct Look
+    {
+        std::function<bool()> failed;
+        std::function<bool()> fatal;   // failed as only a lost server makes it
+        std::function<quint64()> count;
+        std::function<bool()> reopen;
+        QString what;                  // "вывод канала 1 («name»)"
+        QString movedText;
+    };
+    Look outLook(Channel &c);
+    Look inpLook();
+    void look(Stream &s, qint64 now, const Look &l);
+    // Tries every failed device of the server at once; true when the server answers.
+    bool retryFailed(qint64 now);
+    void run(Stream &s, qint64 now, TAudRestart::Step step, const Look &l);
     void sayMissingOut(Channel &c);
     void sayMissingInp();
     void openInp(bool open);
     quint32 timeStamp() const;
-    void attachInp(TAudInput *input);
-    void restartInp();
+    qint64 nowMs();
+    void attachInp(TAudInput *input, bool named);
+    bool reopenInp();
     // The input stopped or reports an error (not merely a stale bytesReady).
     bool inputFailed() const;
     qint64 inpReady() const;
+    // A look at the devices soon, after the caller's own handling has returned.
+    void queueCheck();
+    // Whether a stored name is in the list (on ALSA's back-end the list is
+    // made again for a name not in it).
+    bool present(QAudio::Mode mode, quint16 nameLen, const quint16 *name);
+    void serverLost();
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
 
@@ -121,11 +156,9 @@ private:
     QAudioFormat format;
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
-    qint64 inpMissingAt = -1;
     TAudInput *inp = nullptr;
-    bool inpBusy = false;       // the engine itself stops or starts the input
-    bool restartArmed = false;  // one restart allowed until bytes come again
-    bool restartQueued = false;
+    Stream inpS;
+    quint64 inpBytes = 0;       // bytes the input delivered
     QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
     TVocEnc enc;
@@ -135,4 +168,9 @@ private:
     int missing = FrameBytes;
     TTermFifoBank *bank;
     Clock clock;
+    int lastTod = -1;           // the clock's time of day at the last reading ...
+    qint64 elapsed = 0;         // ... and the ms counted since the first
+    QTimer checkTimer;
+    bool checkQueued = false;
+    bool saidNoReconnect = false;
 };

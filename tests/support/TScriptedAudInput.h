@@ -6,7 +6,8 @@
 #include "terminal/engine/TAudInput.h"
 
 // A capture device whose state, error and claimed ready bytes a test
-// scripts; started, it hands out the given device (nullptr: cannot start).
+// scripts; started, it hands out the given device (nullptr or failsOnStart:
+// cannot start).
 class TScriptedInput : public TAudInput
 {
 public:
@@ -14,8 +15,10 @@ public:
     QIODevice *start() override
     {
         ++starts;
-        st = dev ? QAudio::ActiveState : QAudio::StoppedState;
-        return dev;
+        QIODevice *d = failsOnStart ? nullptr : dev;
+        st = d ? QAudio::ActiveState : QAudio::StoppedState;
+        err = d ? QAudio::NoError : QAudio::OpenError;
+        return d;
     }
     void stop() override
     {
@@ -38,6 +41,7 @@ public:
     QAudio::State st = QAudio::StoppedState;
     QAudio::Error err = QAudio::NoError;
     qint64 ready = -1;
+    bool failsOnStart = false;
     int starts = 0;
     int stops = 0;
 };

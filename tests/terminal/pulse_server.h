@@ -50,6 +50,20 @@ public:
         env.insert(QStringLiteral("HOME"), base + QStringLiteral("/home"));
         env.insert(QStringLiteral("PULSE_SERVER"), server);
 
+        if (!startDaemon(why))
+            return false;
+        startRecorder();
+        qputenv("PULSE_SERVER", server.toLocal8Bit());
+        return true;
+    }
+
+    // Starts the daemon (again, after kill()) in the same folder.
+    bool startDaemon(QString *why)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+        const QString base = dir.path();
+        const QString runtime = base + QStringLiteral("/run/pulse");
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--use-pid-file=yes"),
@@ -81,14 +95,43 @@ public:
             stop();
             return false;
         }
+        return true;
+    }
+
+    // The low-latency recorder on testsink.monitor (again, after the sink came back).
+    void startRecorder()
+    {
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.kill();
+            recorder.waitForFinished(StopMs);
+        }
         recorder.setProcessEnvironment(env);
         recorder.setStandardOutputFile(QProcess::nullDevice());
-        recorder.start(parec, {QStringLiteral("-d"), QStringLiteral("testsink.monitor"), QStringLiteral("--rate=8000"),
-                               QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
-                               QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")});
+        recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                       {QStringLiteral("-d"), QStringLiteral("testsink.monitor"), QStringLiteral("--rate=8000"),
+                        QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"), QStringLiteral("--raw"),
+                        QStringLiteral("--latency-msec=20")});
         recorder.waitForStarted(StartMs);
-        qputenv("PULSE_SERVER", server.toLocal8Bit());
-        return true;
+    }
+
+    // Ends the daemon by its PID, as a crash or a restart of the sound
+    // server would; the recorder ends with it.
+    void kill()
+    {
+        stopDaemon(SIGKILL);
+        if (recorder.state() != QProcess::NotRunning)
+            recorder.waitForFinished(StopMs);
+    }
+
+    // The module index of the module loaded with that argument, or empty.
+    QString moduleWith(const QString &argument)
+    {
+        QString list;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &list);
+        for (const QString &line : list.split(QLatin1Char('\n')))
+            if (line.contains(argument))
+                return line.section(QLatin1Char('\t'), 0, 0);
+        return QString();
     }
 
     // Runs pactl against the server; true when it succeeded (out: what it printed).
@@ -109,19 +152,25 @@ public:
             recorder.kill();
             recorder.waitForFinished(StopMs);
         }
-        if (pid > 0) {
-            ::kill(pid_t(pid), SIGTERM);
-            QElapsedTimer t;
-            t.start();
-            while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < StopMs)
-                QTest::qWait(50);
-            if (::kill(pid_t(pid), 0) == 0)
-                ::kill(pid_t(pid), SIGKILL);
-            pid = 0;
-        }
+        stopDaemon(SIGTERM);
     }
 
 private:
+    void stopDaemon(int sig)
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid_t(pid), sig);
+        QElapsedTimer t;
+        t.start();
+        while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < StopMs)
+            QTest::qWait(50);
+        if (::kill(pid_t(pid), 0) == 0)
+            ::kill(pid_t(pid), SIGKILL);
+        pid = 0;
+    }
+
+
     static const int StartMs = 5000;
     static const int StopMs = 3000;
     QTemporaryDir dir{QStringLiteral("/tmp/k516pa-XXXXXX")};

@@ -15,6 +15,7 @@
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudReport.h"
+#include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocGen.h"
@@ -133,8 +134,12 @@ private slots:
     void newConfigurationOnServerDevices(); // first: it sees the first device listing
     void storedAlsaDefaultOpensServerDefault();
     void missingStoredDevicesSaid();
+    void missingOutputSaidOnceWhenTheHandOverListsAnew();
     void receivedTonePlays();
     void capturedToneLeaves();
+    void deviceGoneAndBack_data();
+    void deviceGoneAndBack(); // these change the server: last
+    void serverLostAndBack();
     void cleanupTestCase();
 
 private:
@@ -297,7 +302,10 @@ void TestAudioLoop::newConfigurationOnServerDevices()
     QVERIFY(snd_pcm_open(&pcm, "k516-no-such-pcm", SND_PCM_STREAM_PLAYBACK, 0) < 0);
     QTest::qWait(50);
     QVERIFY(TAudDevices::instance()->alsaMessages() > 0);
-    QCOMPARE(log.count(), 1);
+    QStringList said;
+    for (const QList<QVariant> &m : log)
+        said << m.at(0).toString();
+    QVERIFY2(log.count() == 1, qPrintable(said.join(QLatin1Char('\n'))));
 }
 
 // Stored devices the server does not have are said once each, on the
@@ -458,6 +466,225 @@ void TestAudioLoop::capturedToneLeaves()
     QVERIFY2(st.windows >= 100, qPrintable(QString::number(st.windows)));
     QVERIFY(std::abs(st.median - 16383) < 16383 * 0.1);
     QVERIFY(st.ratio90 < 0.2);
+}
+
+// The hand-over's own listing finds a sink added since the last listing: the
+// missing stored output is said once, not again for that change.
+void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    TAudDevices::instance()->refresh();
+    QString module;
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=late")},
+                         &module));
+    // The toolkit has heard of it; the program's list has not.
+    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
+    {
+        TTermFifoBank bank;
+        TThreadAud aud(nullptr, &bank);
+        QSignalSpy log(&aud, &TThreadAud::mes);
+        const quint32 before = TAudDevices::instance()->generation();
+        TAudOutCfg out{};
+        out.frames = 12;
+        TAudDevName::toCfg(QStringLiteral("Гарнитура USB"), &out.nameLen, out.name);
+        aud.setOutCfg(0, out);
+        QVERIFY(TAudDevices::instance()->generation() != before); // the hand-over's listing changed the list
+        QTest::qWait(3 * TThreadAud::CheckMs);
+        QStringList said;
+        for (const QList<QVariant> &m : log)
+            said << m.at(0).toString();
+        QCOMPARE(said.filter(QStringLiteral("не найдено")),
+                 QStringList{QStringLiteral("Звук: устройство вывода канала 1 «Гарнитура USB» не найдено, канал не звучит")});
+    }
+    QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
+    // Listed without it before the next test plays.
+    QTRY_VERIFY_WITH_TIMEOUT(audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
+    TAudDevices::instance()->refresh();
+}
+
+namespace {
+
+// The engine on the real server with channel 1's output and the input on
+// stored devices, with what it logs and what flows.
+struct Devices
+{
+    TTermFifoBank bank;
+    TThreadAud aud{nullptr, &bank};
+    QSignalSpy log{&aud, &TThreadAud::mes};
+    int micFrames = 0;
+
+    Devices(const QString &sink, const QString &source)
+    {
+        TAudOutCfg out{};
+        out.frames = 12;
+        TAudDevName::toCfg(sink, &out.nameLen, out.name);
+        aud.setOutCfg(0, out);
+        TAudInpCfg inp{};
+        inp.coding = 11;
+        inp.frames = 1;
+        TAudDevName::toCfg(source, &inp.nameLen, inp.name);
+        aud.setInpCfg(inp);
+        bank[TTermFifoBank::Mic]->Run(true);
+        QObject::connect(bank[TTermFifoBank::Mic], &TFifo::Data, &aud, [this] {
+            quint8 f[320];
+            quint16 len = sizeof f;
+            while (bank[TTermFifoBank::Mic]->Get(f, &len)) {
+                ++micFrames;
+                len = sizeof f;
+            }
+        });
+    }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (const QList<QVariant> &m : log)
+            out << m.at(0).toString();
+        return out;
+    }
+    // Both devices deliver: frames pulled and frames captured within a bounded wait.
+    bool flowing()
+    {
+        const quint32 pulled = aud.outBuffer(0)->framesHandedOut();
+        const int captured = micFrames;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            QTest::qWait(50);
+            if (aud.outBuffer(0)->framesHandedOut() > pulled + 10 && micFrames > captured + 10)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The indexes of the sink inputs (or source outputs) and of the devices they play on.
+QString streamsOn(TPulseServer &server, const QString &what)
+{
+    QString s;
+    server.pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
+    QStringList devs;
+    for (const QString &line : s.split(QLatin1Char('\n')))
+        if (!line.isEmpty())
+            devs << line.section(QLatin1Char('\t'), 1, 1);
+    return devs.join(QLatin1Char(','));
+}
+
+QString indexOf(TPulseServer &server, const QString &what, const QString &name)
+{
+    QString s;
+    server.pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
+    for (const QString &line : s.split(QLatin1Char('\n')))
+        if (line.section(QLatin1Char('\t'), 1, 1) == name)
+            return line.section(QLatin1Char('\t'), 0, 0);
+    return QString();
+}
+
+} // namespace
+
+void TestAudioLoop::deviceGoneAndBack_data()
+{
+    QTest::addColumn<QString>("sink");
+    QTest::addColumn<bool>("only"); // the only sink: the server drops the streams, else moves them
+    QTest::newRow("the only sink unloaded") << QStringLiteral("testsink") << true;
+    QTest::newRow("a second sink unloaded, streams moved") << QStringLiteral("headset") << false;
+}
+
+// A sink (and its monitor, the input) unloaded and loaded again while
+// playing: said once each, truly, and back on it without a window saved.
+void TestAudioLoop::deviceGoneAndBack()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    QFETCH(QString, sink);
+    QFETCH(bool, only);
+    const QString load = QStringLiteral("sink_name=") + sink;
+    if (!only)
+        QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load}));
+    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, sink).isNull(), 5000);
+    TAudDevices::instance()->refresh();
+    const QString source = sink + QStringLiteral(".monitor");
+    Devices d(sink, source);
+    QVERIFY(d.aud.hasOutput(0) && d.aud.hasInput());
+    QVERIFY(d.flowing());
+    const QString out = QStringLiteral("Звук: вывод канала 1 («%1»)").arg(sink);
+    const QString inp = QStringLiteral("Звук: ввод микрофона («%1»)").arg(source);
+
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(server.pactl({QStringLiteral("unload-module"), server.moduleWith(load)}));
+    const QStringList gone = only
+        ? QStringList{out + QStringLiteral(" остановлен с ошибкой и не открылся снова, новая попытка каждые 3 с"),
+                      inp + QStringLiteral(" остановлен с ошибкой и не открылся снова, новая попытка каждые 3 с")}
+        : QStringList{QStringLiteral("Звук: устройство вывода канала 1 «%1» не найдено, сервер перенёс канал на другое устройство").arg(sink),
+                      QStringLiteral("Звук: устройство ввода «%1» не найдено, сервер перенёс микрофон на другое устройство").arg(source)};
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(d.lines()), sorted(gone), 5000);
+    const qint64 saidAfter = t.elapsed();
+    QTest::qWait(TAudRestart::RetryMs + 500); // a retry that finds nothing says nothing
+    QCOMPARE(sorted(d.lines()), sorted(gone));
+
+    t.restart();
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load
+                          + (only ? QStringLiteral(" rate=48000") : QString())}));
+    const QStringList back = only ? QStringList{out + QStringLiteral(" снова работает"), inp + QStringLiteral(" снова работает")}
+                                  : QStringList{out + QStringLiteral(" снова на своём устройстве"),
+                                                inp + QStringLiteral(" снова на своём устройстве")};
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(d.lines().mid(2)), sorted(back), 5000);
+    const qint64 backAfter = t.elapsed();
+    QVERIFY(d.flowing());
+    qInfo("%s: said %lld ms after the unload, back %lld ms after the load", qPrintable(sink), saidAfter, backAfter);
+    // Played and captured on the stored devices.
+    QCOMPARE(streamsOn(server, QStringLiteral("sink-inputs")), indexOf(server, QStringLiteral("sinks"), sink));
+    QVERIFY(streamsOn(server, QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                .contains(indexOf(server, QStringLiteral("sources"), source)));
+    QCOMPARE(d.lines().size(), 4);
+    if (only)
+        server.startRecorder();
+    else
+        QVERIFY(server.pactl({QStringLiteral("unload-module"), server.moduleWith(load)}));
+}
+
+// The server killed and started again: one line at the loss, the channels
+// kept, and the program a client of the new server without a save.
+void TestAudioLoop::serverLostAndBack()
+{
+    if (!running)
+        QSKIP(qPrintable(QStringLiteral("needs a PulseAudio server: ") + why));
+    TAudDevices::instance()->refresh();
+    Devices d(QStringLiteral("testsink"), QStringLiteral("testsink.monitor"));
+    QVERIFY(d.aud.hasOutput(0) && d.aud.hasInput());
+    QVERIFY(d.flowing());
+    server.kill();
+    const QString lost = QStringLiteral("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения");
+    QTRY_COMPARE_WITH_TIMEOUT(d.lines(), QStringList{lost}, 5000);
+    // Back after the toolkit's own single try has failed.
+    QTest::qWait(3500);
+    QCOMPARE(d.lines(), QStringList{lost});
+    QElapsedTimer t;
+    t.start();
+    QString failed;
+    QVERIFY2(server.startDaemon(&failed), qPrintable(failed));
+    server.startRecorder();
+    // The server's line first, then the devices' in either order.
+    auto rest = [&d] {
+        QStringList l = d.lines().mid(1);
+        if (l.size() > 1)
+            std::sort(l.begin() + 1, l.end());
+        return l;
+    };
+    QStringList back{QStringLiteral("Звук: ввод микрофона («testsink.monitor») снова работает"),
+                     QStringLiteral("Звук: вывод канала 1 («testsink») снова работает")};
+    back.sort();
+    back.prepend(QStringLiteral("Звук: звуковой сервер PulseAudio снова отвечает"));
+    QTRY_COMPARE_WITH_TIMEOUT(rest(), back, 10000);
+    qInfo("back %lld ms after the server was started again", qint64(t.elapsed()));
+    QVERIFY(d.flowing());
+    QCOMPARE(d.lines().size(), 4);
 }
 
 QTEST_MAIN(TestAudioLoop)

@@ -9,6 +9,7 @@
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
+#include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TVocJBuf.h"
@@ -152,6 +153,71 @@ struct Engine
     quint32 stamp(int offsetUnits = 0) const { return TThreadAud::timeStampAt(now) + quint32(offsetUnits); }
 };
 
+
+// A scripted output (channel 3) or input put in the engine, driven on its clock.
+struct Rig
+{
+    Engine &e;
+    bool output;
+    TScriptedOutput *out = nullptr;
+    QPointer<TScriptedInput> in;
+
+    Rig(Engine &e, bool output) : e(e), output(output)
+    {
+        if (output) {
+            TAudOutCfg c{};
+            TAudDevName::toCfg(QStringLiteral("Наушники"), &c.nameLen, c.name);
+            c.frames = 12;
+            e.aud.setOutCfg(2, c);
+            out = new TScriptedOutput;
+            e.aud.setOutput(2, out);
+        } else {
+            in = e.startInput(inpCfg(0, 11, 1));
+        }
+    }
+    QString what() const
+    {
+        return output ? QStringLiteral("Звук: вывод канала 3 («Наушники»)")
+                      : QStringLiteral("Звук: ввод микрофона («no such microphone»)");
+    }
+    // One frame pulled by the output or delivered by the input.
+    void flow()
+    {
+        if (output)
+            out->play();
+        else
+            e.src.feed(frameBytes(1000));
+    }
+    void fail()
+    {
+        if (output)
+            out->report(QAudio::StoppedState, QAudio::IOError);
+        else
+            in->report(QAudio::StoppedState, QAudio::IOError);
+        QCoreApplication::processEvents();
+    }
+    // The device gone (every start fails) or back.
+    void gone(bool g)
+    {
+        if (output)
+            out->failsOnStart = g;
+        else
+            in->failsOnStart = g;
+    }
+    int starts() const { return output ? out->starts : in->starts; }
+    bool open() const { return output ? out->st == QAudio::ActiveState : e.aud.hasInput(); }
+    // ms on the engine's clock in steps of one check, a frame each step when flowing.
+    void run(int ms, bool flowing)
+    {
+        for (int t = 0; t < ms; t += TThreadAud::CheckMs) {
+            e.now = e.now.addMSecs(TThreadAud::CheckMs);
+            if (flowing && open())
+                flow();
+            e.aud.checkDevices();
+        }
+    }
+};
+
 } // namespace
 
 class TestThreadAud : public QObject
@@ -181,6 +247,8 @@ private slots:
     void inputRestarts();
     void outputRestarts_data();
     void outputRestarts();
+    void failuresOnTheClock_data();
+    void failuresOnTheClock();
     void readBoundedToWhatWasReady();
 };
 
@@ -598,8 +666,8 @@ void TestThreadAud::inputRestarts_data()
 }
 
 // The input reports its state (and signals readyRead) again and again: a
-// stale claim is never restarted; a stopped or failed input once, as long as
-// it delivers nothing.
+// stale claim is never restarted; a stopped or failed input once, until the
+// interval has passed.
 void TestThreadAud::inputRestarts()
 {
     QFETCH(int, state);
@@ -630,14 +698,15 @@ void TestThreadAud::inputRestarts()
     QCOMPARE(in->stops, restarts);
     QVERIFY(drain(e.bank[TTermFifoBank::TxAudio]).isEmpty());
     if (!reopens) {
-        // Held, closed and said; nothing more is tried until new settings.
+        // Kept and said once as not opened again; tried again only after the interval.
         QVERIFY(in);
         QVERIFY(!e.aud.hasInput());
         in->report(QAudio::StoppedState, QAudio::IOError);
         QCoreApplication::processEvents();
         QCOMPARE(in->starts, 2);
-        QCOMPARE(lines(mes, QStringLiteral("не открылось")),
-                 QStringList{QStringLiteral("Звук: устройство ввода «no such microphone» не открылось снова, микрофон не работает")});
+        QCOMPARE(lines(mes, QStringLiteral("Звук: ввод")),
+                 QStringList{QStringLiteral("Звук: ввод микрофона («no such microphone») остановлен с ошибкой и не "
+                                            "открылся снова, новая попытка каждые 3 с")});
         e.aud.setInput(new TScriptedInput(&e.src));
         QVERIFY(e.aud.hasInput());
         e.src.feed(frameBytes(1000));
@@ -645,14 +714,21 @@ void TestThreadAud::inputRestarts()
         return;
     }
     QCOMPARE(e.aud.hasInput(), true);
-    // Bytes again: the input works, and a later failure gets its own restart.
+    // Bytes again: the input works; a later failure soon after is reopened
+    // once the interval since the last reopen has passed.
     in->ready = -1;
-    in->err = QAudio::NoError;
     e.src.feed(frameBytes(1000));
     QCOMPARE(drain(e.bank[TTermFifoBank::TxAudio]).size(), 1);
     in->report(QAudio::StoppedState, QAudio::IOError);
     QCoreApplication::processEvents();
-    QCOMPARE(in->starts, 2 + restarts);
+    if (restarts == 0) {
+        QCOMPARE(in->starts, 2); // its first failure: reopened at once
+    } else {
+        QCOMPARE(in->starts, 1 + restarts);
+        e.now = e.now.addMSecs(TAudRestart::RetryMs);
+        e.aud.checkDevices();
+        QCOMPARE(in->starts, 2 + restarts);
+    }
     // The engine's own stop on new settings restarts nothing.
     e.aud.setInpCfg(inpCfg(0, 11, 1));
     QCoreApplication::processEvents();
@@ -673,7 +749,8 @@ void TestThreadAud::outputRestarts_data()
 }
 
 // The output reports its state again and again: a failure reopens it once
-// and is said once; it is reopened again only after it has played.
+// and is said once, with the reopen's outcome; it is reopened again only
+// after the interval.
 void TestThreadAud::outputRestarts()
 {
     QFETCH(int, state);
@@ -698,7 +775,9 @@ void TestThreadAud::outputRestarts()
     }
     QCOMPARE(out->starts, 1 + reopens);
     QCOMPARE(out->stops, reopens);
-    const QString said = QStringLiteral("Звук: вывод канала 3 («Наушники») остановлен с ошибкой, открывается снова");
+    const QString said = failsOnStart ? QStringLiteral("Звук: вывод канала 3 («Наушники») остановлен с ошибкой и не "
+                                                       "открылся снова, новая попытка каждые 3 с")
+                                      : QStringLiteral("Звук: вывод канала 3 («Наушники») остановлен с ошибкой");
     QCOMPARE(lines(mes, QStringLiteral("остановлен")), QStringList(QVector<QString>(reopens, said).toList()));
     if (reopens == 0)
         return;
@@ -706,16 +785,93 @@ void TestThreadAud::outputRestarts()
     QCOMPARE(out->source, e.aud.outBuffer(2));
     if (failsOnStart)
         return;
-    // It played again: a new failure gets its own reopen.
+    // It played one period and failed again: reopened only after the interval, unsaid.
     out->play();
     out->report(QAudio::StoppedState, QAudio::IOError);
     QCoreApplication::processEvents();
+    QCOMPARE(out->starts, 2);
+    e.now = e.now.addMSecs(TAudRestart::RetryMs);
+    e.aud.checkDevices();
     QCOMPARE(out->starts, 3);
-    QCOMPARE(lines(mes, QStringLiteral("остановлен")).size(), 2);
+    QCOMPARE(lines(mes, QStringLiteral("остановлен")).size(), 1);
     // New settings close it without a reopen.
     e.aud.setOutput(2, nullptr);
     QCoreApplication::processEvents();
     QVERIFY(!e.aud.hasOutput(2));
+}
+
+void TestThreadAud::failuresOnTheClock_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::newRow("output") << true;
+    QTest::newRow("input") << false;
+}
+
+// The output and the input through the engine's clock: a stall with no
+// error state is a failure; a reopen that finds no device is said so and
+// tried again after the interval; a device that fails after one frame each
+// time is reopened once per interval and said once; a device back is opened
+// once, plays, and is said to work again.
+void TestThreadAud::failuresOnTheClock()
+{
+    QFETCH(bool, output);
+    Engine e;
+    Rig r(e, output);
+    QSignalSpy mes(&e.aud, &TThreadAud::mes);
+    auto said = [&] { return lines(mes, r.what()); };
+    r.run(2000, true);
+    QCOMPARE(r.starts(), 1);
+    QVERIFY(said().isEmpty());
+
+    // A stall, no error state, the device still there: said, reopened, plays again.
+    r.run(TAudRestart::StallMs, false);
+    QCOMPARE(r.starts(), 2);
+    QCOMPARE(said(), QStringList{r.what() + QStringLiteral(" остановлен с ошибкой")});
+    r.run(1000, true);
+    QCOMPARE(said().size(), 2);
+    QCOMPARE(said().last(), r.what() + QStringLiteral(" снова работает"));
+    QCOMPARE(r.starts(), 2);
+
+    // Gone: the reopen at once finds nothing and is said so; no try before the interval.
+    mes.clear();
+    r.gone(true);
+    r.run(TAudRestart::RetryMs, true); // no reopen soon after the last one
+    r.fail();
+    r.run(TAudRestart::RetryMs - TThreadAud::CheckMs, true);
+    QCOMPARE(said(), QStringList{r.what() + QStringLiteral(" остановлен с ошибкой и не открылся снова, "
+                                                           "новая попытка каждые 3 с")});
+    QCOMPARE(r.starts(), 3);
+    r.run(TThreadAud::CheckMs, true);
+    QCOMPARE(r.starts(), 4);
+    r.run(3 * TAudRestart::RetryMs, true);
+    QCOMPARE(r.starts(), 7);
+    QCOMPARE(said().size(), 1);
+
+    // Back: opened once at the next try, frames flow, said once.
+    r.gone(false);
+    r.run(TAudRestart::RetryMs, true);
+    QCOMPARE(r.starts(), 8);
+    r.run(3 * TAudRestart::RetryMs, true);
+    QCOMPARE(r.starts(), 8);
+    QCOMPARE(said(), (QStringList{r.what() + QStringLiteral(" остановлен с ошибкой и не открылся снова, "
+                                                            "новая попытка каждые 3 с"),
+                                  r.what() + QStringLiteral(" снова работает")}));
+
+    // One frame after each start, then silence: one reopen per interval, one line.
+    mes.clear();
+    const int before = r.starts();
+    const int Seconds = 12;
+    int flowedAt = -1;
+    for (int t = 0; t < Seconds * 1000; t += TThreadAud::CheckMs) {
+        if (r.starts() != flowedAt && r.open()) {
+            flowedAt = r.starts();
+            r.flow();
+        }
+        e.now = e.now.addMSecs(TThreadAud::CheckMs);
+        e.aud.checkDevices();
+    }
+    QCOMPARE(r.starts() - before, int(Seconds * 1000 / TAudRestart::RetryMs));
+    QCOMPARE(said(), QStringList{r.what() + QStringLiteral(" остановлен с ошибкой")});
 }
 
 // An input that always has a full chunk ready (each turn slower than the

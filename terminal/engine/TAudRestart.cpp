@@ -1,0 +1,81 @@
+#include "terminal/engine/TAudRestart.h"
+
+void TAudRestart::opened(qint64 nowMs, quint64 progress)
+{
+    st = State::Playing;
+    count = progress;
+    movedAt = nowMs;
+    lookedAt = nowMs;
+    openedAt = nowMs;
+    tried = false;
+}
+
+void TAudRestart::closed()
+{
+    st = State::Idle;
+}
+
+TAudRestart::Step TAudRestart::tryNow(qint64 nowMs)
+{
+    Step s;
+    s.reopen = true;
+    triedAt = nowMs;
+    tried = true;
+    return s;
+}
+
+TAudRestart::Step TAudRestart::fail(qint64 nowMs, bool sayIt)
+{
+    st = State::Failed;
+    Step s;
+    // A device that played only briefly since its reopen waits the interval.
+    if (!tried || nowMs - triedAt >= RetryMs)
+        s = tryNow(nowMs);
+    if (sayIt)
+        s.say = Say::Failed;
+    return s;
+}
+
+TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorState)
+{
+    if (held || st == State::Idle)
+        return {};
+    if (st == State::Failed)
+        return nowMs - triedAt >= RetryMs ? tryNow(nowMs) : Step{};
+    if (progress != count || nowMs - lookedAt > StallMs) {
+        count = progress;
+        movedAt = nowMs;
+    }
+    lookedAt = nowMs;
+    const bool stalled = nowMs - movedAt >= StallMs && nowMs - openedAt >= StartMs;
+    if (errorState || stalled)
+        return fail(nowMs, st == State::Playing);
+    if (st == State::Reopened && movedAt - triedAt >= StallMs) {
+        // The last reopen still counts: a device failing again soon waits.
+        st = State::Playing;
+        Step s;
+        s.say = Say::Back;
+        return s;
+    }
+    return {};
+}
+
+TAudRestart::Step TAudRestart::listChanged(qint64 nowMs, bool listed)
+{
+    if (held || st != State::Failed || !listed)
+        return {};
+    return tryNow(nowMs);
+}
+
+void TAudRestart::reopened(qint64 nowMs, bool ok, quint64 progress)
+{
+    if (!ok) {
+        st = State::Failed;
+        return;
+    }
+    st = State::Reopened;
+    count = progress;
+    movedAt = nowMs;
+    lookedAt = nowMs;
+    openedAt = nowMs;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtGlobal>
+
+// When an audio device that the engine opened has failed and when it is
+// opened again. A device has failed when it reports an error state, or when
+// it is watched and its progress count (frames pulled, bytes delivered) has
+// not moved for StallMs: a stream the sound server dropped may still say it
+// is active. A failure is said once and the device reopened at once; a
+// reopen that gives no device, or a device that fails again within RetryMs
+// of its last reopen, is tried again RetryMs after that reopen, and at once
+// when the device list changes. It plays again once its count has moved for
+// StallMs after the reopen. A look that comes over StallMs after the last
+// one (the engine itself was busy, the device could not be served) starts
+// the stall anew. Times are milliseconds of the engine's clock.
+class TAudRestart
+{
+public:
+    static const qint64 StallMs = 500;   // well above any buffer the windows allow
+    // A stream just opened may pause this long: a sink left idle (a null
+    // sink) plays a new stream's first data up to 2 s late.
+    static const qint64 StartMs = 2500;
+    static const qint64 RetryMs = 3000;  // between reopens of a failed device
+
+    enum class Say { Nothing, Failed, Back };
+    struct Step
+    {
+        bool reopen = false;
+        Say say = Say::Nothing;
+    };
+
+    // The engine opened the device on new settings; its count stands at progress.
+    void opened(qint64 nowMs, quint64 progress);
+    // The engine closed it: nothing is watched until it opens one again.
+    void closed();
+    // While the engine itself stops or starts the device its reports are not failures.
+    void hold(bool on) { held = on; }
+    bool holding() const { return held; }
+
+    // A look at the device: its count and whether it reports an error state.
+    Step check(qint64 nowMs, quint64 progress, bool errorState);
+    // The device list changed; listed: the device is in it.
+    Step listChanged(qint64 nowMs, bool listed);
+    // The outcome of the reopen a step asked for.
+    void reopened(qint64 nowMs, bool ok, quint64 progress);
+    // When the count last moved.
+    qint64 movedSince() const { return movedAt; }
+
+    bool watching() const { return st == State::Playing || st == State::Reopened; }
+    bool failed() const { return st == State::Failed || st == State::Reopened; }
+
+private:
+    enum class State { Idle, Playing, Reopened, Failed };
+    Step fail(qint64 nowMs, bool sayIt);
+    Step tryNow(qint64 nowMs);
+
+    State st = State::Idle;
+    bool held = false;
+    quint64 count = 0;
+    qint64 movedAt = 0;      // when the count last moved (or the device was opened)
+    qint64 lookedAt = 0;     // the last look (or opening)
+    qint64 openedAt = 0;     // the opening or the last reopen
+    qint64 triedAt = 0;      // the last reopen
+    bool tried = false;      // a reopen was made since the device was opened
+};
