@@ -76,6 +76,9 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
 
 TThreadAud::~TThreadAud()
 {
+    // Closing a device may run the toolkit's events: nothing is looked at or said now.
+    closing = true;
+    checkTimer.stop();
     // Devices first: they read from the jitter buffers and the input device.
     openInp(false);
     for (int n = 0; n < Channels; ++n)
@@ -247,6 +250,8 @@ void TThreadAud::checkDevices()
 {
     assertOwnThread();
     checkQueued = false;
+    if (closing)
+        return;
     const qint64 now = nowMs();
     TAudDevices *devices = TAudDevices::instance();
     TAudServer *server = TAudServer::instance();
@@ -373,6 +378,8 @@ void TThreadAud::sayMissingInp()
 
 void TThreadAud::devicesChanged()
 {
+    if (closing)
+        return;
     TAudDevices *devices = TAudDevices::instance();
     const qint64 gen = devices->generation();
     const qint64 now = nowMs();

@@ -173,4 +173,5 @@ private:
     QTimer checkTimer;
     bool checkQueued = false;
     bool saidNoReconnect = false;
+    bool closing = false;
 };
