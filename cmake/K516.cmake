@@ -28,6 +28,7 @@ function(k516_library target)
   set_property(GLOBAL APPEND PROPERTY K516_LIBRARIES ${target})
   k516_autogen_refresh(${target} "${sources}")
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${K516_FUZZ_COVERAGE})
   target_link_libraries(${target} PUBLIC
     Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia ${ARG_DEPS})
 endfunction()

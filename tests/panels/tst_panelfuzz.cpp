@@ -20,7 +20,7 @@ QByteArray randomInput(QRandomGenerator &rng)
 {
     QByteArray in;
     for (int r = rng.bounded(1, MaxRecords); r > 0; --r) {
-        int kind = rng.bounded(10);
+        int kind = rng.bounded(11);
         if (rng.bounded(6) == 0)
             kind |= 0x80;
         const int len = rng.bounded(4) == 0 ? rng.bounded(256) : rng.bounded(24);

@@ -128,19 +128,30 @@ void leafTitles(QTreeWidgetItem *item, const QString &path, QStringList *out)
 }
 } // namespace
 
+QStringList TMainWindowFixture::treeWindowTitles(CDevTree *tree)
+{
+    QStringList titles;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        leafTitles(tree->topLevelItem(i), tree->parentWidget()->windowTitle(), &titles);
+    return titles;
+}
+
+QMdiSubWindow *TMainWindowFixture::openTreeWindow(const QString &title)
+{
+    if (!w->windows().map().contains(title))
+        return nullptr;
+    w->winOpen(w->windows().map().value(title));
+    return w->windows().find(title);
+}
+
 int TMainWindowFixture::openTreeWindows(CDevTree *tree,
                                         const std::function<void(QMdiSubWindow *sub, const QString &title)> &each)
 {
     // Titles first: opening a task may rebuild the task items.
-    QStringList titles;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        leafTitles(tree->topLevelItem(i), tree->parentWidget()->windowTitle(), &titles);
+    const QStringList titles = treeWindowTitles(tree);
     int opened = 0;
     for (const QString &title : titles) {
-        if (!w->windows().map().contains(title))
-            continue;
-        w->winOpen(w->windows().map().value(title));
-        QMdiSubWindow *sub = w->windows().find(title);
+        QMdiSubWindow *sub = openTreeWindow(title);
         if (!sub)
             continue;   // a firmware load whose file dialog was cancelled
         ++opened;

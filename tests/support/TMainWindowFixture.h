@@ -39,6 +39,11 @@ protected:
     // Waits until the link thread has ended the main window's own requests
     // (start-up, a window's link state), so its hooks can be set.
     void linkIdle();
+    // Titles of the windows of every leaf of the tree, in tree order.
+    static QStringList treeWindowTitles(CDevTree *tree);
+    // The window of the leaf with that title opened as a double click does;
+    // null when none opened (a firmware load whose file dialog was cancelled).
+    QMdiSubWindow *openTreeWindow(const QString &title);
     // The window of every leaf of the tree opened in turn as a double click
     // does, given to each with its title, then closed; returns how many opened.
     int openTreeWindows(CDevTree *tree, const std::function<void(QMdiSubWindow *sub, const QString &title)> &each);

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "link/TFifo.h"
+#include "link/TTermFifoBank.h"
 #include "terminal/engine/TNetDatagram.h"
 #include "terminal/engine/TNetRtcpPacket.h"
 #include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TNetXcmpReader.h"
+#include "terminal/engine/TTms.h"
+#include "terminal/engine/TVocDec.h"
 
 namespace {
 
@@ -59,6 +62,43 @@ int wholeMessages(const QByteArray &s)
     return n;
 }
 
+// The audio engine's decoding of a received audio record's packet.
+void decodeAudio(TVocDec &dec, const TNetRtpPacket::Payload &p)
+{
+    const quint16 n = quint16(p.len);
+    const quint16 samples = p.pt == 0 ? dec.DecodeMulaw(p.data, n)
+                            : p.pt == 8 ? dec.DecodeAlaw(p.data, n)
+                                        : dec.DecodeLin(p.data, n);
+    check(samples <= TVocDec::MaxSamples);
+}
+
+// The panels' text-message client reading the TMS service's payloads.
+struct TTmsSink
+{
+    TTmsSink() : in(16384), out(16384)
+    {
+        in.Run(true);
+        tms.init(&out, &in);
+        tms.run(true);
+    }
+    void put(const TNetRtpPacket::Payload &p)
+    {
+        in.Put(p.data, quint16(p.len));
+        TTmsTxt txt;
+        while (tms.takeTxt(&txt))
+            check(txt.seq < 0x80);
+        TTmsAck ack;
+        while (tms.takeAck(&ack))
+            check(ack.seq < 0x80);
+        quint8 buf[TTms::FrameMaxBytes];
+        quint16 len = sizeof buf;
+        while (out.Get(buf, &len))
+            len = sizeof buf;
+    }
+    TFifo in, out;
+    TTms tms;
+};
+
 } // namespace
 
 void fuzzNetXcmpStream(const uint8_t *data, size_t size)
@@ -90,7 +130,7 @@ void fuzzNetDatagrams(const uint8_t *data, size_t size)
 {
     const quint16 PeerPort = 5000;
     const int DatagramBytes = 1580;
-    // AUDIO and ARS share the peer's port, TMS has another, the rest unused.
+    // The first four services share the peer's port, TELEMETRY has another.
     TNetService svc[5];
     for (int s = 0; s < 5; ++s) {
         svc[s] = TNetService();
@@ -99,9 +139,12 @@ void fuzzNetDatagrams(const uint8_t *data, size_t size)
         svc[s].ownSsrc = 0x01020300u + quint32(s);
         svc[s].txSeq = 1;
     }
-    svc[0].remotePort = svc[1].remotePort = PeerPort;
-    svc[2].remotePort = PeerPort + 2;
+    for (int s = 0; s < 4; ++s)
+        svc[s].remotePort = PeerPort;
+    svc[4].remotePort = PeerPort + 2;
     quint8 buf[DatagramBytes];
+    static TVocDec *dec = new TVocDec; // large; its state is rewritten by every packet
+    TTmsSink tms;
     size_t at = 0;
     quint32 now = 0;
     while (at < size) {
@@ -130,6 +173,9 @@ void fuzzNetDatagrams(const uint8_t *data, size_t size)
             check(p.pt == 0 || p.pt == 8 || p.pt == 96);
             quint8 record[6 + TNetRtpPacket::MaxAudioPayload];
             check(TNetRtpPacket::audioRecord(p, record) == 6 + p.len);
+            decodeAudio(*dec, p);
+        } else if (s == TTermFifoBank::Tms) {
+            tms.put(p);
         }
     }
     for (TNetService &v : svc) {

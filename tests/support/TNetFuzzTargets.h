@@ -13,4 +13,6 @@ void fuzzNetXcmpStream(const uint8_t *data, size_t size);
 
 // The input is a sequence of datagrams read from one service socket (each
 // a length byte, then its bytes): RTP and RTCP of the channel's services.
+// Audio delivered is decoded as the audio engine does, TMS payloads are read
+// by a text-message client as the panels' is.
 void fuzzNetDatagrams(const uint8_t *data, size_t size);

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TWireBytes.h"
 #include "link/ByteOrder.h"
+#include "link/TCrc16.h"
 #include "link/TFifo.h"
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TNetRtpTarget.h"
@@ -23,6 +25,8 @@ namespace {
 
 const int Panels = 4; // one channel per panel class: channel n holds class n
 const int FuzzLevel = 10;
+const int Kinds = 11;
+const int KindRaw = 7, KindTime = 8, KindPtt = 9, KindTms = 10;
 const int RawUnit = 6;   // a raw message is its length byte times this many bytes
 const quint16 OwnPort = 5000;
 const quint16 FarPort = 4000;
@@ -58,14 +62,8 @@ struct QtWarningsFatal
 
 quint8 at(const QByteArray &b, int i) { return i < b.size() ? quint8(b.at(i)) : 0; }
 
-QByteArray be16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    putBe16(reinterpret_cast<quint8 *>(b.data()), v);
-    return b;
-}
 
-QByteArray head(quint16 h) { return be16(h); }
+QByteArray head(quint16 h) { return wireBe16(h); }
 
 TNetRtpTarget rtpTarget(quint16 port, quint32 ssrc)
 {
@@ -120,23 +118,15 @@ QString displayText(const QByteArray &p, int from)
     return s;
 }
 
-QByteArray utf16be(const QString &s)
-{
-    QByteArray b;
-    for (QChar c : s)
-        b += be16(c.unicode());
-    return b;
-}
-
 // Line byte: 1..7 (past the smaller displays too), or 0 (no record) with bit 7.
 QByteArray displayMessage(bool reply, const QByteArray &p)
 {
     const quint8 line = (at(p, 0) & 0x80) ? 0 : quint8(1 + at(p, 0) % 7);
-    const QByteArray text = utf16be(displayText(p, 1));
+    const QByteArray text = wireUtf16be(displayText(p, 1));
     if (reply)
-        return head(0x8401) + QByteArray(3, '\0') + char(line) + QByteArray(4, '\0') + be16(quint16(text.size()))
+        return head(0x8401) + QByteArray(3, '\0') + char(line) + QByteArray(4, '\0') + wireBe16(quint16(text.size()))
             + text;
-    return head(0xB401) + char(line) + char(0) + be16(quint16(text.size())) + text;
+    return head(0xB401) + char(line) + char(0) + wireBe16(quint16(text.size())) + text;
 }
 
 // Entries of 9 bytes: the id from the ids the panels know (and two they do
@@ -201,6 +191,13 @@ QByteArray makerMessage(const QByteArray &p)
     return m;
 }
 
+// A TMS frame: its CRC over the bytes given, then those bytes (address,
+// length, header and body as the input has them).
+QByteArray tmsFrame(const QByteArray &p)
+{
+    return wireBe16(crc16Ccitt(reinterpret_cast<const quint8 *>(p.constData()), unsigned(p.size()))) + p;
+}
+
 // The dock at level 10 with channels 0..3 checked, on a bank of its own.
 // Lives for the whole run: each input opens and closes its panels.
 class Rig
@@ -222,7 +219,7 @@ public:
         while (pos < size) {
             const quint8 kind = data[pos++];
             size_t len = pos < size ? data[pos++] : 0;
-            if (kind % 10 == 7)
+            if (kind % Kinds == KindRaw)
                 len *= RawUnit;
             len = qMin(len, size - pos);
             const QByteArray p(reinterpret_cast<const char *>(data + pos), int(len));
@@ -234,7 +231,7 @@ public:
     }
 
 private:
-    TFifo *rx(int n) { return bank.fifo(TTermFifoBank::rx(n)); }
+    TFifo *rx(int n, int service = 0) { return bank.fifo(TTermFifoBank::rx(n, service)); }
 
     void put(int n, const QByteArray &m) { rx(n)->Put(m.constData(), quint16(qMin(m.size(), 0xFFFF))); }
 
@@ -286,16 +283,23 @@ private:
         const bool raw = kind & 0x80;
         static const quint16 Heads[] = {0x8401, 0xB401, 0x8402, 0xB402, 0xB415, 0x800E, 0xBFFF};
         QByteArray m;
-        switch (kind % 10) {
-        case 7: m = p; break;
-        case 8: timePasses(); break;
-        case 9: pttStep(p); break;
+        switch (kind % Kinds) {
+        case KindRaw: m = p; break;
+        case KindTime: timePasses(); break;
+        case KindPtt: pttStep(p); break;
+        case KindTms: {
+            // A frame's CRC made to match unless the kind says raw.
+            const QByteArray f = raw ? p : tmsFrame(p);
+            for (int n = 0; n < Panels; ++n)
+                rx(n, TTermFifoBank::Tms)->Put(f.constData(), quint16(f.size()));
+            break;
+        }
         default:
             if (raw) {
-                m = head(Heads[kind % 10]) + p;
+                m = head(Heads[kind % Kinds]) + p;
                 break;
             }
-            switch (kind % 10) {
+            switch (kind % Kinds) {
             case 0: m = displayMessage(true, p); break;
             case 1: m = displayMessage(false, p); break;
             case 2: m = indicatorMessage(true, p); break;
@@ -305,7 +309,7 @@ private:
             default: m = makerMessage(p); break;
             }
         }
-        if (kind % 10 < 8)
+        if (kind % Kinds < KindTime)
             for (int n = 0; n < Panels; ++n)
                 put(n, m);
         QCoreApplication::sendPostedEvents();
@@ -371,6 +375,8 @@ private:
             quint8 buf[16];
             quint16 len = sizeof buf;
             check(!rx(n)->Get(buf, &len), "message left in the receive FIFO");
+            len = sizeof buf;
+            check(!rx(n, TTermFifoBank::Tms)->Get(buf, &len), "TMS frame left in the receive FIFO");
             // The dock's PTT state is the panel's PTT key.
             check(bool(dock.pttMask() & (1u << n)) == r->getPtt(), "dock and panel disagree on PTT");
         }

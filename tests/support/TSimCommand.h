@@ -25,6 +25,7 @@ struct TSimReply
     int rds = -1;      // RdS field; -1 means data.size()
     bool none = false; // the controller stays silent: the read times out
     bool late = false; // comes after the read's time-out, to the next read
+    int cut = -1;      // only this many bytes of header and data arrive; -1 all
 
     static TSimReply echo(const TSimCommand &c)
     {

@@ -156,6 +156,12 @@ void TSimController::setFixedReply(quint16 Id, int Op, const QByteArray &wireDat
     });
 }
 
+void TSimController::setReplyFilter(ReplyFilter f)
+{
+    Lock lk(TSimUsb::mutex());
+    filter = std::move(f);
+}
+
 void TSimController::setEndpointWriter(int ep, EndpointWriter w)
 {
     Lock lk(TSimUsb::mutex());
@@ -381,6 +387,8 @@ int TSimController::commandWrite(const QByteArray &bytes, int timeoutMs)
 
     const Handler h = handlerFor(c.Id, c.Op);
     TSimReply reply = h ? h(c) : TSimReply::echo(c);
+    if (filter)
+        reply = filter(c, reply);
     Pending pending;
     bool unplug = false;
     for (const TSimFault &f : hit) {
@@ -402,6 +410,8 @@ int TSimController::commandWrite(const QByteArray &bytes, int timeoutMs)
     }
     pending.late = pending.late || reply.late;
     pending.bytes = reply.wire();
+    if (reply.cut >= 0)
+        pending.bytes.truncate(reply.cut);
     for (const TSimFault &f : hit)
         if (f.kind == TSimFault::ReplyBytes)
             pending.bytes.truncate(f.value);

@@ -42,6 +42,8 @@ public:
     };
 
     using Handler = std::function<TSimReply(const TSimCommand &)>;
+    // Sees every reply the handlers made and may change it (a fuzzer's script).
+    using ReplyFilter = std::function<TSimReply(const TSimCommand &, const TSimReply &own)>;
     // Bytes written to another endpoint; the result is libusb's.
     using EndpointWriter = std::function<int(const QByteArray &bytes)>;
     // A read of up to `size` bytes from another endpoint: fill *out and
@@ -74,6 +76,8 @@ public:
     // going away); a removed command handler leaves the plain echo.
     void setHandler(quint16 Id, int Op, Handler h);
     void setFixedReply(quint16 Id, int Op, const QByteArray &wireData);
+    // An empty filter leaves the replies as made.
+    void setReplyFilter(ReplyFilter f);
     void setEndpointWriter(int ep, EndpointWriter w);
     void setEndpointReader(int ep, EndpointReader r);
 
@@ -132,6 +136,7 @@ private:
     int claimRes = 0;
     quint16 transferSize = DefaultTransferSize;
     QMap<int, Handler> handlers;       // key Id << 9 | (Op + 1)
+    ReplyFilter filter;
     QMap<int, EndpointWriter> writers;
     QMap<int, EndpointReader> readers;
     QList<TSimFault> faults;

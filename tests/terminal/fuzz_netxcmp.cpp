@@ -1,5 +1,5 @@
-// libFuzzer entry of the XCMP receive path (built only by a clang fuzzing
-// build with -fsanitize=fuzzer).
+// Feeds the input as an XCMP byte stream from the controller, in segments, to
+// the engine's XCMP reader and its FIFO (fuzzNetXcmpStream).
 #include "support/TNetFuzzTargets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,0 +1,16 @@
+// Feeds the input as a .kcd or .tcd file to the main window's document reader,
+// then opens a window of the loaded tree on it (TConfigFileFuzzTarget).
+#include "support/TConfigFileFuzzTarget.h"
+#include "support/TFuzzApp.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzApplication("fuzz_configfile", true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzConfigFile(data, size);
+    return 0;
+}

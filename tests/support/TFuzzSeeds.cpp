@@ -1,0 +1,408 @@
+#include "TFuzzSeeds.h"
+
+#include <QDate>
+#include <cstring>
+
+#include "TSimController.h"
+#include "TSimMonitor.h"
+#include "TSimReports.h"
+#include "app/TDocuments.h"
+#include "app/TK526.h"
+#include "app/TNewConfig.h"
+#include "TWireBytes.h"
+#include "link/ByteOrder.h"
+#include "link/TCrc16.h"
+#include "link/TDevBoard.h"
+#include "link/TFifo.h"
+#include "terminal/engine/TNetRtcpPacket.h"
+#include "terminal/engine/TNetRtpPacket.h"
+#include "terminal/engine/TNetRtpTarget.h"
+#include "terminal/engine/TNetXcmpReader.h"
+#include "terminal/engine/TTms.h"
+#include "terminal/engine/TVocEnc.h"
+#include "terminal/engine/TVocRate.h"
+#include "terminal/engine/TXcmp.h"
+
+namespace {
+
+const int RadioClasses = 5;            // 0..3 and 4, no class
+const int Services = 5;
+const int DatagramUnit = 7;            // the datagram target's length unit
+const int PanelRawUnit = 6;            // the panel target's raw message unit
+const int PanelKinds = 11, PanelKindTms = 10;
+const quint16 PeerPort = 5000;
+const quint32 SsrcBase = 0x01020300u;  // the datagram target's own SSRCs
+
+
+QByteArray taken(TFifo &f)
+{
+    QByteArray b(4096, '\0');
+    quint16 len = quint16(b.size());
+    if (!f.Get(b.data(), &len))
+        return QByteArray();
+    b.truncate(len);
+    return b;
+}
+
+TNetRtpTarget target(quint16 port, quint32 ssrc)
+{
+    TNetRtpTarget t;
+    for (int s = 0; s < TNetRtpTarget::Services; ++s)
+        t.entry[s] = {quint8(s == 0 ? 8 : 96 + s), 0, quint16(port + 2 * s), ssrc + quint32(s)};
+    return t;
+}
+
+// The maker broadcast 0xBFFF as the XCMP client sends it, with the radio class.
+QByteArray makerBroadcast(quint8 cls, bool ready)
+{
+    TFifo out(4096);
+    TXcmp xcmp;
+    xcmp.init(&out, nullptr);
+    xcmp.run(true);
+    xcmp.sendVelt(ready ? 1 : 0, target(4000, 0x11110000u));
+    QByteArray m = taken(out);
+    m[2] = char(cls);
+    return m;
+}
+
+// TMS frames as the text-message client sends them, and the ack it returns
+// for a text that asks for one.
+QList<QByteArray> tmsFrames()
+{
+    TFifo out(8192), back(8192);
+    TTms tx, rx;
+    tx.init(&out, nullptr);
+    tx.run(true);
+    const QString texts[] = {QStringLiteral("Привет"), QString(), QString(261, QChar(0x0416))};
+    quint8 seq = 5;
+    QList<QByteArray> frames;
+    for (const QString &t : texts) {
+        TTmsTxt m;
+        m.seq = seq;
+        m.address = 0x0A000001u;
+        m.text = t;
+        tx.sendTxt(m);
+        frames << taken(out);
+        seq = quint8(seq * 13 + 0x41);
+    }
+    tx.sendFixed();
+    frames << taken(out);
+    // The receiver acknowledges the first text.
+    TFifo in(8192);
+    rx.init(&back, &in);
+    rx.run(true);
+    in.Run(true);
+    in.Put(frames.first().constData(), quint16(frames.first().size()));
+    const QByteArray ack = taken(back);
+    if (!ack.isEmpty())
+        frames << ack;
+    return frames;
+}
+
+struct XcmpMessage
+{
+    const char *name;
+    QByteArray body;
+};
+
+// Every message kind the XCMP client and the panels read.
+QList<XcmpMessage> xcmpMessages()
+{
+    QList<XcmpMessage> m;
+    const QByteArray text = wireUtf16be(QStringLiteral("\x1b[0;37m\x1b[1;1HCH 1 \xEF\xBF\xBD"));
+    m.append({"display_reply", wireBe16(0x8401) + QByteArray(3, '\0') + char(1) + QByteArray(4, '\0')
+                                   + wireBe16(quint16(text.size())) + text});
+    m.append({"display_broadcast", wireBe16(0xB401) + char(2) + char(0) + wireBe16(quint16(text.size())) + text});
+    QByteArray entries;
+    const quint16 ids[] = {1, 2, 0x8001, 175};
+    for (quint16 id : ids)
+        entries += wireBe16(id) + char(1) + char(0x0F) + wireBe16(0xA5A5) + wireBe16(250) + char(3);
+    m.append({"indicator_reply", wireBe16(0x8402) + QByteArray(2, '\0') + char(4) + char(9) + char(0) + entries});
+    m.append({"indicator_broadcast", wireBe16(0xB402) + char(4) + char(9) + char(0) + entries});
+    m.append({"txctrl_reply", wireBe16(0x8415) + char(0) + char(0x80) + char(0) + char(1)});
+    m.append({"txctrl_broadcast", wireBe16(0xB415) + char(2) + char(2)});
+    m.append({"model_reply_nt", wireBe16(0x800E) + char(0) + char(7) + QByteArray("M28QNN?K")});
+    m.append({"model_reply_lt", wireBe16(0x800E) + char(0) + char(7) + QByteArray("M25RHF9AN5AE")});
+    for (int c = 0; c < RadioClasses; ++c)
+        m.append({nullptr, makerBroadcast(quint8(c), c != 1)});
+    m.append({"body_520", wireBe16(0xB401) + char(3) + char(0) + wireBe16(514) + QByteArray(514, 'A')});
+    m.append({"body_600", wireBe16(0xB401) + char(3) + char(0) + wireBe16(594) + QByteArray(594, 'B')});
+    return m;
+}
+
+QString makerName(int i) { return QStringLiteral("maker_broadcast_class%1").arg(i); }
+
+QByteArray framed(const QByteArray &body) { return wireBe16(quint16(body.size())) + body; }
+
+void xcmpStreamSeeds(QList<TFuzzSeed> *out)
+{
+    const QString t = QStringLiteral("fuzz_netxcmp");
+    QByteArray all;
+    int maker = 0;
+    for (const XcmpMessage &m : xcmpMessages()) {
+        const QString name = m.name ? QLatin1String(m.name) : makerName(maker++);
+        out->append({t, name, char(63) + framed(m.body)});   // one segment of 64 bytes
+        all += framed(m.body);
+    }
+    int i = 0;
+    for (const QByteArray &f : tmsFrames())
+        out->append({t, QStringLiteral("tms_frame%1").arg(i++), char(63) + framed(f)});
+    out->append({t, QStringLiteral("stream_all_cut1"), char(0) + all});
+    out->append({t, QStringLiteral("stream_all_cut37"), char(36) + all});
+    out->append({t, QStringLiteral("stream_empty_bodies"), char(5) + framed(QByteArray()) + framed(QByteArray())});
+    // A length beyond the stream: the reader waits for the rest.
+    out->append({t, QStringLiteral("stream_cut_short"), char(63) + wireBe16(300) + QByteArray(40, 'x')});
+}
+
+void panelSeeds(QList<TFuzzSeed> *out)
+{
+    const QString t = QStringLiteral("fuzz_panelxcmp");
+    // Raw kinds: bit 7 set, the body after the head as it travels; the
+    // target takes the kind byte modulo 11.
+    static const quint16 Heads[] = {0x8401, 0xB401, 0x8402, 0xB402, 0xB415, 0x800E, 0xBFFF};
+    auto raw = [](int k) { return char(0x80 + (k - 0x80 % PanelKinds + PanelKinds) % PanelKinds); };
+    auto kindOf = [](quint16 head) {
+        for (int k = 0; k < 7; ++k)
+            if (Heads[k] == head)
+                return k;
+        return 7;
+    };
+    QByteArray all;
+    int maker = 0;
+    for (const XcmpMessage &m : xcmpMessages()) {
+        const QString name = m.name ? QLatin1String(m.name) : makerName(maker++);
+        const quint16 head = quint16(quint8(m.body[0]) << 8 | quint8(m.body[1]));
+        QByteArray rec, padding;
+        if (m.body.size() - 2 <= 255 && kindOf(head) < 7) {
+            rec = QByteArray(1, raw(kindOf(head))) + char(m.body.size() - 2) + m.body.mid(2);
+        } else {
+            // A whole message: its length byte counts units of six bytes, the
+            // last record of an input takes what is left.
+            const int units = (m.body.size() + PanelRawUnit - 1) / PanelRawUnit;
+            rec = QByteArray(1, char(7)) + char(units) + m.body;
+            padding = QByteArray(units * PanelRawUnit - m.body.size(), '\0');
+        }
+        out->append({t, name, rec});
+        all += rec + padding;
+    }
+    int i = 0;
+    for (const QByteArray &f : tmsFrames()) {
+        if (f.size() > 255)
+            continue;
+        const QByteArray rec = QByteArray(1, raw(PanelKindTms)) + char(f.size()) + f;
+        out->append({t, QStringLiteral("tms_frame%1").arg(i++), rec});
+        all += rec;
+    }
+    // Time passing and the PTT key, each way, between messages.
+    const QByteArray time = QByteArray(1, char(8)) + char(0);
+    const QByteArray pttOn = QByteArray(1, char(9)) + char(2) + char(2) + char(0x0F);
+    const QByteArray pttGroup = QByteArray(1, char(9)) + char(3) + char(7) + char(0x03) + char(50);
+    const QByteArray pttOff = QByteArray(1, char(9)) + char(2) + char(0) + char(0x0F);
+    out->append({t, QStringLiteral("all_kinds"), all + time + pttOn + time + pttOff + pttGroup + time});
+}
+
+QByteArray rtpPacket(quint8 pt, quint16 seq, quint32 ts, quint32 ssrc, const QByteArray &payload)
+{
+    QByteArray p(TNetRtpPacket::HeaderBytes, '\0');
+    TNetRtpPacket::header(reinterpret_cast<quint8 *>(p.data()), pt, seq, ts, ssrc);
+    return p + payload;
+}
+
+// One datagram of the target's input: its length in units of 7 bytes,
+// padded so that another may follow.
+QByteArray datagram(QByteArray d)
+{
+    if (d.size() % DatagramUnit)
+        d += QByteArray(DatagramUnit - d.size() % DatagramUnit, '\0');
+    return char(d.size() / DatagramUnit) + d;
+}
+
+QByteArray rtcpCompound(int service, bool sender)
+{
+    TNetService s = TNetService();
+    s.index = quint8(service);
+    s.ownSsrc = 0x0BADF00Du;
+    s.remoteSsrc = SsrcBase + quint32(service);   // the target's own SSRC leads the report
+    s.rxHighest = 1000;
+    s.rxPackets = 990;
+    s.txPackets = 77;
+    s.txBytes = 77 * 160;
+    QByteArray sr(TNetRtcpPacket::SenderReportBytes, '\0');
+    TNetRtcpPacket::senderReport(s, reinterpret_cast<quint8 *>(sr.data()), 0xE1234567'89ABCDEFull, 123456);
+    QByteArray first = sr;
+    if (!sender) {
+        // A receiver report: the same block without the sender information.
+        first = QByteArray(1, char(0x81)) + char(TNetRtcpPacket::ReceiverReport) + wireBe16(7) + sr.mid(4, 4)
+                + sr.mid(28);
+    }
+    const QByteArray cname("k516@127.0.0.1");
+    QByteArray sdes = QByteArray(1, char(0x81)) + char(202) + wireBe16(0) + sr.mid(4, 4) + char(1)
+                      + char(cname.size()) + cname + char(0);
+    while (sdes.size() % 4)
+        sdes += char(0);
+    putBe16(reinterpret_cast<quint8 *>(sdes.data()) + 2, quint16(sdes.size() / 4 - 1));
+    const QByteArray bye = QByteArray(1, char(0x81)) + char(203) + wireBe16(1) + sr.mid(4, 4);
+    return first + sdes + bye;
+}
+
+void datagramSeeds(QList<TFuzzSeed> *out)
+{
+    const QString t = QStringLiteral("fuzz_netrtp");
+    const QByteArray voice(160, char(0xD5));
+    QByteArray all;
+    auto add = [&](const QString &name, const QByteArray &d) {
+        out->append({t, name, datagram(d)});
+        all += datagram(d);
+    };
+    // Audio in each payload type it takes, and one it does not.
+    for (quint8 pt : {quint8(8), quint8(0), quint8(96), quint8(18)})
+        add(QStringLiteral("rtp_audio_pt%1").arg(pt), rtpPacket(pt, 100, 8000, SsrcBase, voice));
+    // Each service with its own payload type.
+    for (int s = 1; s < Services; ++s)
+        add(QStringLiteral("rtp_service%1_pt%2").arg(s).arg(96 + s),
+            rtpPacket(quint8(96 + s), 7, 1234, SsrcBase + quint32(s), QByteArray(24, char(s))));
+    // A linear packet as the transmit coder makes it; text messages on TMS.
+    TVocEnc enc;
+    const quint16 cfg[3] = {0, TVocRate::Linear, 1};
+    enc.SetCfg(cfg);
+    enc.SetRun(true);
+    qint16 frame[TVocEnc::FrameSamples];
+    for (int i = 0; i < TVocEnc::FrameSamples; ++i)
+        frame[i] = qint16((i % 40 - 20) * 800);
+    const quint16 lin = enc.AddLin(frame);
+    add(QStringLiteral("rtp_audio_linear"),
+        rtpPacket(96, 103, 8480, SsrcBase, QByteArray(reinterpret_cast<const char *>(enc.Packet()), lin)));
+    int i = 0;
+    for (const QByteArray &f : tmsFrames())
+        add(QStringLiteral("rtp_tms_frame%1").arg(i++), rtpPacket(98, quint16(20 + i), 99, SsrcBase + 2, f));
+    add(QStringLiteral("rtp_audio_longest"), rtpPacket(8, 101, 8160, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload, 'U')));
+    add(QStringLiteral("rtp_audio_too_long"), rtpPacket(8, 102, 8320, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload + 1, 'U')));
+    for (int s = 0; s < Services; s += 2) {
+        add(QStringLiteral("rtcp_sr_sdes_bye_service%1").arg(s), rtcpCompound(s, true));
+        add(QStringLiteral("rtcp_rr_sdes_bye_service%1").arg(s), rtcpCompound(s, false));
+    }
+    // A sequence: in order, a duplicate, a gap, a jump back.
+    QByteArray seq;
+    for (quint16 n : {quint16(10), quint16(11), quint16(11), quint16(15), quint16(3)})
+        seq += datagram(rtpPacket(0, n, 160u * n, SsrcBase, voice));
+    out->append({t, QStringLiteral("rtp_audio_sequence"), seq});
+    out->append({t, QStringLiteral("all_datagrams"), all});
+}
+
+// USB replies: each step on the simulated controller's own reply data, and
+// the faults of header echo and sizes.
+void usbSeeds(QList<TFuzzSeed> *out)
+{
+    const QString t = QStringLiteral("fuzz_usbreply");
+    enum : char { StepCheck, StepIdent, StepGeneral, StepReset, StepPort, StepNet, StepNetCh, StepTrace,
+                  StepMonitor, StepConfig, StepMode, StepLive };
+    // Form bytes of a reply: the controller's own, or its data replaced.
+    const char Own = 0;
+    auto data = [](const QByteArray &d) {
+        if (d.size() <= 255)
+            return QByteArray(1, char(0x20)) + char(d.size()) + d;
+        return QByteArray(1, char(0x40)) + char((d.size() + 3) / 4) + d + QByteArray((4 - d.size() % 4) % 4, '\0');
+    };
+    TSimController nt(TSimController::Personality::Nt);
+    const TDevIdent id = nt.identity();
+    const auto *idb = reinterpret_cast<const quint8 *>(&id);
+    const QByteArray ident = QByteArray(1, StepIdent) + data(TSimReply::word(id.model))
+                             + data(TSimReply::words(idb + 2, 12)) + data(TSimReply::words(idb + 14, 14));
+    out->append({t, QStringLiteral("ident_nt"), ident});
+    out->append({t, QStringLiteral("ident_lt"), QByteArray(1, StepIdent) + data(TSimReply::word(0x0400))
+                                                      + data(TSimReply::words(idb + 2, 12))});
+    out->append({t, QStringLiteral("general_nt"), QByteArray(1, StepGeneral) + data(TSimReports::pattern(16, 0x10))
+                                                        + data(TSimReports::pattern(32, 0x20))
+                                                        + data(TSimReports::pattern(28, 0x30))});
+    out->append({t, QStringLiteral("general_reset"), QByteArray(1, StepReset) + Own + Own + Own});
+    for (char port = 0; port < 2; ++port)
+        out->append({t, QStringLiteral("port%1").arg(int(port)),
+                     QByteArray(1, char(StepPort | port << 4)) + data(TSimReports::pattern(516, 0x40))});
+    out->append({t, QStringLiteral("net"), QByteArray(1, StepNet) + data(TSimReports::pattern(200, 0x50))});
+    out->append({t, QStringLiteral("netch3"), QByteArray(1, char(StepNetCh | 3 << 4))
+                                                  + data(TSimReports::pattern(100, 0x60))
+                                                  + data(TSimReports::pattern(60, 0x70))});
+    out->append({t, QStringLiteral("trace"), QByteArray(1, StepTrace) + char(0x05) + Own
+                                                 + data(wireBe16(0) + TSimReports::pattern(40, 1))
+                                                 + data(wireBe16(2) + TSimReports::pattern(12, 2))});
+    const QByteArray block = TSimMonitor::block(1, TSimReports::pattern(252, 3));
+    out->append({t, QStringLiteral("monitor"), QByteArray(1, char(StepMonitor | 1 << 4)) + char(1) + Own
+                                                   + char(block.size() / 4) + block + char(0xFF)});
+    out->append({t, QStringLiteral("config_read"), QByteArray(1, StepConfig)});
+    out->append({t, QStringLiteral("live_test_verbose"), QByteArray(1, char(StepMode | 2 << 4))
+                                                             + char(StepLive) + char(2) + char(0x12) + char(0x34)});
+    // Header echo and sizes.
+    out->append({t, QStringLiteral("wrong_id"), QByteArray(1, StepIdent) + char(0x01) + wireBe16(9)});
+    out->append({t, QStringLiteral("wrong_op"), QByteArray(1, StepGeneral) + char(0x02) + char(3)});
+    out->append({t, QStringLiteral("wrong_ch"), QByteArray(1, char(StepPort | 1 << 4)) + char(0x04) + char(0)});
+    out->append({t, QStringLiteral("rds_beyond_data"), QByteArray(1, StepNet) + char(0x08) + wireBe16(0xFFFF)});
+    out->append({t, QStringLiteral("reply_cut"), QByteArray(1, StepGeneral) + char(0x10) + char(5)});
+    out->append({t, QStringLiteral("reply_oversize"), QByteArray(1, StepNet) + char(0x60) + char(200)
+                                                          + TSimReports::pattern(1600, 9)});
+    // The link lost (an empty read), then found again: the transfer-size
+    // reply and the identification from the input.
+    out->append({t, QStringLiteral("relink"), QByteArray(1, StepIdent) + char(0x10) + char(0) + char(StepCheck)
+                                                  + data(wireBe16(512)) + ident.mid(1)});
+    out->append({t, QStringLiteral("relink_size_zero"), QByteArray(1, StepIdent) + char(0x10) + char(0)
+                                                            + char(StepCheck) + data(wireBe16(0))});
+}
+
+} // namespace
+
+QString fuzzArea(const QString &target)
+{
+    if (target == QLatin1String("fuzz_panelxcmp"))
+        return QStringLiteral("panels");
+    if (target == QLatin1String("fuzz_usbreply"))
+        return QStringLiteral("link");
+    if (target == QLatin1String("fuzz_configfile"))
+        return QStringLiteral("app");
+    return QStringLiteral("terminal");
+}
+
+QList<TFuzzSeed> fuzzWireSeeds()
+{
+    QList<TFuzzSeed> seeds;
+    xcmpStreamSeeds(&seeds);
+    datagramSeeds(&seeds);
+    panelSeeds(&seeds);
+    usbSeeds(&seeds);
+    return seeds;
+}
+
+QList<TFuzzSeed> fuzzConfigFileSeeds(TK526 &w)
+{
+    const QString t = QStringLiteral("fuzz_configfile");
+    const TCrc16 crc;
+    auto file = [&crc](void *image, int size) {
+        auto *b = static_cast<quint8 *>(image);
+        const quint16 sum = crc.crc16(b + 2, unsigned(size - 2));
+        b[0] = quint8(sum);
+        b[1] = quint8(sum >> 8);
+        return QByteArray(reinterpret_cast<const char *>(b), size);
+    };
+    // Control 1 (the CRC as given), 2 (read twice, the second replacing the first);
+    // the window byte picks a leaf.
+    QList<TFuzzSeed> seeds;
+    TDocuments &docs = w.documents();
+    for (bool nt : {false, true}) {
+        w.newConfig().newDevConfig(nt);
+        TDevBoardId &b = docs.devImage().board;
+        b.year = 2026;
+        b.month = 12;
+        b.day = 17;
+        const QByteArray f = file(&docs.devImage(), TDevFile_Size);
+        const QString ed = nt ? QStringLiteral("nt") : QStringLiteral("lt");
+        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral(".kcd"), QByteArray(1, char(1)) + char(0) + f});
+        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral("_replaced.kcd"),
+                      QByteArray(1, char(2)) + char(nt ? 5 : 3) + f});
+        docs.closeDevConfig();
+    }
+    w.newConfig().newTermConfig();
+    const QByteArray f = file(&docs.termImage(), TTermFile_Size);
+    seeds.append({t, QStringLiteral("new_terminal.tcd"), QByteArray(1, char(1)) + char(0) + f});
+    seeds.append({t, QStringLiteral("new_terminal_replaced.tcd"), QByteArray(1, char(2)) + char(9) + f});
+    docs.closeTermConfig();
+    seeds.append({t, QStringLiteral("short"), QByteArray(1, char(0)) + char(0) + f.left(8)});
+    return seeds;
+}
