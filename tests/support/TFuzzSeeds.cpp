@@ -272,9 +272,9 @@ void datagramSeeds(QList<TFuzzSeed> *out)
     const quint16 lin = enc.AddLin(frame);
     add(QStringLiteral("rtp_audio_linear"),
         rtpPacket(96, 103, 8480, SsrcBase, QByteArray(reinterpret_cast<const char *>(enc.Packet()), lin)));
-    int i = 0;
-    for (const QByteArray &f : tmsFrames())
-        add(QStringLiteral("rtp_tms_frame%1").arg(i++), rtpPacket(98, quint16(20 + i), 99, SsrcBase + 2, f));
+    const QList<QByteArray> frames = tmsFrames();
+    for (int i = 0; i < frames.size(); ++i)
+        add(QStringLiteral("rtp_tms_frame%1").arg(i), rtpPacket(98, quint16(21 + i), 99, SsrcBase + 2, frames.at(i)));
     add(QStringLiteral("rtp_audio_longest"), rtpPacket(8, 101, 8160, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload, 'U')));
     add(QStringLiteral("rtp_audio_too_long"), rtpPacket(8, 102, 8320, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload + 1, 'U')));
     for (int s = 0; s < Services; s += 2) {
