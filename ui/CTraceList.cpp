@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCache>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <memory>
 
 namespace {
 // Rows of one height, as wide as the widest line held: the width of one
@@ -17,7 +19,7 @@ namespace {
 class TLineDelegate : public QStyledItemDelegate
 {
 public:
-    TLineDelegate(const TTraceLines &lines, QAbstractItemView *view)
+    TLineDelegate(TTraceLines &lines, QAbstractItemView *view)
         : QStyledItemDelegate(view), lines(lines), view(view), shaped(MaxShaped)
     {
     }
@@ -44,16 +46,15 @@ public:
         QStyle *style = o.widget ? o.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
-        // The characters that can reach the right edge of the view.
-        const int narrowest = qMax(1, o.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2);
+        // Only the characters that reach into sight are shaped and drawn.
         const int reach = view->viewport()->width() - r.left();
         if (reach <= 0)
             return;
-        const int chars = reach / narrowest + 1;
+        const int chars = lines.charsReaching(index.row(), reach);
         const quintptr key = quintptr(src.constData());
         Shaped *cached = shaped.object(key);
         if (!cached || cached->chars < chars || cached->font != o.font) {
-            cached = new Shaped{src, chars, o.font, QStaticText(QString::fromUtf8(src).left(chars))};
+            cached = new Shaped{src, chars, o.font, QStaticText(QString::fromUtf8(src.left(chars * 4)).left(chars))};
             cached->text.setTextFormat(Qt::PlainText);
             cached->text.prepare(QTransform(), o.font);
             shaped.insert(key, cached);
@@ -76,7 +77,7 @@ private:
         QFont font;
         QStaticText text;
     };
-    const TTraceLines &lines;
+    TTraceLines &lines;
     QAbstractItemView *view;
     mutable QCache<quintptr, Shaped> shaped;
     mutable QString widestText;
@@ -96,8 +97,12 @@ CTraceList::CTraceList(QWidget *parent) : QListView(parent), lines(this)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lines.setFont(font());
     flushTimer.setSingleShot(true);
-    flushTimer.setInterval(FlushMs);
-    connect(&flushTimer, &QTimer::timeout, this, &CTraceList::flush);
+    connect(&flushTimer, &QTimer::timeout, this, &CTraceList::flushDue);
+    clock = [steady = std::make_shared<QElapsedTimer>()] {
+        if (!steady->isValid())
+            steady->start();
+        return steady->elapsed();
+    };
 }
 
 void CTraceList::addLines(const QStringList &more)
@@ -113,10 +118,28 @@ void CTraceList::postLine(const QString &line)
 {
     pending.append(line);
     // Far more than a view holds in one turn: show the oldest, keep the rest.
-    if (pending.size() >= TTraceLines::MaxLines)
+    if (pending.size() >= TTraceLines::MaxLines) {
         flush();
-    else if (!flushTimer.isActive())
-        flushTimer.start();
+        return;
+    }
+    // The block is due FlushMs after its first line, not after its last:
+    // lines coming faster than that must not keep it waiting.
+    if (pending.size() == 1)
+        dueAt = clock() + FlushMs;
+    armFlush();
+}
+
+void CTraceList::armFlush()
+{
+    flushTimer.start(int(qBound<qint64>(0, dueAt - clock(), FlushMs)));
+}
+
+void CTraceList::flushDue()
+{
+    if (!pending.isEmpty() && clock() < dueAt)
+        armFlush();
+    else
+        flush();
 }
 
 void CTraceList::flush()

@@ -42,24 +42,44 @@ void TTraceLines::setFont(const QFont &font)
         noteWidth(QString::fromUtf8(r));
 }
 
+int TTraceLines::advance(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < Ascii) {
+        int &a = asciiPx[u];
+        if (a < 0)
+            a = metrics.horizontalAdvance(c);
+        return a;
+    }
+    auto it = otherPx.find(u);
+    if (it == otherPx.end())
+        it = otherPx.insert(u, metrics.horizontalAdvance(c));
+    return *it;
+}
+
 int TTraceLines::widthOf(const QString &line)
 {
     int px = 0;
-    for (const QChar c : line) {
-        const ushort u = c.unicode();
-        if (u < Ascii) {
-            int &a = asciiPx[u];
-            if (a < 0)
-                a = metrics.horizontalAdvance(c);
-            px += a;
-        } else {
-            auto it = otherPx.find(u);
-            if (it == otherPx.end())
-                it = otherPx.insert(u, metrics.horizontalAdvance(c));
-            px += *it;
-        }
-    }
+    for (const QChar c : line)
+        px += advance(c);
     return px;
+}
+
+int TTraceLines::charsReaching(int row, int px)
+{
+    enum : int { KerningSlack = 2 };
+    const QByteArray &r = rows.at(row);
+    int chars = 0;
+    int x = 0;
+    // Trace lines are ASCII: one byte a character.
+    for (; chars < r.size() && x < px && uchar(r.at(chars)) < Ascii; ++chars)
+        x += advance(QLatin1Char(r.at(chars)));
+    if (chars < r.size() && x < px) {
+        const QString text = QString::fromUtf8(r);
+        for (chars = 0, x = 0; chars < text.size() && x < px; ++chars)
+            x += advance(text.at(chars));
+    }
+    return chars + KerningSlack;
 }
 
 void TTraceLines::noteWidth(const QString &line)

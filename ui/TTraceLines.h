@@ -32,6 +32,9 @@ public:
     QString widestLine() const { return widest; }
     // The font the lines are shown in.
     void setFont(const QFont &font);
+    // How many of the row's first characters it takes to reach px pixels
+    // (a few more, for kerning), all of them when the line is narrower.
+    int charsReaching(int row, int px);
 
 private:
     enum : int { Ascii = 128 };
@@ -40,6 +43,7 @@ private:
     void noteWidth(const QString &line);
     // The sum of the characters' advances: cheap enough for every line.
     int widthOf(const QString &line);
+    int advance(QChar c);
 
     QByteArrayList rows;
     QString widest;

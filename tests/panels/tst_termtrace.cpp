@@ -106,8 +106,11 @@ private slots:
     void dialogOutlivesTheRun();
     void displayClickServedUnderAudio();
     void shownViewFlushRate();
+    void steadyStreamShownWithinAnInterval_data();
+    void steadyStreamShownWithinAnInterval();
     void resetDropsPendingLines();
     void widestLineReachable();
+    void longLineDrawnToTheEdge();
 };
 
 void TestTermTrace::lineForm_data()
@@ -577,6 +580,65 @@ void TestTermTrace::shownViewFlushRate()
     QCOMPARE(lines(v), expected);
 }
 
+void TestTermTrace::steadyStreamShownWithinAnInterval_data()
+{
+    QTest::addColumn<int>("periodMs");
+    QTest::newRow("every ms") << 1;
+    QTest::newRow("every 10 ms") << 10;
+    QTest::newRow("just under the interval") << CTraceList::FlushMs - 1;
+}
+
+// Lines coming steadily faster than the flush interval, on a clock of the
+// test's own; the flush timer fires when it says it will: every line is
+// shown at most one interval after it came, newest on top. A timer started
+// again by each line would never fire.
+void TestTermTrace::steadyStreamShownWithinAnInterval()
+{
+    QFETCH(int, periodMs);
+    const int Intervals = 5;
+    const int Lines = Intervals * CTraceList::FlushMs / periodMs + 1;
+    WTraceNet v(nullptr, nullptr);
+    v.channelBox(0)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.startButton().setChecked(true);
+    CTraceList &view = v.textLog();
+    qint64 now = 1000;
+    view.setClock([&] { return now; });
+    QAbstractItemModel *model = view.model();
+    QVector<qint64> postedAt;
+    qint64 fireAt = -1;   // when the flush timer fires, as it last said
+    int firings = 0;
+    while (postedAt.size() < Lines || fireAt >= 0) {
+        const qint64 nextLine = postedAt.size() < Lines ? 1000 + postedAt.size() * periodMs : -1;
+        if (fireAt >= 0 && (nextLine < 0 || fireAt <= nextLine)) {
+            now = fireAt;
+            const int before = model->rowCount();
+            view.flushDue();
+            for (int i = before; i < model->rowCount(); ++i)
+                QVERIFY2(now - postedAt.at(i) <= CTraceList::FlushMs,
+                         qPrintable(QStringLiteral("line %1 shown %2 ms after it came")
+                                        .arg(i).arg(now - postedAt.at(i))));
+            QVERIFY2(++firings <= 2 * Lines, "the flush timer fires without end");
+        } else {
+            now = nextLine;
+            v.setTrc(0, nthRecord(postedAt.size()));
+            postedAt.append(now);
+            // None of the lines shown so far waited too long.
+            QVERIFY2(view.flushInMs() >= 0, "lines pending without a flush timer");
+            const int oldest = model->rowCount();
+            QVERIFY2(now + view.flushInMs() - postedAt.at(oldest) <= CTraceList::FlushMs,
+                     qPrintable(QStringLiteral("line %1 due %2 ms after it came")
+                                    .arg(oldest).arg(now + view.flushInMs() - postedAt.at(oldest))));
+        }
+        fireAt = view.flushInMs() < 0 ? -1 : now + view.flushInMs();
+    }
+    QCOMPARE(model->rowCount(), Lines);
+    QStringList expected;
+    for (int i = Lines - 1; i >= 0; --i)
+        expected << WTraceView::format(nthRecord(i));
+    QCOMPARE(lines(v), expected);
+}
+
 // "Сброс" between a line and its flush: the flush finds nothing to show.
 void TestTermTrace::resetDropsPendingLines()
 {
@@ -635,6 +697,45 @@ void TestTermTrace::widestLineReachable()
     QVERIFY2(bar->maximum() + view.viewport()->width() >= end,
              qPrintable(QStringLiteral("%1 + %2 < %3").arg(bar->maximum()).arg(view.viewport()->width()).arg(end)));
     v.startButton().setChecked(false);
+}
+
+// The rightmost column of the top row that is not the background.
+int inkEnd(const QImage &img, int rowHeight)
+{
+    const QRgb base = img.pixel(img.width() - 1, img.height() - 1);
+    int end = -1;
+    for (int y = 0; y < rowHeight; ++y)
+        for (int x = end + 1; x < img.width(); ++x)
+            if (img.pixel(x, y) != base)
+                end = x;
+    return end;
+}
+
+// A line far wider than the view is drawn as far as the view's right edge,
+// at the start and scrolled halfway: only what is out of sight is left out.
+void TestTermTrace::longLineDrawnToTheEdge()
+{
+    WTraceNet v(nullptr, nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.channelBox(0)->setChecked(true);
+    v.displayBox().setChecked(true);
+    v.setTrc(0, record(1, 2, 3, 4, 0, QByteArray(172, '\x88')));
+    CTraceList &view = v.textLog();
+    view.flush();
+    QCoreApplication::processEvents();
+    const int rowHeight = view.visualRect(view.model()->index(0, 0)).height();
+    const int slack = 2 * QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("0x88, "));
+    QScrollBar *bar = view.horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    for (int at : {0, bar->maximum() / 2}) {
+        bar->setValue(at);
+        QCoreApplication::processEvents();
+        const QImage img = view.viewport()->grab().toImage();
+        const int end = inkEnd(img, rowHeight);
+        QVERIFY2(end >= img.width() - slack,
+                 qPrintable(QStringLiteral("scrolled %1: drawn to %2 of %3").arg(at).arg(end).arg(img.width())));
+    }
 }
 
 QTEST_MAIN(TestTermTrace)
