@@ -14,7 +14,10 @@
 // as eight traced audio channels feed it, one received datagram per turn
 // (each channel's every 20 ms, the channels 2.5 ms apart) and the eight sent
 // frames of each microphone chunk in one turn: the GUI thread's CPU time as
-// a share of a core, and the repaints a second.
+// a share of a core, and the repaints a second. And the program's mix (840
+// lines/s, 80 to a shown radio trace) into the IP-channel trace at 710 x 830,
+// shown and hidden: run with QT_QPA_PLATFORM=xcb on a private X server for
+// what a real screen costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,8 +40,10 @@
 #include "controller/diagnostics/WTrace.h"
 #include "link/TFifo.h"
 #include "terminal/panels/WTraceNet.h"
+#include "terminal/panels/WTraceRad.h"
 #include "ui/CTraceList.h"
 #include "ui/TDialogs.h"
+#include "ui/TUiFont.h"
 #include "tests/support/TPaintCount.h"
 
 namespace {
@@ -271,15 +276,47 @@ double threadCpuSeconds()
 }
 
 
-// The live mix on a running event loop into a full, shown view.
-void BM_TraceLiveMixNetView(benchmark::State &state)
+// The i-th traced XCMP message of the radio trace (a status reply).
+QByteArray radRecord(int i, bool sent)
+{
+    QByteArray rec(7 + 12, '\x11');
+    rec[0] = 12;
+    rec[2] = char(i / 1000 % 60);
+    rec[3] = char((i % 1000) >> 8);
+    rec[4] = char((i % 1000) & 0xFF);
+    rec[5] = char(sent ? 1 : 0);
+    return rec;
+}
+
+// Eight traced channels on a running event loop, as the engine feeds the
+// views: into the IP-channel trace (full, `size`, shown or hidden) one
+// received datagram per turn (each channel's every 20 ms, the channels 2.5 ms
+// apart) and the eight sent frames of each microphone chunk in one turn
+// (800 lines/s); with `programMix` also an RTCP report every 25 ms, and an
+// XCMP message every 12.5 ms into a shown radio trace (840 and 80 lines/s).
+// Counts the GUI thread's CPU time as a share of a core and the IP view's
+// repaints a second.
+void liveMix(benchmark::State &state, QSize size, bool shown, bool programMix)
 {
     const int seconds = int(state.range(0));
     const int FrameMs = 20;                       // one audio frame per channel
+    const int RtcpUs = 25000;
+    const int XcmpUs = 12500;
     const int Channels = WTraceView::Channels;
     for (auto _ : state) {
         WTraceNet view(nullptr, nullptr);
         startNetView(view);
+        view.resize(size);
+        if (!shown)
+            view.hide();
+        WTraceRad rad(nullptr, nullptr);
+        if (programMix) {
+            rad.show();
+            for (int c = 0; c < Channels; ++c)
+                rad.channelBox(c)->setChecked(true);
+            rad.displayBox().setChecked(true);
+            rad.startButton().setChecked(true);
+        }
         int n = 0;
         for (; n < TTraceLines::MaxLines; ++n)
             view.setTrc(uchar(n % Channels), netRecord(n, n & 1));
@@ -290,26 +327,38 @@ void BM_TraceLiveMixNetView(benchmark::State &state)
 
         QEventLoop loop;
         std::vector<std::unique_ptr<QTimer>> timers;
-        auto every = [&](int phaseUs, std::function<void()> tick) {
+        auto every = [&](int phaseUs, int periodUs, std::function<void()> tick) {
             auto t = std::make_unique<QTimer>();
             t->setTimerType(Qt::PreciseTimer);
-            t->setInterval(FrameMs);
+            t->setInterval(periodUs / 1000);
             QObject::connect(t.get(), &QTimer::timeout, tick);
             QTimer *raw = t.get();
             QTimer::singleShot(phaseUs / 1000, Qt::PreciseTimer, raw, [raw] { raw->start(); });
             timers.push_back(std::move(t));
         };
         int lines = 0;
+        int radLines = 0;
+        const int frameUs = FrameMs * 1000;
         for (int ch = 0; ch < Channels; ++ch)
-            every(ch * FrameMs * 1000 / Channels, [&, ch] {
+            every(ch * frameUs / Channels, frameUs, [&, ch] {
                 view.setTrc(uchar(ch), netRecord(n++, false));
                 ++lines;
             });
-        every(FrameMs * 1000 / (2 * Channels), [&] {
+        every(frameUs / (2 * Channels), frameUs, [&] {
             for (int ch = 0; ch < Channels; ++ch)
                 view.setTrc(uchar(ch), netRecord(n++, true));
             lines += Channels;
         });
+        if (programMix) {
+            every(frameUs / (4 * Channels), RtcpUs, [&] {
+                view.setTrc(uchar(lines % Channels), netRecord(n++, true).left(6 + 52));
+                ++lines;
+            });
+            every(frameUs / (3 * Channels), XcmpUs, [&] {
+                rad.setTrc(uchar(radLines % Channels), radRecord(radLines, radLines & 1));
+                ++radLines;
+            });
+        }
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         QElapsedTimer wall;
         wall.start();
@@ -320,12 +369,23 @@ void BM_TraceLiveMixNetView(benchmark::State &state)
         timers.clear();
         state.SetIterationTime(elapsed);
         state.counters["lines_per_s"] = lines / elapsed;
+        if (programMix)
+            state.counters["radio_lines_per_s"] = radLines / elapsed;
         state.counters["core_pct"] = 100.0 * cpu / elapsed;
         state.counters["paints_per_s"] = painted.paints / elapsed;
         if (view.textLog().model()->rowCount() > TTraceLines::MaxLines)
             state.SkipWithError("more lines kept than the bound");
     }
 }
+
+// The live mix into a full, shown view of 800 x 600.
+void BM_TraceLiveMixNetView(benchmark::State &state) { liveMix(state, QSize(800, 600), true, false); }
+
+// The program's live mix with a shown radio trace: the IP-channel view of
+// 710 x 830 shown, then the same run with it hidden; the difference of
+// core_pct is what showing the view costs.
+void BM_TraceLiveMixShown(benchmark::State &state) { liveMix(state, QSize(710, 830), true, true); }
+void BM_TraceLiveMixHidden(benchmark::State &state) { liveMix(state, QSize(710, 830), false, true); }
 
 void BM_TraceTextFile(benchmark::State &state) { toFile(state, "trace.txt"); }
 void BM_TracePcapFile(benchmark::State &state) { toFile(state, "trace.pcap"); }
@@ -339,11 +399,17 @@ BENCHMARK(BM_TracePcapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceShownWindow)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceShownNetView)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceLiveMixNetView)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceLiveMixShown)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceLiveMixHidden)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for (xcb on a private X server
+    // shows what a real screen costs).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TUiFont::apply();   // as the program
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
