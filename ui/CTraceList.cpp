@@ -5,11 +5,15 @@
 #include <QCache>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 // Rows of one height, as wide as the widest line held: the width of one
@@ -39,12 +43,15 @@ public:
     }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // The model gives nothing but the text, drawn below; the style draws
+        // what marks a row (selection, focus, hover), and most rows have none.
         QStyleOptionViewItem o(option);
-        initStyleOption(&o, index);
+        o.index = index;
+        o.features |= QStyleOptionViewItem::HasDisplay;
         const QByteArray src = lines.raw(index.row());
-        o.text.clear();
         QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        if (o.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver))
+            style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
         // Only the characters that reach into sight are shaped and drawn.
         const int reach = view->viewport()->width() - r.left();
@@ -54,16 +61,22 @@ public:
         const quintptr key = quintptr(src.constData());
         Shaped *cached = shaped.object(key);
         if (!cached || cached->chars < chars || cached->font != o.font) {
-            cached = new Shaped{src, chars, o.font, QStaticText(QString::fromUtf8(src.left(chars * 4)).left(chars))};
-            cached->text.setTextFormat(Qt::PlainText);
-            cached->text.prepare(QTransform(), o.font);
+            cached = new Shaped{src, chars, o.font, {}, {}};
+            if (!glyphsOf(src.left(chars), o.font, cached->run)) {
+                cached->text.setText(QString::fromUtf8(src.left(chars * 4)).left(chars));
+                cached->text.setTextFormat(Qt::PlainText);
+                cached->text.prepare(QTransform(), o.font);
+            }
             shaped.insert(key, cached);
         }
         p->save();
         p->setFont(o.font);
         p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const int y = r.top() + (r.height() - o.fontMetrics.height()) / 2;
-        p->drawStaticText(QPoint(r.left() + 1, y), cached->text);
+        if (cached->run.isEmpty())
+            p->drawStaticText(QPoint(r.left() + 1, y), cached->text);
+        else
+            p->drawGlyphRun(QPointF(r.left() + 1, y + o.fontMetrics.ascent()), cached->run);
         p->restore();
     }
 
@@ -75,11 +88,53 @@ private:
         QByteArray src;
         int chars;
         QFont font;
-        QStaticText text;
+        QGlyphRun run;     // a line of printable ASCII
+        QStaticText text;  // any other line
     };
+
+    // A line of printable ASCII as glyphs of the font's own face, kerned
+    // but not shaped: trace lines need no shaping, and shaping every new
+    // line is most of a busy view's cost. False for any other line.
+    bool glyphsOf(const QByteArray &ascii, const QFont &font, QGlyphRun &run) const
+    {
+        if (!tableMade || font != glyphFont) {
+            tableMade = true;
+            glyphFont = font;
+            raw = QRawFont::fromFont(font);
+            QString printable;
+            for (int c = FirstPrintable; c < Ascii; ++c)
+                printable += QLatin1Char(char(c));
+            const QVector<quint32> found = raw.isValid() ? raw.glyphIndexesForString(printable) : QVector<quint32>();
+            std::fill(std::begin(glyphOf), std::end(glyphOf), 0);
+            for (int i = 0; i < found.size() && i < Ascii - FirstPrintable; ++i)
+                glyphOf[FirstPrintable + i] = found.at(i);
+        }
+        QVector<quint32> glyphs(ascii.size());
+        for (int i = 0; i < ascii.size(); ++i) {
+            const uchar c = uchar(ascii.at(i));
+            if (c >= Ascii || glyphOf[c] == 0)
+                return false;
+            glyphs[i] = glyphOf[c];
+        }
+        QVector<QPointF> at(glyphs.size());
+        if (!raw.advancesForGlyphIndexes(glyphs.constData(), at.data(), glyphs.size(), QRawFont::KernedAdvances))
+            return false;
+        QPointF x;
+        for (QPointF &a : at)
+            x += std::exchange(a, x);
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(at);
+        return true;
+    }
     TTraceLines &lines;
     QAbstractItemView *view;
     mutable QCache<quintptr, Shaped> shaped;
+    enum : int { FirstPrintable = 32, Ascii = 128 };
+    mutable bool tableMade = false;
+    mutable QFont glyphFont;
+    mutable QRawFont raw;
+    mutable quint32 glyphOf[Ascii] = {};
     mutable QString widestText;
     mutable QFont widestFont;
     mutable int widestPx = 0;
