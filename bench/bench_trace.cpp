@@ -45,6 +45,7 @@
 #include "ui/TDialogs.h"
 #include "ui/TUiFont.h"
 #include "tests/support/TPaintCount.h"
+#include "TThreadCpu.h"
 
 namespace {
 
@@ -266,13 +267,6 @@ void BM_TraceShownNetView(benchmark::State &state)
         if (view.textLog().lineCount() > TTraceLines::MaxLines)
             state.SkipWithError("more lines kept than the bound");
     }
-}
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 

@@ -12,6 +12,7 @@
 
 #include "link/TTermFifoBank.h"
 #include "support/TFixedNetClock.h"
+#include "support/TLoopbackChannels.h"
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
@@ -465,19 +466,13 @@ void TestTermTrace::dialogOutlivesTheRun()
 // coming, within a second of it (the event loop is reached between reads).
 void TestTermTrace::displayClickServedUnderAudio()
 {
-    const int Channels = 8;
+    const int Channels = TLoopbackChannels::Channels;
     const qint64 FramesPerSecond = 50;
     const qint64 Chunk = 4 * 320;
-    TNetTestSetup setup;
-    TTermFifoBank bank;
-    TThreadNet net(nullptr, &bank);
-    TThreadAud aud(nullptr, &bank);
-    TLoopbackRtpPeer peer(Channels);
-    for (int n = 0; n < Channels; ++n)
-        net.setCfg(uchar(n), TNetTestSetup::cfg(1));
-    QVERIFY(peer.connectAudio(net, nullptr, 10000));
-    for (int n = 0; n < Channels; ++n)
-        aud.setRun(uchar(n), true);
+    TLoopbackChannels live(10000);
+    QVERIFY(live.up());
+    TThreadNet &net = live.net;
+    TThreadAud &aud = live.aud;
     WTraceNet ipv(nullptr, &net);
     WTraceRad rad(nullptr, &net);
     for (WTraceView *v : {static_cast<WTraceView *>(&ipv), static_cast<WTraceView *>(&rad)}) {
