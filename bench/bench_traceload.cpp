@@ -2,8 +2,8 @@
 // channels of the network and audio engines, each receiving an A-law RTP
 // datagram every 20 ms from its peer and sending the microphone's frames
 // (a chunk of four every 80 ms), both trace views started on every channel,
-// the radio trace shown and the IP-channel trace at 710 x 830 shown, then the
-// same run with it hidden. Reports the GUI thread's CPU time as a share of a
+// the radio trace shown and the IP-channel trace at 710 x 830, full, shown,
+// then the same run with it hidden. Reports the GUI thread's CPU time as a share of a
 // core, the lines a second and the IP view's repaints a second; the
 // difference of core_pct is what showing the view costs. Run with
 // QT_QPA_PLATFORM=xcb on a private X server.
@@ -74,6 +74,11 @@ void engineLoad(benchmark::State &state, bool shown)
         ipv.resize(710, 830);
         if (!shown)
             ipv.hide();
+        // Full, as after the first seconds of a run.
+        for (int i = 0; i < TTraceLines::MaxLines; ++i)
+            ipv.setTrc(uchar(i % Channels), QByteArray(6, '\0') + rtp(quint16(i), 0x100));
+        ipv.textLog().flush();
+        QCoreApplication::processEvents();
         int lines = 0;
         QObject::connect(&net, &TThreadNet::appTrc, [&] { ++lines; });
 
