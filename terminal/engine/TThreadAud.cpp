@@ -297,7 +297,9 @@ bool TThreadAud::retryFailed(qint64 now)
 void TThreadAud::look(Stream &s, qint64 now, const Look &l)
 {
     const bool failed = l.failed();
-    if (failed && l.fatal() && s.named)
+    // A fatal error means a lost server only on the server's back-end; ALSA
+    // reports a device it could not recover the same way.
+    if (failed && l.fatal() && s.named && TAudDevices::instance()->backend() == TAudDevList::PulseRealm)
         TAudServer::instance()->sawFatal();
     run(s, now, s.restart.check(now, l.count(), failed), l);
     // Went on working for a while without its listed device: the server moved it.
