@@ -10,7 +10,6 @@
 namespace {
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
 
-
 // The area activates every sub-window it shows or gives the focus to,
 // unless the window is disabled: a window coming back stays so while it
 // waits for its face.
@@ -215,8 +214,8 @@ QMdiSubWindow *TPanelPlaces::shown(const Layer &l) const
 void TPanelPlaces::noteOrder()
 {
     // The area's order of the windows shown, with those away kept where
-    // they were among them.
-    // The group panel has no place among them: the dock keeps it above.
+    // they were among them. The group panel has no place among them: the
+    // dock keeps it above.
     QVector<Layer> now;
     for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::StackingOrder)) {
         const Layer l{slotOf(w), w};
