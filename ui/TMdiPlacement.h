@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -11,4 +13,6 @@ public:
     // overlaps least, which on a full area may be partly under its edges:
     // moved wholly into the viewport where it fits, else to its top left.
     static void keepInView(QMdiArea *mdi, QMdiSubWindow *sub);
+    // frame moved wholly into room where it fits, else to room's top left.
+    static QRect inside(const QRect &frame, const QRect &room);
 };

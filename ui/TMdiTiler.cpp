@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+#include <QRegion>
+#include <QStyleOption>
 #include <QVector>
 #include <cmath>
 
@@ -22,6 +24,51 @@ int cellLength(int length, int i, int n) { return cellStart(length, i + 1, n) - 
 // Where an extent starting at want lies within room: moved back from the
 // far edge, never before the near one.
 int inside(int want, int extent, int room) { return qMax(0, qMin(want, room - extent)); }
+
+// The height the area's rows of minimized windows take at its bottom, as it
+// lays them left to right (they may not be there yet while it is resized).
+int minimizedRows(const QList<const QMdiSubWindow *> &minimized, int width)
+{
+    int rows = 0;
+    int rowHeight = 0;
+    int x = width;
+    for (const QMdiSubWindow *m : minimized) {
+        if (x + m->width() > width) {
+            rows += rowHeight;
+            rowHeight = 0;
+            x = 0;
+        }
+        x += m->width();
+        rowHeight = qMax(rowHeight, m->height());
+    }
+    return rows + rowHeight;
+}
+
+// A title bar in sight: a strip of it this high over half its width.
+const int StripPx = 6;
+
+bool titlesInSight(const QVector<QRect> &frames, const QVector<int> &stack, int bar)
+{
+    for (int k = 0; k < stack.size(); ++k) {
+        const QRect &f = frames[stack[k]];
+        QRegion seen(QRect(f.topLeft(), QSize(f.width(), bar)));
+        for (int a = k + 1; a < stack.size(); ++a)
+            seen -= frames[stack[a]];
+        bool strip = false;
+        for (const QRect &r : seen)
+            strip = strip || (r.height() >= StripPx && r.width() * 2 >= f.width());
+        if (!strip)
+            return false;
+    }
+    return true;
+}
+
+int titleHeight(const QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    return sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+}
 
 } // namespace
 
@@ -92,9 +139,14 @@ bool TMdiTiler::isPlaced(const QObject *sub) const
 void TMdiTiler::place()
 {
     QList<QMdiSubWindow *> wins;
+    QList<const QMdiSubWindow *> minimized;
     for (QMdiSubWindow *sub : mdi->subWindowList(QMdiArea::CreationOrder)) {
-        if (sub->isHidden() || sub->isMinimized())
+        if (sub->isHidden())
             continue;
+        if (sub->isMinimized()) {
+            minimized << sub;
+            continue;
+        }
         if (sub->isMaximized())
             sub->showNormal();
         wins << sub;
@@ -117,6 +169,7 @@ void TMdiTiler::place()
         room.rwidth() += vbar->width();
     if (hbar->isVisible())
         room.rheight() += hbar->height();
+    room.rheight() -= minimizedRows(minimized, room.width());
     QSize largest;
     for (const QMdiSubWindow *sub : wins)
         largest = largest.expandedTo(leastSize(sub));
@@ -131,6 +184,7 @@ void TMdiTiler::place()
     const int n = wins.size();
     const int columns = qMax(1, int(std::ceil(std::sqrt(double(n)))));
     const int rows = (n + columns - 1) / columns;
+    QVector<QRect> frames;
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow *sub = wins[i];
         const int c = i % columns;
@@ -138,10 +192,51 @@ void TMdiTiler::place()
         const QSize size = QSize(cellLength(room.width(), c, columns), cellLength(room.height(), r, rows))
                                .boundedTo(sub->maximumSize())
                                .expandedTo(leastSize(sub));
-        const QPoint at(inside(cellStart(room.width(), c, columns), size.width(), room.width()),
-                        inside(cellStart(room.height(), r, rows), size.height(), room.height()));
-        sub->setGeometry(QRect(at, size));
-        sub->raise();
+        frames << QRect(QPoint(inside(cellStart(room.width(), c, columns), size.width(), room.width()),
+                               inside(cellStart(room.height(), r, rows), size.height(), room.height())),
+                        size);
+    }
+    // Stacked in the grid's order, the active window last: a window lying
+    // over a title bar of one beneath goes down below that bar where the
+    // room allows it.
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    QVector<int> stack;
+    for (int i = 0; i < n; ++i)
+        if (wins[i] != active)
+            stack << i;
+    if (wins.contains(active))
+        stack << wins.indexOf(active);
+    for (int k = 1; k < stack.size(); ++k) {
+        QRect &f = frames[stack[k]];
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int b = 0; b < k; ++b) {
+                const QRect &under = frames[stack[b]];
+                const QRect bar(under.topLeft(), QSize(under.width(), titleHeight(wins[stack[b]])));
+                const int below = qMin(bar.bottom() + 1, room.height() - f.height());
+                if (f.intersects(bar) && f.top() < below) {
+                    f.moveTop(below);
+                    moved = true;
+                }
+            }
+        }
+    }
+    // Where that leaves a title bar without a strip in sight, they go in a
+    // cascade down and across the room, as steep as its height allows.
+    const int title = titleHeight(wins.first());
+    if (!titlesInSight(frames, stack, title) && n > 1) {
+        QSize most;
+        for (const QRect &f : frames)
+            most = most.expandedTo(f.size());
+        const int dy = qMin(title, (room.height() - most.height()) / (n - 1));
+        const int dx = qMax(0, (room.width() - most.width()) / (n - 1));
+        if (dy >= StripPx)
+            for (int k = 0; k < n; ++k)
+                frames[stack[k]].moveTopLeft(QPoint(k * dx, k * dy));
+    }
+    for (int i : stack) {
+        wins[i]->setGeometry(frames[i]);
+        wins[i]->raise();
     }
     for (QMdiSubWindow *sub : wins) {
         placed.append({sub, sub, sub->geometry().translated(scrolled())});

@@ -9,12 +9,13 @@ class QMdiArea;
 class QMdiSubWindow;
 
 // "Разместить все": the sub-windows in the toolkit's grid of columns and
-// rows over the MDI area's viewport. A window whose least size exceeds its
-// cell keeps that size and is moved back inside the viewport, overlapping
-// its neighbours rather than leaving the area; only a window larger than
-// the area itself makes a scroll bar. Later windows lie above earlier ones,
-// so a window reaching into its neighbour's cell leaves that one's title
-// bar in sight. As the toolkit's tiling does, the area is tiled again
+// rows over the MDI area's viewport, above the row of minimized windows. A
+// window whose least size exceeds its cell keeps that size and is moved
+// back inside the viewport, overlapping its neighbours rather than leaving
+// the area; only a window larger than the area itself makes a scroll bar.
+// Later windows lie above earlier ones and the active window above all; a
+// window lying over the title bar of one beneath goes down below that bar
+// where the area's height allows. As the toolkit's tiling does, the area is tiled again
 // whenever it is resized, until a tiled window is moved or resized (a
 // scroll of the area is neither), leaves the area, or another opens.
 class TMdiTiler : public QObject

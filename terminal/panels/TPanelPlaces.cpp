@@ -2,26 +2,83 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include "terminal/panels/TTermRad.h"
 #include "ui/TMdiPlacement.h"
 
 namespace {
-const char *const SlotProperty = "k516PlaceSlot";
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
 
-bool isNormal(const QMdiSubWindow *win) { return !(win->windowState() & KeptStates); }
+// The area activates every sub-window it shows or gives the focus to,
+// unless the window is disabled: a window coming back stays so while it
+// waits for its face.
+void setQuietShow(QMdiSubWindow *win, bool on) { win->setEnabled(!on); }
 }
 
-void TPanelPlaces::keep(int slot, const QMdiSubWindow *win)
+TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
 {
-    if (slot < 0 || slot >= Slots || !win)
-        return;
-    if (live[slot].held)
-        places[slot] = {live[slot].frame, live[slot].face, win->windowState() & KeptStates, true};
-    live[slot] = Place();
     if (mdi)
-        setWaiting(slot, false);
+        connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
+}
+
+int TPanelPlaces::slotOf(const QObject *win) const
+{
+    for (int s = 0; s < Slots; ++s)
+        if (win && wins[s] == win)
+            return s;
+    return NoSlot;
+}
+
+QPoint TPanelPlaces::scrolled() const
+{
+    return QPoint(mdi->horizontalScrollBar()->value(), mdi->verticalScrollBar()->value());
+}
+
+QRect TPanelPlaces::room() const
+{
+    // The contents the scroll bars reach, the viewport's size at each end.
+    const QScrollBar *h = mdi->horizontalScrollBar();
+    const QScrollBar *v = mdi->verticalScrollBar();
+    return QRect(QPoint(h->minimum(), v->minimum()),
+                 mdi->viewport()->size() + QSize(h->maximum() - h->minimum(), v->maximum() - v->minimum()));
+}
+
+void TPanelPlaces::activated(QMdiSubWindow *w)
+{
+    if (!quiet && w)
+        chosen = slotOf(w);
+}
+
+void TPanelPlaces::take(int slot, QMdiSubWindow *win)
+{
+    if (!win)
+        return;
+    if (slot < 0 || slot >= Slots || !mdi) {
+        if (mdi)
+            mdi->removeSubWindow(win);
+        return;
+    }
+    noteOrder();
+    if (live[slot].held)
+        places[slot] = {live[slot].frame, live[slot].face, states[slot], room(),
+                        mdi->viewport()->size(), true};
+    live[slot] = Place();
+    // The area activates another window for the one going: not the
+    // dispatcher's choice, nor maximized for the one going.
+    holdMaximizing(true);
+    quiet = true;
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    mdi->removeSubWindow(win);
+    // Nor raised over the others for it.
+    QMdiSubWindow *next = mdi->activeSubWindow();
+    if (next && next != active)
+        restack(Layer{slotOf(next), next}, next);
+    quiet = false;
+    wins[slot] = nullptr;
+    setWaiting(slot, false);
+    holdMaximizing(false);
+    win->removeEventFilter(this);
 }
 
 void TPanelPlaces::place(int slot, QMdiSubWindow *win)
@@ -33,50 +90,58 @@ void TPanelPlaces::place(int slot, QMdiSubWindow *win)
         return;
     }
     live[slot] = Place();
-    win->setProperty(SlotProperty, slot);
+    wins[slot] = win;
+    states[slot] = win->windowState() & KeptStates;
     win->installEventFilter(this);
+    const bool back = places[slot].held;
     auto *panel = qobject_cast<TTermRad *>(win);
+    if (back)
+        setQuietShow(win, true);
     if (!panel) {
         win->show();
         giveBack(slot, win);
         return;
     }
     setWaiting(slot, true);
-    if (places[slot].held)
-        panel->move(places[slot].frame.topLeft());
+    if (back)
+        panel->move(places[slot].frame.topLeft() - scrolled());
     panel->show();
-    if (!places[slot].held)
+    if (!back)
         TMdiPlacement::keepInView(mdi, panel);
     // The face comes with the radio's model reply: the panel is shown again then.
 }
 
-void TPanelPlaces::setWaiting(int slot, bool on)
+void TPanelPlaces::holdMaximizing(bool on)
 {
-    waiting[slot] = on;
-    bool any = false;
-    for (bool w : waiting)
-        any = any || w;
-    // The area would maximize a panel shown while a maximized window is
-    // active, and give the active one its normal state back.
-    if (any && !holding) {
+    // The area would maximize a window activated while a maximized one is
+    // active, and give that one its normal state back.
+    if (on && holds++ == 0) {
         maximizedActivation = !mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
         mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-        holding = true;
-    } else if (!any && holding) {
+    } else if (!on && holds > 0 && --holds == 0) {
         mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizedActivation);
-        holding = false;
+    }
+}
+
+void TPanelPlaces::setWaiting(int slot, bool on)
+{
+    if (waiting[slot] != on) {
+        waiting[slot] = on;
+        holdMaximizing(on);
     }
 }
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
-    if (!win)
+    const int slot = slotOf(win);
+    if (slot == NoSlot)
         return QObject::eventFilter(watched, e);
-    const int slot = win->property(SlotProperty).toInt();
-    if (slot < 0 || slot >= Slots)
-        return QObject::eventFilter(watched, e);
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && live[slot].held && isNormal(win))
+    // Resizing a maximized sub-window clears its state until its own
+    // handler sets it again: the state as last changed decides.
+    if (e->type() == QEvent::WindowStateChange)
+        states[slot] = win->windowState() & KeptStates;
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && live[slot].held && !states[slot])
         noteNormal(slot, win);
     auto *panel = qobject_cast<TTermRad *>(win);
     if (e->type() == QEvent::Show && panel && panel->hasFace() && !live[slot].held) {
@@ -84,7 +149,7 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
         QPointer<TTermRad> guard(panel);
         QMetaObject::invokeMethod(
             this, [this, slot, guard] {
-                if (guard && guard->hasFace() && !live[slot].held)
+                if (guard && guard == wins[slot] && guard->hasFace() && !live[slot].held)
                     giveBack(slot, guard);
             },
             Qt::QueuedConnection);
@@ -94,24 +159,102 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 
 void TPanelPlaces::noteNormal(int slot, const QMdiSubWindow *win)
 {
-    live[slot] = {win->geometry(), win->minimumSize(), Qt::WindowNoState, true};
+    live[slot] = {win->geometry().translated(scrolled()), win->minimumSize(), Qt::WindowNoState, QRect(), QSize(),
+                  true};
 }
 
 void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
 {
     const Place &p = places[slot];
+    holdMaximizing(true);
+    quiet = true;
     if (p.held) {
+        const QRect frame = p.frame.translated(-scrolled());
         if (win->minimumSize() == p.face)
-            win->setGeometry(p.frame);
+            win->setGeometry(frame);
         else
-            win->move(p.frame.topLeft());
+            win->move(frame.topLeft());
+        // Inside what the area could show when the place was kept, less
+        // what the viewport has lost since.
+        QRect fit(p.room.topLeft() - scrolled(), p.room.size() + (mdi->viewport()->size() - p.view));
+        const QRect in = TMdiPlacement::inside(win->geometry(), fit);
+        if (in.topLeft() != win->pos())
+            win->move(in.topLeft());
+    } else {
+        TMdiPlacement::keepInView(mdi, win);
     }
-    TMdiPlacement::keepInView(mdi, win);
     noteNormal(slot, win);
     setWaiting(slot, false);
-    if (p.held && (p.state & Qt::WindowMinimized))
-        win->showMinimized();
-    else if (p.held && (p.state & Qt::WindowMaximized))
-        win->showMaximized();
+    if (p.held) {
+        // Still disabled: the area activates a window as it minimizes it.
+        if (p.state & Qt::WindowMinimized)
+            win->showMinimized();
+        else if (p.state & Qt::WindowMaximized)
+            win->showMaximized();
+    }
+    setQuietShow(win, false);
+    if (p.held) {
+        if (chosen == slot)
+            mdi->setActiveSubWindow(win);
+        restack(Layer{slot, win}, win);
+    }
+    noteOrder();
+    quiet = false;
+    holdMaximizing(false);
     emit placed(slot);
+}
+
+QMdiSubWindow *TPanelPlaces::shown(const Layer &l) const
+{
+    if (l.slot == NoSlot)
+        return l.other && l.other->mdiArea() == mdi ? l.other.data() : nullptr;
+    return live[l.slot].held ? wins[l.slot].data() : nullptr;
+}
+
+void TPanelPlaces::noteOrder()
+{
+    // The area's order of the windows shown, with those away kept where
+    // they were among them. The group panel has no place among them: the
+    // dock keeps it above.
+    QVector<Layer> now;
+    for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::StackingOrder)) {
+        const Layer l{slotOf(w), w};
+        if (l.slot != Group && shown(l) == w)
+            now.append(l);
+    }
+    int at = 0;
+    for (const Layer &l : qAsConst(order)) {
+        const int i = now.indexOf(l);
+        if (i >= 0)
+            at = i + 1;
+        else if (l.slot != NoSlot && places[l.slot].held && !shown(l))
+            now.insert(at++, l);
+    }
+    order = now;
+}
+
+void TPanelPlaces::restack(const Layer &l, QMdiSubWindow *win)
+{
+    const int i = order.indexOf(l);
+    if (i < 0)
+        return;
+    // Right above the nearest window below it that is back, else right under
+    // the nearest above.
+    auto mark = [&](int j) { return shown(order.at(j)); };
+    const QList<QMdiSubWindow *> stack = mdi->subWindowList(QMdiArea::StackingOrder);
+    for (int j = i - 1; j >= 0; --j)
+        if (QMdiSubWindow *below = mark(j)) {
+            const int at = stack.indexOf(below) + 1;
+            if (at < stack.size() && stack.at(at) != win)
+                win->stackUnder(stack.at(at));
+            else if (at >= stack.size())
+                win->raise();
+            return;
+        }
+    for (int j = i + 1; j < order.size(); ++j)
+        if (QMdiSubWindow *above = mark(j)) {
+            win->stackUnder(above);
+            return;
+        }
+    win->raise();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 class QMdiSubWindow;
 class TTermRad;
@@ -13,22 +14,30 @@ class TTermRad;
 // which state. A panel opened again within a run (the controller
 // restarted, say) takes the normal-state place and size the last one had
 // once its face is shown (only the top left corner when the face has
-// another size), then its minimized or maximized state. Nothing is kept
-// from a panel whose face was never shown. Every panel is kept inside the
-// area where it fits.
+// another size), then its minimized or maximized state and its place in
+// the stacking order. It takes the activation only when the last one was
+// the window the dispatcher had active; a first panel is activated as the
+// area does. Nothing is kept from a panel whose face was never shown.
+// Places are kept in the area's contents, so a scroll moves none, and a
+// panel comes back inside what the area could show, less what it lost.
 class TPanelPlaces : public QObject
 {
     Q_OBJECT
 public:
     enum : int { Channels = 8, Group = Channels };
 
-    explicit TPanelPlaces(QMdiArea *mdi, QObject *parent = nullptr) : QObject(parent), mdi(mdi) {}
+    explicit TPanelPlaces(QMdiArea *mdi, QObject *parent = nullptr);
 
-    // Notes where the window of slot (a channel, or Group) stands as it goes.
-    void keep(int slot, const QMdiSubWindow *win);
+    // Notes where the window of slot (a channel, or Group) stands as it goes
+    // and takes it out of the area.
+    void take(int slot, QMdiSubWindow *win);
     // Shows the slot's new window, already in the area, in its place: a
     // radio panel once its face is shown, the group panel at once.
     void place(int slot, QMdiSubWindow *win);
+    // The slot's next window comes back to a kept place.
+    bool returns(int slot) const { return slot >= 0 && slot < Slots && places[slot].held; }
+    // The slot's window is shown for a kept place and waits for its face.
+    bool comingBack(int slot) const { return returns(slot) && waiting[slot]; }
 
 signals:
     // The window of slot has its place (a radio panel: with its face).
@@ -38,25 +47,52 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    enum : int { Slots = Channels + 1 };
+    enum : int { Slots = Channels + 1, NoSlot = -1 };
     struct Place
     {
-        QRect frame;      // in normal state
+        QRect frame;      // in normal state, in the contents
         QSize face;       // the window's least size in normal state: a panel's face's size
         Qt::WindowStates state;
+        QRect room;       // what the area could show then, in the contents
+        QSize view;       // the viewport's size then
         bool held = false;
     };
+    // One window of the stacking order: a slot's, or another.
+    struct Layer
+    {
+        int slot;
+        QPointer<QMdiSubWindow> other;
+        bool operator==(const Layer &l) const { return slot == l.slot && (slot != NoSlot || other == l.other); }
+    };
+
     void giveBack(int slot, QMdiSubWindow *win);
     void noteNormal(int slot, const QMdiSubWindow *win);
     void setWaiting(int slot, bool on);
+    void holdMaximizing(bool on);
+    void activated(QMdiSubWindow *w);
+    void noteOrder();
+    void restack(const Layer &l, QMdiSubWindow *win);
+    QMdiSubWindow *shown(const Layer &l) const;
+    int slotOf(const QObject *win) const;
+    QPoint scrolled() const;
+    QRect room() const;
 
     QPointer<QMdiArea> mdi;
     Place places[Slots];
     // Each slot's window in normal state, since it was given its place.
     Place live[Slots];
-    // Panels waiting for their faces; meanwhile none is maximized on
-    // activation (the area's own option held, kept in maximizedActivation).
+    QPointer<QMdiSubWindow> wins[Slots];
+    Qt::WindowStates states[Slots] = {};   // as last changed
+    // Bottom to top: the windows given their places and those away.
+    QVector<Layer> order;
+    // The slot whose window the dispatcher activated last, NoSlot for
+    // another window. Activations while windows go or come back are not his.
+    int chosen = NoSlot;
+    bool quiet = false;
+    // Panels waiting for their faces; meanwhile, and while windows go or
+    // come back, none is maximized on activation (the area's own option
+    // held, kept in maximizedActivation).
     bool waiting[Slots] = {};
-    bool holding = false;
+    int holds = 0;
     bool maximizedActivation = true;
 };

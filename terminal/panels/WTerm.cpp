@@ -212,11 +212,14 @@ void WTerm::rxpXcmp(int num)
     connect(p, &TTermRad::Delete, &delMapper, qOverload<>(&QSignalMapper::map));
     connect(p, &TTermRad::RdyRad, &rdyMapper, qOverload<>(&QSignalMapper::map));
     panels[num] = p;
+    // A panel coming back takes the activation only as its last one had it.
+    const bool first = !places.returns(num);
     if (mdi)
         mdi->addSubWindow(p);
     places.place(num, p);
     keepGroupInSight();
-    mdiActive(p);
+    if (first)
+        mdiActive(p);
     p->setAttribute(Qt::WA_DeleteOnClose);
     emit audLvl(uchar(num), 0.0);
     emit audPtt(uchar(num), false);
@@ -250,9 +253,7 @@ void WTerm::closeRad(int num)
 {
     if (TTermRad *p = panels[num].data()) {
         panels[num] = nullptr;
-        places.keep(num, p);
-        if (mdi)
-            mdi->removeSubWindow(p);
+        places.take(num, p);
         p->detach();
         for (QSignalMapper *m : {&pttMapper, &volMapper, &delMapper, &rdyMapper}) {
             disconnect(p, nullptr, m, nullptr);
@@ -304,7 +305,8 @@ void WTerm::rdyRad(int num)
 
 void WTerm::volTerm(int num)
 {
-    if (num >= 0 && num < Channels && panels[num])
+    // A panel coming back stays silent until it has the activation.
+    if (num >= 0 && num < Channels && panels[num] && !places.comingBack(num))
         emit audLvl(uchar(num), panels[num]->getVolume());
 }
 
@@ -412,9 +414,7 @@ void WTerm::closeGroup()
     if (!g)
         return;
     group = nullptr;
-    places.keep(TPanelPlaces::Group, g);
-    if (mdi)
-        mdi->removeSubWindow(g);
+    places.take(TPanelPlaces::Group, g);
     disconnect(g, nullptr, this, nullptr);
     release(g);
 }

@@ -39,6 +39,7 @@
 #include "app/CDevTree.h"
 #include "app/CLogEdit.h"
 #include "app/TK526.h"
+#include "app/TWinNum.h"
 #include "app/TServiceCodes.h"
 #include "app/TUsbEventSource.h"
 #include "app/TUsbNotifier.h"
@@ -1124,20 +1125,52 @@ QString outside(QMdiArea *mdi, const QList<QMdiSubWindow *> &subs)
     return out.join(QLatin1Char('\n'));
 }
 
-// A title bar under a window stacked above it, at its left part (the icon
-// and the start of the title).
-QString titlesCovered(QMdiArea *mdi)
+// A title bar under a window stacked above it: at its left part (the icon
+// and the start of the title), or, whole, with no strip of it 6 pixels
+// high over half its width in sight.
+QString titlesCovered(QMdiArea *mdi, bool wholeBar = false)
 {
     QStringList out;
     const QList<QMdiSubWindow *> stack = mdi->subWindowList(QMdiArea::StackingOrder);
     for (int i = 0; i < stack.size(); ++i) {
-        const QRect title(stack[i]->geometry().topLeft(), QSize(qMin(60, stack[i]->width()), 12));
+        if (stack[i]->isMinimized())
+            continue;
+        const int height = wholeBar ? stack[i]->widget()->geometry().top() : 12;
+        const QRect title(stack[i]->geometry().topLeft(),
+                          QSize(wholeBar ? stack[i]->width() : qMin(60, stack[i]->width()), height));
+        QRegion seen(title);
+        QStringList over;
         for (int j = i + 1; j < stack.size(); ++j)
-            if (stack[j]->geometry().intersects(title))
-                out << stack[i]->windowTitle() + QStringLiteral(" under ") + stack[j]->windowTitle();
+            if (stack[j]->geometry().intersects(title)) {
+                seen -= stack[j]->geometry();
+                over << stack[j]->windowTitle();
+            }
+        bool strip = false;
+        for (const QRect &r : seen)
+            strip = strip || (r.height() >= 6 && r.width() * 2 >= stack[i]->width());
+        if (wholeBar ? !strip : seen != QRegion(title))
+            out << QStringLiteral("%1 at %2,%3 %4x%5 under %6 in %7x%8")
+                       .arg(stack[i]->windowTitle()).arg(stack[i]->x()).arg(stack[i]->y()).arg(stack[i]->width())
+                       .arg(stack[i]->height()).arg(over.join(QStringLiteral(", ")))
+                       .arg(mdi->viewport()->width()).arg(mdi->viewport()->height());
     }
     return out.join(QLatin1Char('\n'));
 }
+
+// Tiled windows over a minimized one's bar.
+QString minimizedCovered(QMdiArea *mdi)
+{
+    QStringList out;
+    for (QMdiSubWindow *m : mdi->subWindowList())
+        if (m->isMinimized())
+            for (QMdiSubWindow *s : mdi->subWindowList())
+                if (!s->isMinimized() && s->geometry().intersects(m->geometry()))
+                    out << s->windowTitle() + QStringLiteral(" over ") + m->windowTitle();
+    return out.join(QLatin1Char('\n'));
+}
+
+// The terminal's decoder windows, as the radio tree opens them.
+const int TerminalDecoderId = 14;
 
 bool scrolls(QMdiArea *mdi)
 {
@@ -1149,20 +1182,26 @@ void TestMainWindow::tileFollowsTheArea_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<QSize>>("least");   // the windows' least sizes
+    QTest::addColumn<int>("decoders");         // the terminal's decoder windows opened after them
+    QTest::addColumn<int>("minimized");        // the window minimized before tiling, or -1
     const QList<QSize> four{QSize(250, 120), QSize(250, 120), QSize(250, 120), QSize(250, 120)};
-    QTest::newRow("a window moved") << "move" << four;
-    QTest::newRow("a window resized") << "resize" << four;
-    QTest::newRow("another window opened") << "open" << four;
+    QTest::newRow("a window moved") << "move" << four << 0 << -1;
+    QTest::newRow("a window resized") << "resize" << four << 0 << -1;
+    QTest::newRow("another window opened") << "open" << four << 0 << -1;
     // One wider than a column (the IP channel window), one higher than a row.
     QTest::newRow("six, one wider than a column, one higher than a row")
-        << "move" << (four + QList<QSize>{QSize(552, 120), QSize(250, 380)});
+        << "move" << (four + QList<QSize>{QSize(552, 120), QSize(250, 380)}) << 0 << -1;
     // One higher than the area: the one window that scrolls it.
-    QTest::newRow("the area scrolled") << "scroll" << (four + QList<QSize>{QSize(250, 1200)});
+    QTest::newRow("the area scrolled") << "scroll" << (four + QList<QSize>{QSize(250, 1200)}) << 0 << -1;
+    // Larger than their cells: they overlap.
+    QTest::newRow("five decoders") << "move" << QList<QSize>() << 5 << -1;
+    QTest::newRow("one minimized") << "move" << (four + QList<QSize>{QSize(250, 380)}) << 0 << 1;
 }
 
 // "Разместить все" lays the windows in the toolkit's grid, each at least
-// its least size and wholly inside the area (a window reaching into its
-// neighbour's cell overlaps it, leaving its title bar in sight), with no
+// its least size and wholly inside the area above the minimized windows'
+// bars (a window reaching into its neighbour's cell overlaps it, leaving a
+// strip of its title bar in sight), the active window on top, with no
 // scroll bar unless one window alone is larger than the area. It tiles
 // again on every resize of the area, as the toolkit's tiling does, until a
 // sub-window is moved or resized or another window opens; a scroll of the
@@ -1171,6 +1210,8 @@ void TestMainWindow::tileFollowsTheArea()
 {
     QFETCH(QString, change);
     QFETCH(QList<QSize>, least);
+    QFETCH(int, decoders);
+    QFETCH(int, minimized);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->resize(1280, 900);
@@ -1184,6 +1225,18 @@ void TestMainWindow::tileFollowsTheArea()
         sub->show();
         subs << sub;
     }
+    if (decoders > 0)
+        w->newConfig().newTermConfig();
+    for (int i = 0; i < decoders; ++i) {
+        w->winOpen(TWinNum::encode(TWinNum::Terminal, TerminalDecoderId, i));
+        subs << mdi->activeSubWindow();
+        QVERIFY(subs.last() && subs.last()->windowTitle().endsWith(QString::number(i + 1)));
+    }
+    if (minimized >= 0)
+        subs.takeAt(minimized)->showMinimized();
+    // The operator works in the second window.
+    mdi->setActiveSubWindow(subs.at(1));
+    const QMdiSubWindow *active = subs.at(1);
     // Every window no larger than the area wholly inside it, none below its
     // least size, every title bar in sight; a scroll bar only for a window
     // larger than the area.
@@ -1201,13 +1254,20 @@ void TestMainWindow::tileFollowsTheArea()
         QVERIFY2(outside(mdi, fitting).isEmpty(), qPrintable(outside(mdi, fitting)));
         QCOMPARE(mdi->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(mdi->verticalScrollBar()->maximum() > 0, oneTooLarge);
+        QCOMPARE(scrolls(mdi), oneTooLarge);
+        QCOMPARE(mdi->activeSubWindow(), active);
+        QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder).last(), active);
+        QVERIFY2(minimizedCovered(mdi).isEmpty(), qPrintable(minimizedCovered(mdi)));
         if (!oneTooLarge)
-            QVERIFY2(titlesCovered(mdi).isEmpty(), qPrintable(titlesCovered(mdi)));
+            QVERIFY2(titlesCovered(mdi, decoders > 0).isEmpty(), qPrintable(titlesCovered(mdi, decoders > 0)));
     };
     QCoreApplication::processEvents();
     w->action(TK526::ActTile)->trigger();
     QCoreApplication::processEvents();
-    for (const QSize &size : {QSize(860, 620), QSize(1280, 900), QSize(1000, 700)}) {
+    QList<QSize> sizes{QSize(860, 620), QSize(1280, 900), QSize(1000, 700)};
+    if (decoders > 0)
+        sizes << QSize(900, 600);
+    for (const QSize &size : sizes) {
         w->resize(size);
         QCoreApplication::processEvents();
         tiledInside();
@@ -1219,8 +1279,10 @@ void TestMainWindow::tileFollowsTheArea()
         QCoreApplication::processEvents();
         QCOMPARE(geometries(subs), shown);
     }
-    // The right column reaches the viewport's right edge.
-    QCOMPARE(subs.at(least.size() > 4 ? 2 : 1)->geometry().right(), mdi->viewport()->rect().right());
+    // The right column reaches the viewport's right edge (the decoders are
+    // in a cascade at the last size).
+    if (decoders == 0)
+        QCOMPARE(subs.at(subs.size() > 4 ? 2 : 1)->geometry().right(), mdi->viewport()->rect().right());
 
     if (change == QLatin1String("move")) {
         subs.at(0)->move(subs.at(0)->pos() + QPoint(15, 10));

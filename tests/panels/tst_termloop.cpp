@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTcpSocket>
 #include <memory>
 
@@ -65,6 +66,8 @@ private slots:
     void transitPanelOverLoopback();
     void panelsKeepTheirPlacesOverARestart_data();
     void panelsKeepTheirPlacesOverARestart();
+    void restartsKeepTheDispatchersOrder_data();
+    void restartsKeepTheDispatchersOrder();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -130,6 +133,78 @@ QString overlapping(const QList<QMdiSubWindow *> &wins)
                 out << wins[i]->windowTitle() + QStringLiteral(" over ") + wins[j]->windowTitle();
     return out.join(QLatin1Char('\n'));
 }
+
+// The dock on the real network engine with a loopback controller per
+// channel, in a shown area: the controllers announce their radios and
+// restart.
+struct Controllers
+{
+    static const int Count = 5;
+    TNetTestSetup setup;
+    TFixedNetClock clock{QDateTime(QDate(2024, 5, 6), QTime(12, 0))};
+    TTermFifoBank bank;
+    TThreadNet net{nullptr, &bank};
+    TThreadAud aud{nullptr, &bank};
+    QMdiArea mdi;
+    TLoopbackXcmpPeer ctrl[Count];
+    TLoopbackRtpPeer ports{1};
+    std::unique_ptr<WTerm> dock;
+    TNetRtpTarget far;
+
+    Controllers()
+    {
+        mdi.resize(1000, 700);
+        mdi.show();
+        dock.reset(new WTerm(nullptr, &mdi, &net, &aud, &bank, 1));
+        far.entry[TNetRtpTarget::Audio] = {120, 0, ports.port(0), 0x22220000};
+    }
+    ~Controllers() { dock.reset(); }
+    void start(int n)
+    {
+        net.setCfg(uchar(n), cfg(ctrl[n].port()));
+        dock->channelButton(n)->setChecked(true);
+    }
+    // The controller's side of a channel's start: the maker broadcast, then
+    // the model reply that builds the face.
+    void broadcast(int n)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(dock->connMask() & (1 << n), NetWaitMs);
+        ctrl[n].send(prefixed(veltWire(0, 1, far)));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n), NetWaitMs);
+    }
+    void face(int n)
+    {
+        ctrl[n].send(prefixed(hex("800e0007") + QByteArray("M25RHF9AN5AE")));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n)->hasFace(), NetWaitMs);
+    }
+    void announce(int n)
+    {
+        broadcast(n);
+        if (!QTest::currentTestFailed())
+            face(n);
+    }
+    // Controllers n < count close their connections and take the engine's
+    // next retry.
+    void restart(int count, int retry)
+    {
+        for (int n = 0; n < count; ++n) {
+            QVERIFY(ctrl[n].setRefusing(true));
+            ctrl[n].closeCurrent();
+        }
+        for (int n = 0; n < count; ++n)
+            QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
+        for (int n = 0; n < count; ++n) {
+            QVERIFY(ctrl[n].setRefusing(false));
+            auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
+            QVERIFY(timer);
+            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), NetWaitMs);
+        }
+        clock.advanceMs(TNetXcmpConn::retryDelayMs(retry));
+        for (int n = 0; n < count; ++n)
+            QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)),
+                                              "timeout"));
+    }
+};
 } // namespace
 
 void TestTermLoop::panelsKeepTheirPlacesOverARestart_data()
@@ -154,61 +229,15 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
     const int Panels = 4;
     // The panels whose controllers restart.
     const int Restarted = before == AreaResized ? Panels - 1 : Panels;
-    TNetTestSetup setup;
-    TFixedNetClock clock(QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
-    TTermFifoBank bank;
-    TThreadNet net(nullptr, &bank);
-    TThreadAud aud(nullptr, &bank);
-    QMdiArea mdi;
-    mdi.resize(1000, 700);
-    mdi.show();
+    Controllers c;
+    QMdiArea &mdi = c.mdi;
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
     auto *tiler = new TMdiTiler(&mdi);
-    TLoopbackXcmpPeer ctrl[Panels];
-    TLoopbackRtpPeer ports(1);
-    std::unique_ptr<WTerm> dock(new WTerm(nullptr, &mdi, &net, &aud, &bank, 1));
-    TNetRtpTarget far;
-    far.entry[TNetRtpTarget::Audio] = {120, 0, ports.port(0), 0x22220000};
-    // The controller's side of a channel's start: the maker broadcast, then
-    // the model reply that builds the face.
-    auto broadcast = [&](int n) {
-        QTRY_VERIFY_WITH_TIMEOUT(dock->connMask() & (1 << n), NetWaitMs);
-        ctrl[n].send(prefixed(veltWire(0, 1, far)));
-        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n), NetWaitMs);
-    };
-    auto announce = [&](int n) {
-        broadcast(n);
-        if (QTest::currentTestFailed())
-            return;
-        ctrl[n].send(prefixed(hex("800e0007") + QByteArray("M25RHF9AN5AE")));
-        QTRY_VERIFY_WITH_TIMEOUT(dock->panel(n)->hasFace(), NetWaitMs);
-    };
-    // Controllers n < count close their connections and take the engine's
-    // next retry.
-    auto restart = [&](int count, int retry) {
-        for (int n = 0; n < count; ++n) {
-            QVERIFY(ctrl[n].setRefusing(true));
-            ctrl[n].closeCurrent();
-        }
-        for (int n = 0; n < count; ++n)
-            QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
-        for (int n = 0; n < count; ++n) {
-            QVERIFY(ctrl[n].setRefusing(false));
-            auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
-            QVERIFY(timer);
-            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), NetWaitMs);
-        }
-        clock.advanceMs(TNetXcmpConn::retryDelayMs(retry));
-        for (int n = 0; n < count; ++n)
-            QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)),
-                                              "timeout"));
-    };
+    WTerm *dock = c.dock.get();
+    for (int n = 0; n < Panels; ++n)
+        c.start(n);
     for (int n = 0; n < Panels; ++n) {
-        net.setCfg(uchar(n), cfg(ctrl[n].port()));
-        dock->channelButton(n)->setChecked(true);
-    }
-    for (int n = 0; n < Panels; ++n) {
-        announce(n);
+        c.announce(n);
         if (QTest::currentTestFailed())
             return;
     }
@@ -227,7 +256,7 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
         dock->panel(0)->showMaximized();
     QCoreApplication::processEvents();
 
-    restart(Restarted, 1);
+    c.restart(Restarted, 1);
     if (QTest::currentTestFailed())
         return;
     if (before == AreaResized) {
@@ -236,16 +265,16 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
     }
     if (before == LostBeforeFace) {
         // Panel 0 comes and goes again before its face arrived.
-        QTRY_COMPARE_WITH_TIMEOUT(ctrl[0].connections(), 2, NetWaitMs);
-        broadcast(0);
+        QTRY_COMPARE_WITH_TIMEOUT(c.ctrl[0].connections(), 2, NetWaitMs);
+        c.broadcast(0);
         QCoreApplication::processEvents();
-        restart(1, 2);
+        c.restart(1, 2);
         if (QTest::currentTestFailed())
             return;
     }
     for (int n = 0; n < Restarted; ++n) {
-        QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), n == 0 && before == LostBeforeFace ? 3 : 2, NetWaitMs);
-        announce(n);
+        QTRY_COMPARE_WITH_TIMEOUT(c.ctrl[n].connections(), n == 0 && before == LostBeforeFace ? 3 : 2, NetWaitMs);
+        c.announce(n);
         if (QTest::currentTestFailed())
             return;
     }
@@ -275,7 +304,208 @@ void TestTermLoop::panelsKeepTheirPlacesOverARestart()
         shown << dock->panel(n);
     }
     QVERIFY2(overlapping(shown).isEmpty(), qPrintable(overlapping(shown)));
-    dock.reset();
+}
+
+namespace {
+QList<int> numbers(const QString &list)
+{
+    QList<int> out;
+    for (const QString &n : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out << n.toInt();
+    return out;
+}
+
+QList<int> rotated(QList<int> list, int by)
+{
+    for (int i = 0; i < by; ++i)
+        list.append(list.takeFirst());
+    return list;
+}
+
+// The panels' channels, bottom to top.
+QList<int> panelOrder(QMdiArea *mdi, WTerm *dock)
+{
+    QList<int> out;
+    for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::StackingOrder))
+        for (int n = 0; n < WTerm::Channels; ++n)
+            if (dock->panel(n) == w)
+                out << n;
+    return out;
+}
+
+QString nameOf(WTerm *dock, const QMdiSubWindow *w)
+{
+    if (!w)
+        return QStringLiteral("none");
+    if (w == dock->groupPanel())
+        return QStringLiteral("the group");
+    for (int n = 0; n < WTerm::Channels; ++n)
+        if (dock->panel(n) == w)
+            return QStringLiteral("panel %1").arg(n);
+    return w->windowTitle();
+}
+
+QPoint scrollOf(QMdiArea *mdi)
+{
+    return QPoint(mdi->horizontalScrollBar()->value(), mdi->verticalScrollBar()->value());
+}
+
+// Each channel's last level, by the dock's audLvl.
+QMap<int, double> lastLevels(const QSignalSpy &lvl)
+{
+    QMap<int, double> out;
+    for (const QList<QVariant> &a : lvl)
+        out[a.at(0).toInt()] = a.at(1).toDouble();
+    return out;
+}
+} // namespace
+
+void TestTermLoop::restartsKeepTheDispatchersOrder_data()
+{
+    QTest::addColumn<QString>("broadcasts");   // the channels' maker broadcasts, in order
+    QTest::addColumn<QString>("faces");        // their model replies, in order
+    QTest::addColumn<int>("restarts");         // each with the orders turned by one more
+    QTest::addColumn<bool>("overMaximized");   // the active panel opened over the maximized one
+    QTest::addColumn<bool>("scrolled");        // the area scrolled before the losses
+    QTest::newRow("maximized active, faces in order") << "0 1 2 3 4" << "0 1 2 3 4" << 1 << false << false;
+    QTest::newRow("maximized active, faces reversed, three restarts")
+        << "4 3 2 1 0" << "0 4 1 3 2" << 3 << false << false;
+    QTest::newRow("maximized face first, minimized last") << "3 0 1 4 2" << "3 4 0 1 2" << 2 << false << false;
+    QTest::newRow("active face last") << "2 0 4 1 3" << "1 4 0 2 3" << 2 << false << false;
+    QTest::newRow("a channel opened over the maximized panel")
+        << "4 3 2 1 0" << "2 3 4 0 1" << 2 << true << false;
+    QTest::newRow("area scrolled before the losses") << "0 2 4 1 3" << "3 1 4 2 0" << 2 << true << true;
+}
+
+// Five panels: 0, 1 and 4 normal and overlapping, 2 minimized, 3
+// maximized, the group panel over 1; the dispatcher has 3 active, or 4
+// opened over it. The controllers restart, again and again, their faces
+// arriving in another order each time: every panel comes back in its
+// state, its normal place (in the area's contents: a scroll moves none) and
+// its place among the panels, the active one active again and the only one
+// heard, none over the group panel; then the area maximizes an activated
+// window again.
+void TestTermLoop::restartsKeepTheDispatchersOrder()
+{
+    QFETCH(QString, broadcasts);
+    QFETCH(QString, faces);
+    QFETCH(int, restarts);
+    QFETCH(bool, overMaximized);
+    QFETCH(bool, scrolled);
+    const int Count = Controllers::Count;
+    const int Min = 2, Max = 3, Last = 4;
+    const int active = overMaximized ? Last : Max;
+    Controllers c;
+    QMdiArea &mdi = c.mdi;
+    // As the main window has it.
+    mdi.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    WTerm *dock = c.dock.get();
+    QSignalSpy lvl(dock, &WTerm::audLvl);
+    auto placeNormal = [&](int n) {
+        QCoreApplication::processEvents();   // the panel given its first place
+        TTermRad *p = dock->panel(n);
+        const QSize size = p->minimumSize().expandedTo(QSize(260, 170));
+        const int y = scrolled && n == 0 ? 620 : 30 + 70 * n;   // panel 0 below the viewport's edge
+        p->setGeometry(QRect(QPoint(30 + 110 * n, y), size));
+    };
+    // Normal places in the contents (the area is not scrolled yet).
+    QList<QRect> places;
+    for (int n = 0; n < Count; ++n)
+        places << QRect();
+    const int opened = overMaximized ? Last : Count;
+    for (int n = 0; n < opened; ++n) {
+        c.start(n);
+        c.announce(n);
+        if (QTest::currentTestFailed())
+            return;
+        placeNormal(n);
+        places[n] = dock->panel(n)->geometry();
+    }
+    dock->groupButton()->setChecked(true);
+    TTermGrp *group = dock->groupPanel();
+    QVERIFY(group);
+    group->move(dock->panel(1)->pos() + QPoint(40, 40));
+    dock->panel(Min)->showMinimized();
+    mdi.setActiveSubWindow(dock->panel(Max));
+    dock->panel(Max)->showMaximized();
+    if (overMaximized) {
+        // A first panel becomes active, over the maximized one.
+        c.start(Last);
+        c.announce(Last);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        placeNormal(Last);
+        places[Last] = dock->panel(Last)->geometry();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(mdi.activeSubWindow(), dock->panel(active));
+    QVERIFY(dock->panel(Max)->isMaximized());
+    QVERIFY(!dock->panel(active == Max ? 0 : Last)->isMaximized());
+    if (scrolled) {
+        QScrollBar *vbar = mdi.verticalScrollBar();
+        QVERIFY(vbar->maximum() > 60);
+        vbar->setValue(vbar->maximum());
+    }
+    QCoreApplication::processEvents();
+    for (int n = 0; n < Count; ++n)
+        if (n != Min && n != Max)
+            QCOMPARE(dock->panel(n)->geometry().translated(scrollOf(&mdi)), places.at(n));
+    const QList<int> order = panelOrder(&mdi, dock);
+
+    for (int r = 0; r < restarts; ++r) {
+        c.restart(Count, r + 1);
+        if (QTest::currentTestFailed())
+            return;
+        lvl.clear();
+        const QList<int> told = rotated(numbers(broadcasts), r);
+        for (int n : told) {
+            QTRY_COMPARE_WITH_TIMEOUT(c.ctrl[n].connections(), r + 2, NetWaitMs);
+            c.broadcast(n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (int n : rotated(numbers(faces), r)) {
+            c.face(n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+        const QString when = QStringLiteral(" after restart %1").arg(r + 1);
+        QVERIFY2(mdi.activeSubWindow() == dock->panel(active),
+                 qPrintable(nameOf(dock, mdi.activeSubWindow()) + QStringLiteral(" active") + when));
+        for (int n = 0; n < Count; ++n) {
+            QCOMPARE(dock->panel(n)->isMinimized(), n == Min);
+            QVERIFY2(dock->panel(n)->isMaximized() == (n == Max), qPrintable(QString::number(n) + when));
+            if (n != Min && n != Max)
+                QCOMPARE(dock->panel(n)->geometry().translated(scrollOf(&mdi)), places.at(n));
+        }
+        QCOMPARE(panelOrder(&mdi, dock), order);
+        group = dock->groupPanel();
+        QVERIFY(group);
+        const QList<QMdiSubWindow *> stack = mdi.subWindowList(QMdiArea::StackingOrder);
+        for (int i = stack.indexOf(group) + 1; i < stack.size(); ++i)
+            QVERIFY2(!stack.at(i)->geometry().intersects(group->geometry()),
+                     qPrintable(stack.at(i)->windowTitle() + when));
+        // The dispatcher's channel alone heard.
+        const QMap<int, double> levels = lastLevels(lvl);
+        for (int n = 0; n < Count; ++n)
+            QVERIFY2((levels.value(n) > 0.0) == (n == active),
+                     qPrintable(QStringLiteral("channel %1 at %2").arg(n).arg(levels.value(n)) + when));
+    }
+    // The area maximizes an activated window again, the maximized one back
+    // to its normal place.
+    mdi.setActiveSubWindow(dock->panel(0));
+    QVERIFY(dock->panel(0)->isMaximized());
+    QVERIFY(!dock->panel(Max)->isMaximized());
+    dock->panel(0)->showNormal();
+    dock->panel(Min)->showNormal();
+    QCoreApplication::processEvents();
+    for (int n = 0; n < Count; ++n)
+        QCOMPARE(dock->panel(n)->geometry().translated(scrollOf(&mdi)), places.at(n));
 }
 
 QTEST_MAIN(TestTermLoop)
