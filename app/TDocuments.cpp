@@ -177,20 +177,17 @@ void TDocuments::saveAs()
         proposal = QLatin1String(hdr.edition() == 1 ? "K516NT-" : "K516LT-")
                    + QString::number(devFile.board.serial);
         filter = tr("файл контроллера (*.kcd)");
-        suffix = QStringLiteral("kcd");
+        suffix = suffixOf(true);
     } else if (termLoaded()) {
         proposal = QStringLiteral("Terminal");
         filter = tr("файл терминала (*.tcd)");
-        suffix = QStringLiteral("tcd");
+        suffix = suffixOf(false);
     } else {
         return;
     }
     QString name = dialogs->saveFileNameWithSuffix(&w, tr("Coхранить файл"), proposal, filter, suffix);
     if (name.isEmpty())
         return;
-    // A name without extension gets that of the kind saved, so that Open's
-    // filter and the start-up load find the file again.
-    const bool bare = QFileInfo(name).suffix().isEmpty();
     int target;   // 0 controller, 1 terminal, 2 nothing
     if (name.endsWith(QLatin1String(".kcd")))
         target = 0;
@@ -210,19 +207,32 @@ void TDocuments::saveAs()
                              + tr(target == 0 ? WriteWordDev : WriteWordTerm) + tr(" не загружена."));
         return;
     }
-    if (bare) {
-        name += QLatin1String(target == 0 ? ".kcd" : ".tcd");
-        // Completed after the dialog: whatever it asked was about the bare name.
-        // Enter keeps the file, as the toolkit's own question does.
-        if (QFileInfo::exists(name)
-            && dialogs->ask(&w, w.windowTitle(), tr("Файл ") + name + tr(" уже существует.\nЗаменить его?"),
-                            {tr("&Да"), tr("&Нет")}, ReplaceNo, ReplaceNo) != 0)
-            return;
-    }
+    name = completed(name, target == 0);
+    if (name.isEmpty())
+        return;
     QFile *&obj = fileOf(target == 0);
     delete obj;
     obj = new QFile(name);
     write(target == 0);
+}
+
+QString TDocuments::suffixOf(bool controller)
+{
+    return controller ? QStringLiteral("kcd") : QStringLiteral("tcd");
+}
+
+QString TDocuments::completed(const QString &name, bool controller)
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    const QString full = name + QLatin1Char('.') + suffixOf(controller);
+    // Completed after the dialog: whatever it asked was about the bare name.
+    // Enter keeps the file, as the toolkit's own question does.
+    if (QFileInfo::exists(full)
+        && TDialogs::instance()->ask(&w, w.windowTitle(), tr("Файл ") + full + tr(" уже существует.\nЗаменить его?"),
+                                     {tr("&Да"), tr("&Нет")}, ReplaceNo, ReplaceNo) != 0)
+        return QString();
+    return full;
 }
 
 void TDocuments::write(bool controller)
@@ -232,9 +242,10 @@ void TDocuments::write(bool controller)
         return;
     QFile *&obj = fileOf(controller);
     if (!obj) {
-        const QString name = dialogs->saveFileName(
-            &w, tr("Сохранить файл"), QString(),
-            controller ? tr("файл контроллера (*.kcd);;") : tr("файл терминала (*.tcd);;"));
+        const QString filter = controller ? tr("файл контроллера (*.kcd);;") : tr("файл терминала (*.tcd);;");
+        const QString name = completed(
+            dialogs->saveFileNameWithSuffix(&w, tr("Сохранить файл"), QString(), filter, suffixOf(controller)),
+            controller);
         if (name.isEmpty())
             return;
         obj = new QFile(name);

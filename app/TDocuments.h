@@ -65,6 +65,12 @@ public:
 
 private:
     QFile *&fileOf(bool controller) { return controller ? devQFile : termQFile; }
+    // The extension of a kind's files, without the dot.
+    static QString suffixOf(bool controller);
+    // A name typed without an extension gets that of the kind written, so
+    // that Open's filter and the start-up load find the file again; empty
+    // when the file of the completed name is there and is to be kept.
+    QString completed(const QString &name, bool controller);
     // Save and Save As disabled once neither configuration is loaded.
     void saveActionsFollow();
 

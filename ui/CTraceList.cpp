@@ -178,15 +178,17 @@ void CTraceList::postLine(const QString &line)
         return;
     }
     // The block is due FlushMs after its first line, not after its last:
-    // lines coming faster than that must not keep it waiting.
-    if (pending.size() == 1)
+    // the timer is started once for it, and later lines leave it running.
+    if (pending.size() == 1) {
         dueAt = clock() + FlushMs;
-    armFlush();
+        armFlush();
+    }
 }
 
 void CTraceList::armFlush()
 {
-    flushTimer.start(int(qBound<qint64>(0, dueAt - clock(), FlushMs)));
+    armedAt = clock();
+    flushTimer.start(int(qBound<qint64>(0, dueAt - armedAt, FlushMs)));
 }
 
 void CTraceList::flushDue()

@@ -27,8 +27,8 @@ public:
     // The clock the posted lines' wait is measured by (a steady one unless
     // a test sets its own).
     void setClock(Clock c) { clock = std::move(c); }
-    // How long from now the flush timer fires (ms), -1 while it is not running.
-    int flushInMs() const { return flushTimer.isActive() ? flushTimer.interval() : -1; }
+    // When the flush timer fires, on that clock (ms); -1 while it is not running.
+    qint64 flushDueAt() const { return flushTimer.isActive() ? armedAt + flushTimer.interval() : -1; }
 
     // Lines in the order they came (oldest first), at once.
     void addLines(const QStringList &lines);
@@ -57,7 +57,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    // Runs the flush timer until the pending block is due.
+    // Starts the flush timer for the time left until the pending block is due.
     void armFlush();
 
     TTraceLines lines;
@@ -65,5 +65,6 @@ private:
     QTimer flushTimer;
     Clock clock;
     qint64 dueAt = 0;   // when the pending block is to be shown
+    qint64 armedAt = 0; // when the flush timer was started
     int cursorRow = 0;
 };

@@ -14,7 +14,10 @@ TMdiShortcuts::TMdiShortcuts(QMdiArea *area, QWidget *ownerWidget)
 
 bool TMdiShortcuts::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == viewport && e->type() == QEvent::ChildAdded)
+    // A sub-window the area makes around a plain widget is added while it
+    // is still being built, before it is one: it is caught when polished,
+    // before it is first shown.
+    if (watched == viewport && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished))
         if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
             release(sub);
     return QObject::eventFilter(watched, e);

@@ -33,8 +33,8 @@ void TTraceLines::dropOldest(int n)
 
 void TTraceLines::setFont(const QFont &font)
 {
-    metrics = QFontMetrics(font);
-    std::fill(std::begin(asciiPx), std::end(asciiPx), -1);
+    metrics = QFontMetricsF(font);
+    std::fill(std::begin(asciiPx), std::end(asciiPx), qreal(-1));
     otherPx.clear();
     widest.clear();
     widestPx = 0;
@@ -42,11 +42,11 @@ void TTraceLines::setFont(const QFont &font)
         noteWidth(QString::fromUtf8(r));
 }
 
-int TTraceLines::advance(QChar c)
+qreal TTraceLines::advance(QChar c)
 {
     const ushort u = c.unicode();
     if (u < Ascii) {
-        int &a = asciiPx[u];
+        qreal &a = asciiPx[u];
         if (a < 0)
             a = metrics.horizontalAdvance(c);
         return a;
@@ -57,9 +57,9 @@ int TTraceLines::advance(QChar c)
     return *it;
 }
 
-int TTraceLines::widthOf(const QString &line)
+qreal TTraceLines::widthOf(const QString &line)
 {
-    int px = 0;
+    qreal px = 0;
     for (const QChar c : line)
         px += advance(c);
     return px;
@@ -70,7 +70,7 @@ int TTraceLines::charsReaching(int row, int px)
     enum : int { KerningSlack = 2 };
     const QByteArray &r = rows.at(row);
     int chars = 0;
-    int x = 0;
+    qreal x = 0;
     // Trace lines are ASCII: one byte a character.
     for (; chars < r.size() && x < px && uchar(r.at(chars)) < Ascii; ++chars)
         x += advance(QLatin1Char(r.at(chars)));
@@ -84,7 +84,7 @@ int TTraceLines::charsReaching(int row, int px)
 
 void TTraceLines::noteWidth(const QString &line)
 {
-    const int px = widthOf(line);
+    const qreal px = widthOf(line);
     if (px > widestPx) {
         widestPx = px;
         widest = line;

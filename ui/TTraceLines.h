@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QByteArrayList>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 
@@ -33,7 +33,8 @@ public:
     // The font the lines are shown in.
     void setFont(const QFont &font);
     // How many of the row's first characters it takes to reach px pixels
-    // (a few more, for kerning), all of them when the line is narrower.
+    // (a few more, for kerning), all of them when the line is narrower;
+    // summed in the font's own fractional advances, as they are drawn.
     int charsReaching(int row, int px);
 
 private:
@@ -42,13 +43,13 @@ private:
     void dropOldest(int n);
     void noteWidth(const QString &line);
     // The sum of the characters' advances: cheap enough for every line.
-    int widthOf(const QString &line);
-    int advance(QChar c);
+    qreal widthOf(const QString &line);
+    qreal advance(QChar c);
 
     QByteArrayList rows;
     QString widest;
-    int widestPx = 0;
-    QFontMetrics metrics{QFont()};
-    int asciiPx[Ascii];
-    QHash<ushort, int> otherPx;
+    qreal widestPx = 0;
+    QFontMetricsF metrics{QFont()};
+    qreal asciiPx[Ascii];
+    QHash<ushort, qreal> otherPx;
 };

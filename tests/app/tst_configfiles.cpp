@@ -170,6 +170,8 @@ private slots:
     void saveAndReadBack_data();
     void saveAndReadBack();
     void saveAsksBetweenKinds();
+    void firstSaveExtension_data();
+    void firstSaveExtension();
     void saveAsProposals_data();
     void saveAsProposals();
     void saveAsExtension();
@@ -373,6 +375,70 @@ void TestConfigFiles::saveAsksBetweenKinds()
     dialogs.fileNames = QStringList{path(QStringLiteral("t.tcd"))};
     w->save();
     QCOMPARE(readFile(path(QStringLiteral("t.tcd"))), term);
+}
+
+void TestConfigFiles::firstSaveExtension_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("replaced");   // a file of the completed name was there
+    QTest::newRow("controller, bare") << true << "nt10" << "nt10.kcd" << false;
+    QTest::newRow("terminal, bare") << false << "Terminal" << "Terminal.tcd" << false;
+    QTest::newRow("x.bin kept") << true << "x.bin" << "x.bin" << false;
+    QTest::newRow("dotted folder, bare name") << false << "d.d/name" << "d.d/name.tcd" << false;
+    QTest::newRow("bare over an existing file") << true << "old" << "old.kcd" << true;
+}
+
+// The first "Сохранить" of a new configuration: a name typed without an
+// extension gets its kind's, so that Open's filter (and, for the terminal,
+// the next start) finds the file again; a file the completed name would
+// replace is asked about first, and "Нет" keeps it.
+void TestConfigFiles::firstSaveExtension()
+{
+    QFETCH(bool, controller);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, replaced);
+    TScriptedDialogs dialogs;
+    QVERIFY(QDir().mkpath(path(QStringLiteral("d.d"))));
+    const QByteArray other = controllerFile(true, 99);
+    if (replaced)
+        QVERIFY(writeFile(path(written), other));
+    if (controller)
+        w->newConfig().newDevConfig(true);
+    else
+        w->newConfig().newTermConfig();
+    QVERIFY(w->documents().fileName(controller).isEmpty());
+    dialogs.fileNames = QStringList{path(typed)};
+    w->save();
+    QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("save"));
+    // The dialog itself is told the suffix, for its own overwrite question.
+    const QString suffix = controller ? QStringLiteral("kcd") : QStringLiteral("tcd");
+    if (replaced) {
+        QCOMPARE(dialogs.boxes.size(), 2);
+        QCOMPARE(dialogs.boxes.at(1).text,
+                 QStringLiteral("Файл ") + path(written) + QStringLiteral(" уже существует.\nЗаменить его?"));
+        QCOMPARE(readFile(path(written)), other);   // "Нет", the scripted Escape
+        QVERIFY(w->documents().fileName(controller).isEmpty());
+        QVERIFY(recent().isEmpty());
+        QCOMPARE(dialogs.boxes.at(0).suffix, suffix);
+        return;
+    }
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.warnings(), QStringList());
+    QCOMPARE(w->documents().fileName(controller), path(written));
+    QCOMPARE(recent(), QStringList{path(written)});
+    const quint8 *mem = controller ? reinterpret_cast<const quint8 *>(&w->documents().devImage())
+                                   : reinterpret_cast<const quint8 *>(&w->documents().termImage());
+    const QByteArray bytes = readFile(path(written));
+    QCOMPARE(bytes.size(), controller ? int(TDevFile_Size) : int(TTermFile_Size));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem), bytes.size()), bytes);
+    // Open's first filter shows it.
+    const QString shown = controller ? QStringLiteral("*.kcd") : QStringLiteral("*.tcd");
+    QCOMPARE(QFileInfo(path(written)).dir().entryList({shown}, QDir::Files).contains(QFileInfo(written).fileName()),
+             written != QLatin1String("x.bin"));
+    QCOMPARE(dialogs.boxes.at(0).suffix, suffix);
 }
 
 void TestConfigFiles::saveAsProposals_data()

@@ -1374,19 +1374,66 @@ void TestMainWindow::windowsOpenInView()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-// With sub-windows open (the eight panels and the group panel, one of them
-// active), the standard Close key reaches "Закрыть...", whose question comes
-// through the modal seam: the sub-windows' system menus claim no key of a
-// menu action.
+namespace {
+
+// The toolkit's warnings of a key that two actions claim, caught while it
+// lives; every message goes on to the handler installed before.
+class TAmbiguousKeys
+{
+public:
+    TAmbiguousKeys() { previous = qInstallMessageHandler(handler); }
+    ~TAmbiguousKeys() { qInstallMessageHandler(previous); }
+    static QStringList take()
+    {
+        QStringList out;
+        out.swap(caught);
+        return out;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        if (msg.contains(QLatin1String("Ambiguous shortcut")))
+            caught << msg;
+        if (previous)
+            previous(type, context, msg);
+    }
+    static QtMessageHandler previous;
+    static QStringList caught;
+};
+QtMessageHandler TAmbiguousKeys::previous = nullptr;
+QStringList TAmbiguousKeys::caught;
+
+} // namespace
+
+// With sub-windows open (the eight panels and the group panel, the two
+// trace views and a register editor, plain widgets the area wraps), every
+// key of the platform's standard Close binding reaches "Закрыть..." from
+// each of them made active, whose question comes through the modal seam:
+// the sub-windows' system menus claim no key of a menu action.
 void TestMainWindow::closeKeyWithWindowsOpen()
 {
     TScriptedDialogs dialogs;
+    TAmbiguousKeys ambiguous;
+    w->serviceLevel().setLevel(10);
+    w->newConfig().newTermConfig();
+    const TDevFile img = controllerImage(true);
+    w->documents().adoptDevImage(reinterpret_cast<const quint8 *>(&img));
     WTerm *term = openEightPanels();
     QVERIFY(term);
     term->groupButton()->setChecked(true);
     QCoreApplication::processEvents();
     QMdiArea *mdi = w->mdiArea();
     QCOMPARE(mdi->subWindowList().size(), WTerm::Channels + 1);
+    QList<QMdiSubWindow *> active{term->panel(0)};
+    for (int num : {0x1001D00, 0x1001E00, 0x900}) {   // IP-channel and radio traces, MAC editor
+        w->winOpen(num);
+        active << mdi->subWindowList().last();
+    }
+    QCOMPARE(mdi->subWindowList().size(), WTerm::Channels + 1 + 3);
+    QVERIFY(qobject_cast<WTraceNet *>(active.at(1)->widget()));
+    QVERIFY(qobject_cast<WTraceRad *>(active.at(2)->widget()));
+    QVERIFY(qobject_cast<WMac *>(active.at(3)->widget()));
     QStringList shared;
     const QList<QAction *> all = w->findChildren<QAction *>();
     for (QMenu *menu : w->menuList())
@@ -1400,17 +1447,24 @@ void TestMainWindow::closeKeyWithWindowsOpen()
 
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    mdi->setActiveSubWindow(term->panel(0));
     const QList<QKeySequence> keys = w->action(TK526::ActShut)->shortcuts();
     QCOMPARE(keys, QKeySequence::keyBindings(QKeySequence::Close));
-    for (const QKeySequence &key : keys) {
-        dialogs.boxes.clear();
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keySequence(focus ? focus : w, key);
-        QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("question"));
-        QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Удалить конфигурацию ?"));
+    for (QMdiSubWindow *sub : active) {
+        mdi->setActiveSubWindow(sub);
+        QCOMPARE(mdi->activeSubWindow(), sub);
+        for (const QKeySequence &key : keys) {
+            dialogs.boxes.clear();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keySequence(focus ? focus : w, key);
+            const QString where = sub->windowTitle() + QStringLiteral(", ") + key.toString();
+            QVERIFY2(dialogs.boxes.size() == 1, qPrintable(where));
+            QCOMPARE(dialogs.boxes.at(0).kind, QStringLiteral("question"));
+            QCOMPARE(dialogs.boxes.at(0).text, QStringLiteral("Удалить конфигурацию ?"));
+        }
     }
+    QCOMPARE(TAmbiguousKeys::take(), QStringList());
+    w->link()->stop();
+    w->link()->wait();
 }
 
 void TestMainWindow::screenshot()

@@ -619,13 +619,13 @@ void TestTermTrace::steadyStreamShownWithinAnInterval()
             v.setTrc(0, nthRecord(postedAt.size()));
             postedAt.append(now);
             // None of the lines shown so far waited too long.
-            QVERIFY2(view.flushInMs() >= 0, "lines pending without a flush timer");
+            QVERIFY2(view.flushDueAt() >= 0, "lines pending without a flush timer");
             const int oldest = model->rowCount();
-            QVERIFY2(now + view.flushInMs() - postedAt.at(oldest) <= CTraceList::FlushMs,
+            QVERIFY2(view.flushDueAt() - postedAt.at(oldest) <= CTraceList::FlushMs,
                      qPrintable(QStringLiteral("line %1 due %2 ms after it came")
-                                    .arg(oldest).arg(now + view.flushInMs() - postedAt.at(oldest))));
+                                    .arg(oldest).arg(view.flushDueAt() - postedAt.at(oldest))));
         }
-        fireAt = view.flushInMs() < 0 ? -1 : now + view.flushInMs();
+        fireAt = view.flushDueAt();
     }
     QCOMPARE(model->rowCount(), Lines);
     QStringList expected;
