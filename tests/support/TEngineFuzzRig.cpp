@@ -119,6 +119,9 @@ TEngineFuzzRig::TEngineFuzzRig()
     net.runTrcNet(Ch, true);
     dock.channelButton(Ch)->setChecked(true);
     waitFor([this] { return (dock.connMask() & 1u << Ch) && xcmpPeer.current(); }, "channel not connected");
+    // Each write of the controller's goes out at once, not behind the
+    // engine's delayed acknowledgement of the one before.
+    xcmpPeer.current()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 template <class Done> void TEngineFuzzRig::waitFor(Done done, const char *what)
