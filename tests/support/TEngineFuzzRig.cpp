@@ -37,8 +37,8 @@ bool tracedReceived(const QByteArray &r)
 {
     check(r.size() >= TNetTrace::HeadBytes, "trace record shorter than its head");
     check(quint8(r[5]) <= TNetTrace::Sent && r[6] == 0, "trace record head");
-    check(quint8(r[0]) < 24 && quint8(r[1]) < 60 && quint8(r[2]) < 60 && getBe16(
-              reinterpret_cast<const quint8 *>(r.constData()) + 3) < 1000, "trace record time");
+    const auto *b = reinterpret_cast<const quint8 *>(r.constData());
+    check(b[0] < 24 && b[1] < 60 && b[2] < 60 && getBe16(b + 3) < 1000, "trace record time");
     return r[5] == char(TNetTrace::Received);
 }
 
