@@ -175,8 +175,12 @@ void TEngineFuzzRig::feedXcmp(const QByteArray &given, int cut)
     const quint32 bytes = c.counters[TNetChannel::XcmpBytesReceived];
     const int traced = xcmpTraced;
     for (int at = 0; at < stream.size(); at += cut) {
-        check(xcmpPeer.send(stream.mid(at, cut)), "XCMP bytes not sent");
+        // The completion of a cut message in one write: it may be 64 KiB.
+        const int n = at + cut < given.size() ? cut : stream.size() - at;
+        check(xcmpPeer.send(stream.mid(at, n)), "XCMP bytes not sent");
         QCoreApplication::processEvents();
+        if (n > cut)
+            break;
     }
     waitFor([&] {
         return c.counters[TNetChannel::XcmpReceived] + c.counters[TNetChannel::XcmpTooLong] - took

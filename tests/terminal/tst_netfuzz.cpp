@@ -5,7 +5,7 @@
 #include "support/TNetFuzzTargets.h"
 
 namespace {
-const int Runs = 300; // per target: a fixed seed and count, so a failure repeats (each opens a panel)
+const int Runs = 4000; // per target: a fixed seed and count, so a failure repeats
 const int MaxInput = 3000;
 
 // Random inputs biased towards framing: lengths near the 520-byte limit.
