@@ -44,6 +44,13 @@ QByteArray taken(TFifo &f)
     return b;
 }
 
+// A byte of a payload changed: its CRC no longer matches unless made to.
+QByteArray changed(QByteArray payload, int at)
+{
+    payload[at] = char(payload[at] ^ 0x5A);
+    return payload;
+}
+
 TNetRtpTarget target(quint16 port, quint32 ssrc)
 {
     TNetRtpTarget t;
@@ -149,6 +156,8 @@ void xcmpStreamSeeds(QList<TFuzzSeed> *out)
         out->append({t, QStringLiteral("tms_frame%1").arg(i++), char(63) + framed(f)});
     out->append({t, QStringLiteral("stream_all_cut1"), char(0) + all});
     out->append({t, QStringLiteral("stream_all_cut37"), char(36) + all});
+    // Bits 7..6 of the first byte: the class of the panel opened first.
+    out->append({t, QStringLiteral("stream_all_dm_cut64"), char(0xC0 | 63) + all});
     out->append({t, QStringLiteral("stream_empty_bodies"), char(5) + framed(QByteArray()) + framed(QByteArray())});
     // A length beyond the stream: the reader waits for the rest.
     out->append({t, QStringLiteral("stream_cut_short"), char(63) + wireBe16(300) + QByteArray(40, 'x')});
@@ -193,6 +202,9 @@ void panelSeeds(QList<TFuzzSeed> *out)
         out->append({t, QStringLiteral("tms_frame%1").arg(i++), rec});
         all += rec;
     }
+    // A text changed past its CRC, which the target computes.
+    const QByteArray text = changed(tmsFrames().first(), 14).mid(2);
+    out->append({t, QStringLiteral("tms_text_crc_made"), QByteArray(1, char(PanelKindTms)) + char(text.size()) + text});
     // Time passing and the PTT key, each way, between messages.
     const QByteArray time = QByteArray(1, char(8)) + char(0);
     const QByteArray pttOn = QByteArray(1, char(9)) + char(2) + char(2) + char(0x0F);
@@ -208,14 +220,16 @@ QByteArray rtpPacket(quint8 pt, quint16 seq, quint32 ts, quint32 ssrc, const QBy
     return p + payload;
 }
 
-// One datagram of the target's input: its length in units of 7 bytes,
-// padded so that another may follow.
-QByteArray datagram(QByteArray d)
+// One datagram of the target's input: its kind (bit 0: the payload's CRC
+// made to match), its length in units of 7 bytes, padded so that another
+// may follow.
+QByteArray datagram(QByteArray d, char kind = 0)
 {
     if (d.size() % DatagramUnit)
         d += QByteArray(DatagramUnit - d.size() % DatagramUnit, '\0');
-    return char(d.size() / DatagramUnit) + d;
+    return QByteArray(1, kind) + char(d.size() / DatagramUnit) + d;
 }
+
 
 QByteArray rtcpCompound(int service, bool sender)
 {
@@ -250,9 +264,9 @@ void datagramSeeds(QList<TFuzzSeed> *out)
     const QString t = QStringLiteral("fuzz_netrtp");
     const QByteArray voice(160, char(0xD5));
     QByteArray all;
-    auto add = [&](const QString &name, const QByteArray &d) {
-        out->append({t, name, datagram(d)});
-        all += datagram(d);
+    auto add = [&](const QString &name, const QByteArray &d, char kind = 0) {
+        out->append({t, name, datagram(d, kind)});
+        all += datagram(d, kind);
     };
     // Audio in each payload type it takes, and one it does not.
     for (quint8 pt : {quint8(8), quint8(0), quint8(96), quint8(18)})
@@ -270,11 +284,20 @@ void datagramSeeds(QList<TFuzzSeed> *out)
     for (int i = 0; i < TVocEnc::FrameSamples; ++i)
         frame[i] = qint16((i % 40 - 20) * 800);
     const quint16 lin = enc.AddLin(frame);
-    add(QStringLiteral("rtp_audio_linear"),
-        rtpPacket(96, 103, 8480, SsrcBase, QByteArray(reinterpret_cast<const char *>(enc.Packet()), lin)));
+    const QByteArray linear(reinterpret_cast<const char *>(enc.Packet()), lin);
+    // Their CRC covers the padding of the input's length unit too: made to match.
+    const char crcMatched = 1;
+    add(QStringLiteral("rtp_audio_linear"), rtpPacket(96, 103, 8480, SsrcBase, linear), crcMatched);
     const QList<QByteArray> frames = tmsFrames();
     for (int i = 0; i < frames.size(); ++i)
-        add(QStringLiteral("rtp_tms_frame%1").arg(i), rtpPacket(98, quint16(21 + i), 99, SsrcBase + 2, frames.at(i)));
+        add(QStringLiteral("rtp_tms_frame%1").arg(i), rtpPacket(98, quint16(21 + i), 99, SsrcBase + 2, frames.at(i)),
+            crcMatched);
+    // Changed past their CRC, which the target makes to match.
+    out->append({t, QStringLiteral("rtp_audio_linear_crc_matched"),
+                 datagram(rtpPacket(96, 104, 8640, SsrcBase, changed(linear, 2)), crcMatched)});
+    out->append({t, QStringLiteral("rtp_audio_after_refusal"), datagram(rtpPacket(8, 105, 8800, SsrcBase, voice), 2)});
+    out->append({t, QStringLiteral("rtp_tms_text_crc_matched"),
+                 datagram(rtpPacket(98, 30, 99, SsrcBase + 2, changed(frames.first(), 14)), crcMatched)});
     add(QStringLiteral("rtp_audio_longest"), rtpPacket(8, 101, 8160, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload, 'U')));
     add(QStringLiteral("rtp_audio_too_long"), rtpPacket(8, 102, 8320, SsrcBase, QByteArray(TNetRtpPacket::MaxAudioPayload + 1, 'U')));
     for (int s = 0; s < Services; s += 2) {

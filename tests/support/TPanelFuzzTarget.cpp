@@ -17,6 +17,7 @@
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TNetSts_Enum.h"
+#include "terminal/engine/TThreadNet.h"
 #include "terminal/panels/TTermGrp.h"
 #include "terminal/panels/TTermRad.h"
 #include "terminal/panels/WTerm.h"
@@ -199,14 +200,14 @@ QByteArray tmsFrame(const QByteArray &p)
 }
 
 // The dock at level 10 with channels 0..3 checked, on a bank of its own.
-// Lives for the whole run: each input opens and closes its panels.
+// Lives for the whole run: each input opens and closes its panels. The
+// network engine on the bank runs its FIFOs, never started itself.
 class Rig
 {
 public:
     Rig()
     {
         for (int n = 0; n < Panels; ++n) {
-            rx(n)->Run(true); // as the engine runs it for a started channel
             dock.Enable(uchar(n), true);
             dock.channelButton(n)->setChecked(true);
         }
@@ -383,6 +384,7 @@ private:
     }
 
     TTermFifoBank bank;
+    TThreadNet net{nullptr, &bank};
     QMdiArea mdi;
     WTerm dock{nullptr, &mdi, nullptr, nullptr, &bank, FuzzLevel};
     QPointer<TTermRad> panels[Panels];

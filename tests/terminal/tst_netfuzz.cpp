@@ -73,13 +73,13 @@ void TestNetFuzz::datagramSeeds_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("zero-length datagrams") << QByteArray(3, '\0');
+    QTest::newRow("zero-length datagrams") << QByteArray(6, '\0');
     // 14 bytes: RTP of AUDIO with its SSRC, payload type 8.
-    QTest::newRow("audio") << QByteArray::fromHex("02" "8008000100000000" "01020300" "aabb");
+    QTest::newRow("audio") << QByteArray::fromHex("0002" "8008000100000000" "01020300" "aabb");
     // 28 bytes: a receiver report claiming 31 blocks.
-    QTest::newRow("rr many blocks") << QByteArray::fromHex("04" "9fc90006" "01020300") + QByteArray(20, 'b');
+    QTest::newRow("rr many blocks") << QByteArray::fromHex("0004" "9fc90006" "01020300") + QByteArray(20, 'b');
     // A sender report whose length field runs past the datagram.
-    QTest::newRow("sr long length") << QByteArray::fromHex("02" "81c8ffff" "01020301" "000000000000");
+    QTest::newRow("sr long length") << QByteArray::fromHex("0002" "81c8ffff" "01020301" "000000000000");
 }
 
 void TestNetFuzz::datagramSeeds()
@@ -111,6 +111,7 @@ void TestNetFuzz::datagramRandom()
                 for (int i = 0; i < 4; ++i)
                     g[ssrcAt + i] = char(ssrc >> (24 - 8 * i));
             }
+            in.append(char(rng.bounded(2))); // the CRC as given or made to match
             in.append(char(units));
             in.append(g);
         }
@@ -118,5 +119,5 @@ void TestNetFuzz::datagramRandom()
     }
 }
 
-QTEST_APPLESS_MAIN(TestNetFuzz)
+QTEST_MAIN(TestNetFuzz)
 #include "tst_netfuzz.moc"
