@@ -36,6 +36,13 @@
 // no server can run.
 namespace {
 
+// Whether the program's device list (the server's, by its events) has that device.
+bool serverLists(QAudio::Mode mode, const QString &name)
+{
+    return TAudDevices::instance()->names(mode).contains(name);
+}
+
+
 const int Rate = 8000;
 const double Pi = 3.14159265358979323846;
 const int WindowSamples = 80; // 10 ms: ten periods of 1 kHz
@@ -345,13 +352,14 @@ void TestAudioLoop::missingStoredDevicesSaid()
     aud.refreshDevices(); // an audio settings window opening: nothing changed
     QTest::qWait(50);
     QCOMPARE(missing(), said);
-    // A device comes: the list changed, the two are still missing.
+    // A device comes: the list changed, the two are still missing, said once.
     QString module;
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=second")},
                          &module));
-    QTRY_VERIFY_WITH_TIMEOUT((aud.refreshDevices(), missing().size() == 4), 5000);
-    QCOMPARE(missing().mid(2), said);
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, QStringLiteral("second")), 5000);
+    QTest::qWait(50);
+    QCOMPARE(missing(), said);
     QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
 }
 
@@ -479,18 +487,16 @@ void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=late")},
                          &module));
-    // The toolkit has heard of it; the program's list has not.
-    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
+    // The program's list follows the server's own events.
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, QStringLiteral("late")), 5000);
     {
         TTermFifoBank bank;
         TThreadAud aud(nullptr, &bank);
         QSignalSpy log(&aud, &TThreadAud::mes);
-        const quint32 before = TAudDevices::instance()->generation();
         TAudOutCfg out{};
         out.frames = 12;
         TAudDevName::toCfg(QStringLiteral("Гарнитура USB"), &out.nameLen, out.name);
         aud.setOutCfg(0, out);
-        QVERIFY(TAudDevices::instance()->generation() != before); // the hand-over's listing changed the list
         QTest::qWait(3 * TThreadAud::CheckMs);
         QStringList said;
         for (const QList<QVariant> &m : log)
@@ -500,8 +506,7 @@ void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
     }
     QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
     // Listed without it before the next test plays.
-    QTRY_VERIFY_WITH_TIMEOUT(audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
-    TAudDevices::instance()->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!serverLists(QAudio::AudioOutput, QStringLiteral("late")), 5000);
 }
 
 namespace {
@@ -602,8 +607,7 @@ void TestAudioLoop::deviceGoneAndBack()
     const QString load = QStringLiteral("sink_name=") + sink;
     if (!only)
         QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load}));
-    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, sink).isNull(), 5000);
-    TAudDevices::instance()->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, sink), 5000);
     const QString source = sink + QStringLiteral(".monitor");
     Devices d(sink, source);
     QVERIFY(d.aud.hasOutput(0) && d.aud.hasInput());
