@@ -74,6 +74,8 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
     connect(server, &TAudServer::serverBack, sup, &TAudSupervisor::serverBack);
     connect(server, &TAudServer::noAnswer, sup, &TAudSupervisor::noServer);
     connect(server, &TAudServer::joined, this, &TThreadAud::joinServer);
+    if (server->lost())
+        QMetaObject::invokeMethod(sup, &TAudSupervisor::serverLost, Qt::QueuedConnection);
     if (!server->everReady() && server->loop())
         QMetaObject::invokeMethod(sup, &TAudSupervisor::noServer, Qt::QueuedConnection);
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
@@ -283,14 +285,19 @@ bool TThreadAud::listed(int d) const
 void TThreadAud::joinServer()
 {
     // The server answered after the start: the stored devices open there.
+    // One that was missing is said once it plays there.
     for (Channel &c : ch)
         if (c.cfg.nameLen > 0 && (!c.out || c.named)) {
+            const bool missing = !c.out;
             openOut(c.num, false);
-            openOut(c.num, true);
+            if (open(c.num) && missing)
+                sup->openedLate(c.num);
         }
     if (inpCfg.nameLen > 0 && (!inp || inpNamed)) {
+        const bool missing = !inp;
         openInp(false);
-        openInp(true);
+        if (open(Input) && missing)
+            sup->openedLate(Input);
     }
 }
 
