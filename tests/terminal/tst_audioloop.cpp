@@ -28,6 +28,7 @@
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TThreadNet.h"
 
+#include "engine_devices.h"
 #include "pulse_server.h"
 
 // Real playback and capture through a private PulseAudio server and the
@@ -511,58 +512,7 @@ void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
 
 namespace {
 
-// The engine on the real server with channel 1's output and the input on
-// stored devices, with what it logs and what flows.
-struct Devices
-{
-    TTermFifoBank bank;
-    TThreadAud aud{nullptr, &bank};
-    QSignalSpy log{&aud, &TThreadAud::mes};
-    int micFrames = 0;
-
-    Devices(const QString &sink, const QString &source)
-    {
-        TAudOutCfg out{};
-        out.frames = 12;
-        TAudDevName::toCfg(sink, &out.nameLen, out.name);
-        aud.setOutCfg(0, out);
-        TAudInpCfg inp{};
-        inp.coding = 11;
-        inp.frames = 1;
-        TAudDevName::toCfg(source, &inp.nameLen, inp.name);
-        aud.setInpCfg(inp);
-        bank[TTermFifoBank::Mic]->Run(true);
-        QObject::connect(bank[TTermFifoBank::Mic], &TFifo::Data, &aud, [this] {
-            quint8 f[320];
-            quint16 len = sizeof f;
-            while (bank[TTermFifoBank::Mic]->Get(f, &len)) {
-                ++micFrames;
-                len = sizeof f;
-            }
-        });
-    }
-    QStringList lines() const
-    {
-        QStringList out;
-        for (const QList<QVariant> &m : log)
-            out << m.at(0).toString();
-        return out;
-    }
-    // Both devices deliver: frames pulled and frames captured within a bounded wait.
-    bool flowing()
-    {
-        const quint32 pulled = aud.outBuffer(0)->framesHandedOut();
-        const int captured = micFrames;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            QTest::qWait(50);
-            if (aud.outBuffer(0)->framesHandedOut() > pulled + 10 && micFrames > captured + 10)
-                return true;
-        }
-        return false;
-    }
-};
+using Devices = TEngineDevices;
 
 // The indexes of the sink inputs (or source outputs) and of the devices they play on.
 QString streamsOn(TPulseServer &server, const QString &what)

@@ -3,12 +3,9 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "link/TTermFifoBank.h"
+#include "engine_devices.h"
 #include "pulse_server.h"
-#include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudServer.h"
-#include "terminal/engine/TThreadAud.h"
-#include "terminal/engine/TVocJBuf.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
 // server's states: absent when the engine starts, killed and back after 1 s
@@ -26,63 +23,11 @@ private slots:
 };
 
 namespace {
-struct Engine
+// Stored: the server's test sink and its monitor.
+struct Engine : TEngineDevices
 {
-    TTermFifoBank bank;
-    TThreadAud aud{nullptr, &bank};
-    QSignalSpy log{&aud, &TThreadAud::mes};
-    int micFrames = 0;
-
-    Engine()
-    {
-        TAudOutCfg out{};
-        out.frames = 12;
-        TAudDevName::toCfg(QStringLiteral("testsink"), &out.nameLen, out.name);
-        aud.setOutCfg(0, out);
-        TAudInpCfg inp{};
-        inp.coding = 11;
-        inp.frames = 1;
-        TAudDevName::toCfg(QStringLiteral("testsink.monitor"), &inp.nameLen, inp.name);
-        aud.setInpCfg(inp);
-        bank[TTermFifoBank::Mic]->Run(true);
-        QObject::connect(bank[TTermFifoBank::Mic], &TFifo::Data, &aud, [this] {
-            quint8 f[320];
-            quint16 len = sizeof f;
-            while (bank[TTermFifoBank::Mic]->Get(f, &len)) {
-                ++micFrames;
-                len = sizeof f;
-            }
-        });
-    }
-    // Both devices deliver within a bound.
-    bool flowing(int boundMs = 15000)
-    {
-        const quint32 pulled = aud.outBuffer(0)->framesHandedOut();
-        const int captured = micFrames;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < boundMs) {
-            QTest::qWait(50);
-            if (aud.outBuffer(0)->framesHandedOut() > pulled + 25 && micFrames > captured + 25)
-                return true;
-        }
-        return false;
-    }
-    int count(const char *text) const
-    {
-        int n = 0;
-        for (const QList<QVariant> &m : log)
-            n += m.at(0).toString().contains(QString::fromUtf8(text)) ? 1 : 0;
-        return n;
-    }
-    bool said(const char *text, int times, int boundMs = 10000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (count(text) < times && t.elapsed() < boundMs)
-            QTest::qWait(50);
-        return count(text) == times;
-    }
+    Engine() : TEngineDevices(QStringLiteral("testsink"), QStringLiteral("testsink.monitor")) {}
+    bool flowing() { return TEngineDevices::flowing(15000, 25); }
 };
 
 int threads()
