@@ -148,12 +148,11 @@ void TAudPulseStream::close()
     pa_stream_unref(s);
     s = nullptr;
     pa_threaded_mainloop_unlock(ml);
-    // Events posted before the callbacks went check the opening's number:
-    // the hook goes once they have run.
-    Hook *h = hook;
+    // Events posted before the callbacks went look at the opening's number
+    // before they touch the hook: it can go now.
+    delete hook;
     hook = nullptr;
     ++gen;
-    QMetaObject::invokeMethod(owner, [h] { delete h; }, Qt::QueuedConnection);
     st = QAudio::StoppedState;
 }
 
