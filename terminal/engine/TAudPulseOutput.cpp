@@ -44,18 +44,18 @@ void TAudPulseOutput::stop()
 
 void TAudPulseOutput::pull()
 {
-    // The source's wait for a late frame looks at the bytes still free.
+    // Whole frames, as many as the server takes, in one read: the source's
+    // wait for a late frame looks at the bytes free before it.
     free = stream.writable();
     if (!source)
         return;
     char buf[MaxFramesPerPull * FrameBytes];
-    int have = 0;
-    while (free >= FrameBytes && have + FrameBytes <= int(sizeof buf)) {
-        const qint64 got = source->read(buf + have, FrameBytes);
-        if (got <= 0)
-            break;
-        have += int(got);
-        free -= int(got);
-    }
-    stream.write(buf, have);
+    const int want = qMin(free / FrameBytes, MaxFramesPerPull) * FrameBytes;
+    if (want == 0)
+        return;
+    const qint64 got = source->read(buf, want);
+    if (got <= 0)
+        return;
+    stream.write(buf, int(got));
+    free -= int(got);
 }
