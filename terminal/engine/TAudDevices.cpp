@@ -28,6 +28,12 @@ TAudDevices *TAudDevices::instance()
 
 TAudDevices::TAudDevices()
 {
+    TAudServer *server = TAudServer::instance();
+    // The server's list changed, it went, came or answered for the first time.
+    connect(server, &TAudServer::devicesChanged, this, [this] {
+        if (isListed)
+            refresh();
+    });
     // The ALSA library writes its errors to standard error: a missing card
     // when listing or opening without a sound server, an underrun per period.
     snd_lib_error_set_handler(&TAudDevices::onAlsaError);
@@ -61,36 +67,46 @@ void TAudDevices::alsaMessage(const QString &text)
     emit mes(tr("Звук: ALSA сообщает: %1 (дальнейшие сообщения ALSA не выводятся)").arg(text));
 }
 
-void TAudDevices::refresh()
+void TAudDevices::listAlsa()
 {
-    QList<QAudioDeviceInfo> all[2] = {QAudioDeviceInfo::availableDevices(QAudio::AudioOutput),
-                                      QAudioDeviceInfo::availableDevices(QAudio::AudioInput)};
-    QList<TAudDevList::Entry> entries[2];
-    for (int m = 0; m < 2; ++m)
-        for (const QAudioDeviceInfo &d : all[m])
-            entries[m].append({d.realm(), d.deviceName()});
-    const QString oldRealm = realm;
-    const QStringList oldNames[2] = {nameList(lists[0]), nameList(lists[1])};
-    realm = TAudDevList::backend(entries[0] + entries[1]);
-    // A server that answers with no device left (its only sink unloaded)
-    // is still the back-end: its devices come back there.
-    if (realm == TAudDevList::AlsaRealm && oldRealm == TAudDevList::PulseRealm && !TAudServer::instance()->lost())
-        realm = TAudDevList::PulseRealm;
-    const QAudioDeviceInfo defaults[2] = {QAudioDeviceInfo::defaultOutputDevice(),
-                                          QAudioDeviceInfo::defaultInputDevice()};
+    // Only ALSA's: the server's come from the program's own connection.
     for (int m = 0; m < 2; ++m) {
-        const QString def = defaults[m].realm() == realm ? defaults[m].deviceName() : QString();
-        lists[m].clear();
-        for (const QString &name : TAudDevList::names(entries[m], realm, def))
-            for (const QAudioDeviceInfo &d : all[m])
-                if (d.realm() == realm && d.deviceName() == name) {
-                    lists[m].append(d);
+        const QAudio::Mode mode = m == 0 ? QAudio::AudioOutput : QAudio::AudioInput;
+        QList<TAudDevList::Entry> entries;
+        const QList<QAudioDeviceInfo> all = QAudioDeviceInfo::availableDevices(mode);
+        for (const QAudioDeviceInfo &d : all)
+            if (d.realm() == TAudDevList::AlsaRealm)
+                entries.append({d.realm(), d.deviceName()});
+        lists[m] = TAudDevList::names(entries, TAudDevList::AlsaRealm, QString());
+        alsa[m].clear();
+        for (const QString &name : lists[m])
+            for (const QAudioDeviceInfo &d : all)
+                if (d.realm() == TAudDevList::AlsaRealm && d.deviceName() == name) {
+                    alsa[m].append(d);
                     break;
                 }
     }
+}
+
+void TAudDevices::refresh()
+{
+    TAudServer *server = TAudServer::instance();
+    const QString oldRealm = realm;
+    const QStringList oldNames[2] = {lists[0], lists[1]};
+    // The server's back-end once it answered in this run: while it is away
+    // its devices are missing, and come back there.
+    if (server->everReady()) {
+        realm = TAudDevList::PulseRealm;
+        lists[0] = server->sinks();
+        lists[1] = server->sources();
+        alsa[0].clear();
+        alsa[1].clear();
+    } else {
+        realm = TAudDevList::AlsaRealm;
+        listAlsa();
+    }
     const bool first = !isListed;
     isListed = true;
-    TAudServer::instance()->namesChanged(); // the server's names as listed now
     if (realm != logged) {
         logged = realm;
         emit mes(tr("Звук: %1, устройств вывода %2, ввода %3")
@@ -98,30 +114,17 @@ void TAudDevices::refresh()
                      .arg(lists[0].size())
                      .arg(lists[1].size()));
     }
-    if (first || realm != oldRealm || nameList(lists[0]) != oldNames[0] || nameList(lists[1]) != oldNames[1]) {
+    if (first || realm != oldRealm || lists[0] != oldNames[0] || lists[1] != oldNames[1]) {
         ++gen;
         emit changed();
     }
 }
 
-const QList<QAudioDeviceInfo> &TAudDevices::devices(QAudio::Mode mode)
+QStringList TAudDevices::names(QAudio::Mode mode)
 {
     if (!isListed)
         refresh();
     return lists[modeIndex(mode)];
-}
-
-QStringList TAudDevices::nameList(const QList<QAudioDeviceInfo> &list)
-{
-    QStringList out;
-    for (const QAudioDeviceInfo &d : list)
-        out.append(d.deviceName());
-    return out;
-}
-
-QStringList TAudDevices::names(QAudio::Mode mode)
-{
-    return nameList(devices(mode));
 }
 
 QString TAudDevices::backend()
@@ -131,11 +134,24 @@ QString TAudDevices::backend()
     return realm;
 }
 
-bool TAudDevices::listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+bool TAudDevices::onServer()
 {
-    const QList<QAudioDeviceInfo> &list = devices(mode);
-    for (const QAudioDeviceInfo &d : list) {
-        if (TAudDevName::matches(d.deviceName(), nameLen, name)) {
+    return backend() == TAudDevList::PulseRealm;
+}
+
+QAudioDeviceInfo TAudDevices::alsaDevice(QAudio::Mode mode, const QString &name)
+{
+    for (const QAudioDeviceInfo &d : alsa[modeIndex(mode)])
+        if (d.deviceName() == name)
+            return d;
+    return QAudioDeviceInfo();
+}
+
+bool TAudDevices::listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QString *out)
+{
+    const QStringList list = names(mode);
+    for (const QString &d : list) {
+        if (TAudDevName::matches(d, nameLen, name)) {
             if (out)
                 *out = d;
             return true;
@@ -152,14 +168,14 @@ bool TAudDevices::listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name
     return false;
 }
 
-bool TAudDevices::find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out)
+bool TAudDevices::find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QString *out)
 {
-    // Listing is a server round trip (25..43 ms with PulseAudio): one list,
-    // made again only when a name is not in it.
+    // The server's list is current by its events; ALSA's is listed again
+    // only when a name is not in it (listing takes a while).
     const bool fresh = !isListed;
     if (listed(mode, nameLen, name, out))
         return true;
-    if (fresh)
+    if (fresh || onServer())
         return false;
     refresh();
     return listed(mode, nameLen, name, out);

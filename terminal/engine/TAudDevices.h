@@ -8,9 +8,11 @@
 #include <atomic>
 
 // The PC's audio devices as the program uses them: those of one back-end
-// (PulseAudio when its server answers, otherwise ALSA), its default device
-// first. The settings windows list and the engine opens devices from this one
-// list, so a stored name is the name the engine opens. GUI thread only.
+// (the sound server's once it has answered, as its connection lists them;
+// otherwise ALSA's), its default device first. The settings windows list and
+// the engine opens devices from this one list, so a stored name is the name
+// the engine opens. The server's list follows the server's own events.
+// GUI thread only.
 class TAudDevices : public QObject
 {
     Q_OBJECT
@@ -19,14 +21,17 @@ public:
 
     // Lists the devices again and chooses the back-end; a new choice is logged.
     void refresh();
-    // The devices of that mode, listed at the first use.
-    const QList<QAudioDeviceInfo> &devices(QAudio::Mode mode);
+    // The names of the devices of that mode, listed at the first use.
     QStringList names(QAudio::Mode mode);
     // The device whose name, cut to 64 units, is the stored one. A name not
-    // listed makes the list again once (a device plugged in since).
-    bool find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out);
+    // listed makes ALSA's list again once (a device plugged in since).
+    bool find(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QString *out);
     // The same in the list as it stands (listed once at the first use).
-    bool listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QAudioDeviceInfo *out = nullptr);
+    bool listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QString *out = nullptr);
+    // ALSA's device of that name (a null one when not listed).
+    QAudioDeviceInfo alsaDevice(QAudio::Mode mode, const QString &name);
+    // Whether the devices are the sound server's.
+    bool onServer();
     // Whether the devices have been listed yet.
     bool hasList() const { return isListed; }
     // Counts the listings that changed the lists or the back-end.
@@ -46,10 +51,11 @@ signals:
 private:
     TAudDevices();
     void alsaMessage(const QString &text);
-    static QStringList nameList(const QList<QAudioDeviceInfo> &list);
+    void listAlsa();
     static void onAlsaError(const char *file, int line, const char *function, int err, const char *fmt, ...);
 
-    QList<QAudioDeviceInfo> lists[2]; // outputs, inputs
+    QList<QAudioDeviceInfo> alsa[2];  // outputs, inputs (on ALSA)
+    QStringList lists[2];             // outputs, inputs
     bool isListed = false;
     quint32 gen = 0;
     QString realm;

@@ -24,4 +24,6 @@ public:
 
 signals:
     void stateChanged(QAudio::State state);
+    // The sound server moved the stream to another device (its name).
+    void moved(const QString &device);
 };

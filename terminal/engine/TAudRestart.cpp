@@ -5,7 +5,6 @@ void TAudRestart::opened(qint64 nowMs, quint64 progress)
     st = State::Playing;
     count = progress;
     movedAt = nowMs;
-    lookedAt = nowMs;
     openedAt = nowMs;
     tried = false;
 }
@@ -42,15 +41,16 @@ TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorS
         return {};
     if (st == State::Failed)
         return nowMs - triedAt >= RetryMs ? tryNow(nowMs) : Step{};
-    if (progress != count || nowMs - lookedAt > StallMs) {
+    if (progress != count) {
         count = progress;
         movedAt = nowMs;
+        if (grewAt < 0)
+            grewAt = nowMs;
     }
-    lookedAt = nowMs;
     const bool stalled = nowMs - movedAt >= StallMs && nowMs - openedAt >= StartMs;
     if (errorState || stalled)
         return fail(nowMs, st == State::Playing);
-    if (st == State::Reopened && movedAt - triedAt >= StallMs) {
+    if (st == State::Reopened && grewAt >= 0 && movedAt - grewAt >= StallMs) {
         // The last reopen still counts: a device failing again soon waits.
         st = State::Playing;
         Step s;
@@ -74,8 +74,8 @@ void TAudRestart::reopened(qint64 nowMs, bool ok, quint64 progress)
         return;
     }
     st = State::Reopened;
+    grewAt = -1;
     count = progress;
     movedAt = nowMs;
-    lookedAt = nowMs;
     openedAt = nowMs;
 }

@@ -9,10 +9,11 @@
 // is active. A failure is said once and the device reopened at once; a
 // reopen that gives no device, or a device that fails again within RetryMs
 // of its last reopen, is tried again RetryMs after that reopen, and at once
-// when the device list changes. It plays again once its count has moved for
-// StallMs after the reopen. A look that comes over StallMs after the last
-// one (the engine itself was busy, the device could not be served) starts
-// the stall anew. Times are milliseconds of the engine's clock.
+// when the device list changes. It plays
+// again once its count has moved for StallMs since it first moved after the
+// reopen. Only a moving
+// count is progress: a stall is found however far apart the looks are.
+// Times are milliseconds of the engine's clock.
 class TAudRestart
 {
 public:
@@ -43,8 +44,11 @@ public:
     Step listChanged(qint64 nowMs, bool listed);
     // The outcome of the reopen a step asked for.
     void reopened(qint64 nowMs, bool ok, quint64 progress);
-    // When the count last moved.
+    // When the count last moved; when the device was opened or reopened.
     qint64 movedSince() const { return movedAt; }
+    qint64 openedSince() const { return openedAt; }
+    // When a failed device is tried next.
+    qint64 nextTryAt() const { return triedAt + RetryMs; }
 
     bool watching() const { return st == State::Playing || st == State::Reopened; }
     bool failed() const { return st == State::Failed || st == State::Reopened; }
@@ -58,8 +62,8 @@ private:
     bool held = false;
     quint64 count = 0;
     qint64 movedAt = 0;      // when the count last moved (or the device was opened)
-    qint64 lookedAt = 0;     // the last look (or opening)
     qint64 openedAt = 0;     // the opening or the last reopen
     qint64 triedAt = 0;      // the last reopen
+    qint64 grewAt = -1;      // when the count first moved after the last reopen
     bool tried = false;      // a reopen was made since the device was opened
 };

@@ -1,59 +1,79 @@
 #pragma once
 
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QList>
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 
-class QAudioSystemFactoryInterface;
+struct pa_context;
+struct pa_threaded_mainloop;
 
-// The PulseAudio server as the toolkit's plugin reaches it. The plugin holds
-// one connection for the whole program; when the server goes away it tries
-// once, 3 s later, to connect again and then never again. This class sees
-// the loss (the plugin's own call of its failure handler), has the plugin
-// connect again on the engine's retry interval, and reads the plugin's
-// device names without listing every back-end's devices. GUI thread only.
+// The program's one connection to the sound server (PulseAudio or a server
+// speaking its protocol), through the server's client library on its own
+// threaded main loop. It lists the server's devices, follows their changes
+// by the server's events, and connects again by itself every RetryMs while
+// the server does not answer; never a second connection while one stands.
+// The library's callbacks run on the loop's thread and post what they learn
+// to the GUI thread; the GUI thread waits on the loop only with a bound.
 class TAudServer : public QObject
 {
     Q_OBJECT
 public:
-    static TAudServer *instance();
+    // The first connection's bounded wait (a local socket answers in ms).
+    static const int FirstAnswerMs = 500;
+    // Between tries while the server does not answer.
+    static const int RetryMs = 3000;
 
-    // Whether the server's device names changed since the last call (false
-    // without the plugin): a cheap look, made on every check.
-    bool namesChanged();
-    bool lost() const { return isLost; }
-    // A device of the server failed as only a lost connection makes it fail.
-    void sawFatal();
-    enum class Reconnect { Waiting, Due, Impossible };
-    // While lost: whether the plugin may be had to connect again now, at
-    // most once per interval of the engine's clock and never while the
-    // plugin's own try is due; Impossible when this plugin cannot.
-    Reconnect reconnectState(qint64 nowMs, qint64 intervalMs) const;
-    // Has the plugin connect again (when Due).
-    void reconnect(qint64 nowMs);
-    // A device of the server opened while it was lost: it answers again.
-    void answered();
+    static TAudServer *instance();
+    ~TAudServer() override;
+
+    // Connected and its device lists made.
+    bool ready() const { return isReady; }
+    // It answered once in this run and does not now.
+    bool lost() const { return wasReady && !isReady; }
+    // It answered once in this run (the back-end is the server's).
+    bool everReady() const { return wasReady; }
+    // The devices of the server: its default first, monitors among the inputs.
+    QStringList sinks() const { return sinkNames; }
+    QStringList sources() const { return sourceNames; }
+    // The connection and its loop, for the streams (lock the loop around use).
+    pa_context *context() const { return ctx; }
+    pa_threaded_mainloop *loop() const { return ml; }
+    // Client connections made since the start (a test sees there is one at a time).
+    int connectsMade() const { return connects; }
 
 signals:
     void serverLost();
     void serverBack();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The connection is ready for the first time in this run.
+    void joined();
+    // The device lists changed (also when the server went or came).
+    void devicesChanged();
+    // The connection went down: streams on it are gone.
+    void connectionDown();
+    // It has not answered since the start (once).
+    void noAnswer();
 
 private:
     TAudServer();
-    void setLost();
-    QList<QByteArray> deviceNames();
+    void connectNow();
+    void down();
+    void listed(const QStringList &sinks, const QStringList &sources);
+    void requestLists();
+    void listingDone();
+    template <class Info, bool Sinks>
+    static void listedOne(pa_context *c, const Info *i, int eol, void *self);
+    void waitFirst();
+    static void onState(pa_context *c, void *self);
 
-    QPointer<QObject> engine;        // the plugin's connection, once seen
-    QAudioSystemFactoryInterface *plugin = nullptr;
-    bool pluginLooked = false;
-    QList<QByteArray> names;
-    bool isLost = false;
-    QElapsedTimer sinceFailure;      // real time: the plugin's own retry runs on it
-    bool tried = false;
-    qint64 triedAt = 0;
+    pa_threaded_mainloop *ml = nullptr;
+    pa_context *ctx = nullptr;
+    bool isReady = false;
+    bool wasReady = false;
+    bool saidNoAnswer = false;
+    int connects = 0;
+    QStringList sinkNames;
+    QStringList sourceNames;
+    QTimer retry;
+    struct Listing;
+    Listing *listing = nullptr; // on the loop's thread only
 };

@@ -9,9 +9,12 @@
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudOutput.h"
+#include "terminal/engine/TAudPulseInput.h"
+#include "terminal/engine/TAudPulseOutput.h"
 #include "terminal/engine/TAudQtInput.h"
 #include "terminal/engine/TAudQtOutput.h"
 #include "terminal/engine/TAudServer.h"
+#include "terminal/engine/TAudSupervisor.h"
 #include "terminal/engine/TNetClock.h"
 #include "terminal/engine/TVocDec.h"
 #include "terminal/engine/TVocGen.h"
@@ -60,25 +63,28 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
         connect(bank->fifo(TTermFifoBank::rxAudio(n)), &TFifo::Data, this, [this, n] { rxp(n); });
     }
     connect(&vox, &TVocVox::Sts, this, &TThreadAud::stsVox);
+    sup = new TAudSupervisor(this, [this] { return nowMs(); }, this);
+    connect(sup, &TAudSupervisor::mes, this, &TThreadAud::mes);
     connect(TAudDevices::instance(), &TAudDevices::mes, this, &TThreadAud::mes);
     // Queued: a listing may happen inside a hand-over, which says its own.
-    connect(TAudDevices::instance(), &TAudDevices::changed, this, &TThreadAud::devicesChanged,
+    connect(TAudDevices::instance(), &TAudDevices::changed, sup, &TAudSupervisor::devicesChanged,
             Qt::QueuedConnection);
     TAudServer *server = TAudServer::instance();
-    connect(server, &TAudServer::serverLost, this, &TThreadAud::serverLost);
-    connect(server, &TAudServer::serverBack, this,
-            [this] { emit mes(tr("Звук: звуковой сервер PulseAudio снова отвечает")); });
+    connect(server, &TAudServer::serverLost, sup, &TAudSupervisor::serverLost);
+    connect(server, &TAudServer::serverBack, sup, &TAudSupervisor::serverBack);
+    connect(server, &TAudServer::noAnswer, sup, &TAudSupervisor::noServer);
+    connect(server, &TAudServer::joined, this, &TThreadAud::joinServer);
+    if (server->lost())
+        QMetaObject::invokeMethod(sup, &TAudSupervisor::serverLost, Qt::QueuedConnection);
+    if (!server->everReady() && server->loop())
+        QMetaObject::invokeMethod(sup, &TAudSupervisor::noServer, Qt::QueuedConnection);
     bank->fifo(TTermFifoBank::TxAudio)->Run(true);
-    checkTimer.setInterval(CheckMs);
-    connect(&checkTimer, &QTimer::timeout, this, &TThreadAud::checkDevices);
-    checkTimer.start();
 }
 
 TThreadAud::~TThreadAud()
 {
     // Closing a device may run the toolkit's events: nothing is looked at or said now.
-    closing = true;
-    checkTimer.stop();
+    sup->stopAll();
     // Devices first: they read from the jitter buffers and the input device.
     openInp(false);
     for (int n = 0; n < Channels; ++n)
@@ -131,7 +137,7 @@ void TThreadAud::openOut(quint8 num, bool open)
     Channel &c = ch[num];
     if (!open) {
         if (c.out) {
-            c.s.restart.closed();
+            sup->closed(c.num);
             c.jbuf->SetPlayout({});
             c.out->disconnect(this);
             c.out->stop();
@@ -140,15 +146,20 @@ void TThreadAud::openOut(quint8 num, bool open)
         }
         return;
     }
-    QAudioDeviceInfo d;
-    if (!TAudDevices::instance()->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &d)) {
-        sayMissingOut(c);
+    TAudDevices *devices = TAudDevices::instance();
+    QString name;
+    if (!devices->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &name)) {
+        sup->missing(c.num);
         return;
     }
-    // Only PulseAudio's output asks again after an empty read; ALSA's asks
+    // Only the server's output pulls again after an empty read; ALSA's asks
     // once a period, so an empty read would leave it a period short (an
     // underrun): it gets a repeated frame.
-    attachOut(num, new TAudQtOutput(d, format, OutBufferBytes), d.realm() == TAudDevList::PulseRealm, true);
+    if (devices->onServer())
+        attachOut(num, new TAudPulseOutput(name, OutBufferBytes), true, true);
+    else
+        attachOut(num, new TAudQtOutput(devices->alsaDevice(QAudio::AudioOutput, name), format, OutBufferBytes),
+                  false, true);
 }
 
 void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named)
@@ -158,19 +169,20 @@ void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait, b
     c.rep = TAudReport{};
     c.out = output;
     c.out->setParent(this);
-    c.s = Stream{};
-    c.s.named = named;
+    c.named = named;
     TVocJBuf::Playout playout{OutStartFrames, {}};
     if (outputCanWait)
         playout.outputCanWait = [output] {
             return output->state() == QAudio::ActiveState && output->bytesFree() < OutWaitFreeBytes;
         };
     c.jbuf->SetPlayout(playout);
-    connect(c.out, &TAudOutput::stateChanged, this, [this, num] { stateOut(num); });
-    c.s.restart.hold(true);
+    // Looked at after the output's own handling has returned.
+    connect(c.out, &TAudOutput::stateChanged, sup, &TAudSupervisor::queueCheck);
+    connect(c.out, &TAudOutput::moved, sup, [this, num](const QString &d) { sup->moved(num, d); });
+    sup->hold(num, true);
     c.out->start(c.jbuf.get());
-    c.s.restart.hold(false);
-    c.s.restart.opened(nowMs(), c.jbuf->framesHandedOut());
+    sup->hold(num, false);
+    sup->opened(num);
 }
 
 void TThreadAud::setOutput(quint8 num, TAudOutput *output)
@@ -183,45 +195,14 @@ void TThreadAud::setOutput(quint8 num, TAudOutput *output)
         attachOut(num, output, false, false);
 }
 
-bool TThreadAud::outputFailed(const Channel &c) const
-{
-    // An underrun (an empty buffer in pull mode) is no failure.
-    const QAudio::Error e = c.out->error();
-    return e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError;
-}
-
 bool TThreadAud::reopenOut(Channel &c)
 {
-    if (c.s.named && !present(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
+    if (c.named && !present(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
         return false;
-    c.s.restart.hold(true);
     c.out->stop();
     c.out->start(c.jbuf.get());
-    c.s.restart.hold(false);
-    const bool ok = !outputFailed(c) && c.out->state() != QAudio::StoppedState;
-    if (ok && c.s.named)
-        TAudServer::instance()->answered();
-    return ok;
-}
-
-void TThreadAud::queueCheck()
-{
-    if (checkQueued)
-        return;
-    checkQueued = true;
-    QMetaObject::invokeMethod(this, &TThreadAud::checkDevices, Qt::QueuedConnection);
-}
-
-void TThreadAud::stateOut(int)
-{
-    // Looked at after the output's own handling has returned.
-    queueCheck();
-}
-
-void TThreadAud::stateInp(QAudio::State)
-{
-    // A stopped or failed input sends no more readyRead.
-    queueCheck();
+    const QAudio::Error e = c.out->error();
+    return (e == QAudio::NoError || e == QAudio::UnderrunError) && c.out->state() != QAudio::StoppedState;
 }
 
 qint64 TThreadAud::nowMs()
@@ -235,210 +216,89 @@ qint64 TThreadAud::nowMs()
     return elapsed;
 }
 
-bool TThreadAud::present(QAudio::Mode mode, quint16 nameLen, const quint16 *name)
+bool TThreadAud::present(QAudio::Mode mode, quint16 nameLen, const quint16 *name) const
 {
     // The server's list is kept current by checkDevices; ALSA's only by
     // listing again. The toolkit's PulseAudio stream waits for ever for a
     // device the server does not have: never start one on such a name.
-    TAudDevices *devices = TAudDevices::instance();
-    if (devices->backend() == TAudDevList::PulseRealm)
-        return devices->listed(mode, nameLen, name);
-    return devices->find(mode, nameLen, name, nullptr);
+    return TAudDevices::instance()->find(mode, nameLen, name, nullptr);
 }
 
 void TThreadAud::checkDevices()
 {
     assertOwnThread();
-    checkQueued = false;
-    if (closing)
-        return;
-    const qint64 now = nowMs();
-    TAudDevices *devices = TAudDevices::instance();
-    TAudServer *server = TAudServer::instance();
-    if (devices->hasList() && server->namesChanged())
-        devices->refresh();
-    if (server->lost()) {
-        switch (server->reconnectState(now, TAudRestart::RetryMs)) {
-        case TAudServer::Reconnect::Impossible:
-            if (!saidNoReconnect) {
-                saidNoReconnect = true;
-                emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, и программа не может подключиться к нему "
-                            "снова: для звука перезапустите программу"));
-            }
-            break;
-        case TAudServer::Reconnect::Due:
-            // The plugin may have connected by itself: a second connection would be leaked.
-            if (!retryFailed(now)) {
-                server->reconnect(now);
-                retryFailed(now);
-            }
-            break;
-        case TAudServer::Reconnect::Waiting:
-            break;
-        }
-    }
-    for (Channel &c : ch)
-        if (c.out)
-            look(c.s, now, outLook(c));
-    if (inp)
-        look(inpS, now, inpLook());
+    sup->check();
 }
 
-bool TThreadAud::retryFailed(qint64 now)
+bool TThreadAud::isOpen(int d) const
 {
-    for (Channel &c : ch)
-        if (c.out && c.s.named)
-            run(c.s, now, c.s.restart.listChanged(now, true), outLook(c));
-    if (inp && inpS.named)
-        run(inpS, now, inpS.restart.listChanged(now, true), inpLook());
-    return !TAudServer::instance()->lost();
+    return d == Input ? inp != nullptr : ch[d].out != nullptr;
 }
 
-void TThreadAud::look(Stream &s, qint64 now, const Look &l)
+bool TThreadAud::named(int d) const
 {
-    const bool failed = l.failed();
-    // A fatal error means a lost server only on the server's back-end; ALSA
-    // reports a device it could not recover the same way.
-    if (failed && l.fatal() && s.named && TAudDevices::instance()->backend() == TAudDevList::PulseRealm)
-        TAudServer::instance()->sawFatal();
-    run(s, now, s.restart.check(now, l.count(), failed), l);
-    // Went on working for a while without its listed device: the server moved it.
-    if (s.unlistedAt >= 0 && !s.moved && !s.restart.failed() && s.restart.movedSince() - s.unlistedAt >= TAudRestart::StallMs) {
-        s.moved = true;
-        emit mes(l.movedText);
-    }
+    return d == Input ? inpNamed : ch[d].named;
 }
 
-void TThreadAud::run(Stream &s, qint64 now, TAudRestart::Step step, const Look &l)
+QString TThreadAud::storedName(int d) const
 {
-    bool reopened = true;
-    if (step.reopen) {
-        reopened = l.reopen();
-        s.restart.reopened(now, reopened, l.count());
-    }
-    // A lost server is said once for all its devices.
-    if (step.say == TAudRestart::Say::Nothing
-        || (step.say == TAudRestart::Say::Failed && TAudServer::instance()->lost()))
-        return;
-    if (step.say == TAudRestart::Say::Back)
-        emit mes(tr("Звук: %1 снова работает").arg(l.what));
-    else if (reopened)
-        emit mes(tr("Звук: %1 остановлен с ошибкой").arg(l.what));
+    return d == Input ? TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)
+                      : TAudDevName::fromCfg(ch[d].cfg.nameLen, ch[d].cfg.name);
+}
+
+QAudio::State TThreadAud::state(int d) const
+{
+    return d == Input ? inp->state() : ch[d].out->state();
+}
+
+QAudio::Error TThreadAud::error(int d) const
+{
+    return d == Input ? inp->error() : ch[d].out->error();
+}
+
+quint64 TThreadAud::progress(int d) const
+{
+    return d == Input ? inpBytes : quint64(ch[d].jbuf->framesHandedOut());
+}
+
+bool TThreadAud::reopen(int d)
+{
+    return d == Input ? reopenInp() : reopenOut(ch[d]);
+}
+
+bool TThreadAud::open(int d)
+{
+    if (d == Input)
+        openInp(true);
     else
-        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
-                     .arg(l.what)
-                     .arg(TAudRestart::RetryMs / 1000));
+        openOut(quint8(d), true);
+    return isOpen(d);
 }
 
-TThreadAud::Look TThreadAud::outLook(Channel &c)
+bool TThreadAud::listed(int d) const
 {
-    return {[this, &c] { return outputFailed(c); },
-            [&c] { return c.out->error() == QAudio::FatalError; },
-            [&c] { return quint64(c.jbuf->framesHandedOut()); },
-            [this, &c] { return reopenOut(c); },
-            tr("вывод канала %1 («%2»)").arg(c.num + 1).arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)),
-            tr("Звук: устройство вывода канала %1 «%2» не найдено, сервер перенёс канал на другое устройство")
-                .arg(c.num + 1)
-                .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name))};
+    const quint16 len = d == Input ? inpCfg.nameLen : ch[d].cfg.nameLen;
+    const quint16 *name = d == Input ? inpCfg.name : ch[d].cfg.name;
+    return TAudDevices::instance()->listed(d == Input ? QAudio::AudioInput : QAudio::AudioOutput, len, name);
 }
 
-TThreadAud::Look TThreadAud::inpLook()
+void TThreadAud::joinServer()
 {
-    const QString name = TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name);
-    return {[this] { return inputFailed(); },
-            [this] { return inp->error() == QAudio::FatalError; },
-            [this] { return inpBytes; },
-            [this] { return reopenInp(); },
-            tr("ввод микрофона («%1»)").arg(name),
-            tr("Звук: устройство ввода «%1» не найдено, сервер перенёс микрофон на другое устройство").arg(name)};
-}
-
-void TThreadAud::serverLost()
-{
-    emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
-}
-
-void TThreadAud::sayMissingOut(Channel &c)
-{
-    // Nothing stored, nothing missing: a configuration made without devices.
-    if (c.cfg.nameLen == 0)
-        return;
-    c.s.missingAt = TAudDevices::instance()->generation();
-    emit mes(tr("Звук: устройство вывода канала %1 «%2» не найдено, канал не звучит")
-                 .arg(c.num + 1)
-                 .arg(TAudDevName::fromCfg(c.cfg.nameLen, c.cfg.name)));
-}
-
-void TThreadAud::sayMissingInp()
-{
-    if (inpCfg.nameLen == 0)
-        return;
-    inpS.missingAt = TAudDevices::instance()->generation();
-    emit mes(tr("Звук: устройство ввода «%1» не найдено, микрофон не работает")
-                 .arg(TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)));
-}
-
-void TThreadAud::devicesChanged()
-{
-    if (closing)
-        return;
-    TAudDevices *devices = TAudDevices::instance();
-    const qint64 gen = devices->generation();
-    const qint64 now = nowMs();
-    for (Channel &c : ch) {
-        if (c.cfg.nameLen == 0 || (c.out && !c.s.named))
-            continue;
-        const bool listed = devices->listed(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name);
-        if (!c.out) {
-            // A stored device that was not here when it was handed over.
-            if (listed)
-                openOut(c.num, true);
-            else if (c.s.missingAt != gen)
-                sayMissingOut(c);
-            continue;
+    // The server answered after the start: the stored devices open there.
+    // One that was missing is said once it plays there.
+    for (Channel &c : ch)
+        if (c.cfg.nameLen > 0 && (!c.out || c.named)) {
+            const bool missing = !c.out;
+            openOut(c.num, false);
+            if (open(c.num) && missing)
+                sup->openedLate(c.num);
         }
-        if (!listed) {
-            // Failed: said already; still working: moved (said once it goes on).
-            if (c.s.unlistedAt < 0)
-                c.s.unlistedAt = now;
-            continue;
-        }
-        c.s.unlistedAt = -1;
-        if (c.s.moved) {
-            c.s.moved = false;
-            if (reopenOut(c)) {
-                c.s.restart.opened(now, c.jbuf->framesHandedOut());
-                emit mes(tr("Звук: %1 снова на своём устройстве").arg(outLook(c).what));
-            }
-            continue;
-        }
-        run(c.s, now, c.s.restart.listChanged(now, true), outLook(c));
+    if (inpCfg.nameLen > 0 && (!inp || inpNamed)) {
+        const bool missing = !inp;
+        openInp(false);
+        if (open(Input) && missing)
+            sup->openedLate(Input);
     }
-    if (inpCfg.nameLen == 0 || (inp && !inpS.named))
-        return;
-    const bool listed = devices->listed(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name);
-    if (!inp) {
-        if (listed)
-            openInp(true);
-        else if (inpS.missingAt != gen)
-            sayMissingInp();
-        return;
-    }
-    if (!listed) {
-        if (inpS.unlistedAt < 0)
-            inpS.unlistedAt = now;
-        return;
-    }
-    inpS.unlistedAt = -1;
-    if (inpS.moved) {
-        inpS.moved = false;
-        if (reopenInp()) {
-            inpS.restart.opened(now, inpBytes);
-            emit mes(tr("Звук: %1 снова на своём устройстве").arg(inpLook().what));
-        }
-        return;
-    }
-    run(inpS, now, inpS.restart.listChanged(now, true), inpLook());
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
@@ -458,22 +318,27 @@ void TThreadAud::openInp(bool open)
             disconnect(inpDev, nullptr, this, nullptr);
         inpDev = nullptr;
         if (inp) {
-            inpS.restart.closed();
+            sup->closed(Input);
             inp->disconnect(this);
-            inpS.restart.hold(true);
+            inp->disconnect(sup);
+            sup->hold(Input, true);
             inp->stop();
-            inpS.restart.hold(false);
+            sup->hold(Input, false);
             delete std::exchange(inp, nullptr);
         }
         enc.SetRun(false);
         return;
     }
-    QAudioDeviceInfo d;
-    if (TAudDevices::instance()->find(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &d)) {
-        attachInp(new TAudQtInput(d, format, InpBufferBytes), true);
+    TAudDevices *devices = TAudDevices::instance();
+    QString name;
+    if (devices->find(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name, &name)) {
+        if (devices->onServer())
+            attachInp(new TAudPulseInput(name, InpBufferBytes), true);
+        else
+            attachInp(new TAudQtInput(devices->alsaDevice(QAudio::AudioInput, name), format, InpBufferBytes), true);
         return;
     }
-    sayMissingInp();
+    sup->missing(Input);
     enc.SetRun(false);
 }
 
@@ -483,20 +348,21 @@ void TThreadAud::attachInp(TAudInput *input, bool named)
     missing = FrameBytes;
     inp = input;
     inp->setParent(this);
-    inpS = Stream{};
-    inpS.named = named;
-    inpS.restart.hold(true);
+    inpNamed = named;
+    sup->hold(Input, true);
     inpDev = inp->start();
-    inpS.restart.hold(false);
+    sup->hold(Input, false);
     if (!inpDev) {
         // No audio server behind the device: silent, as if it were missing.
         openInp(false);
         return;
     }
-    connect(inp, &TAudInput::stateChanged, this, &TThreadAud::stateInp);
+    // A stopped or failed input sends no more readyRead.
+    connect(inp, &TAudInput::stateChanged, sup, &TAudSupervisor::queueCheck);
+    connect(inp, &TAudInput::moved, sup, [this](const QString &d) { sup->moved(Input, d); });
     connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
     enc.SetRun(true);
-    inpS.restart.opened(nowMs(), inpBytes);
+    sup->opened(Input);
 }
 
 void TThreadAud::setInput(TAudInput *input)
@@ -509,21 +375,16 @@ void TThreadAud::setInput(TAudInput *input)
 
 bool TThreadAud::reopenInp()
 {
-    if (inpS.named && !present(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
+    if (inpNamed && !present(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
         return false;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
-    inpS.restart.hold(true);
     inp->stop();
     inpDev = inp->start();
-    inpS.restart.hold(false);
     if (!inpDev)
         return false;
     connect(inpDev, &QIODevice::readyRead, this, &TThreadAud::readInp);
-    const bool ok = !inputFailed();
-    if (ok && inpS.named)
-        TAudServer::instance()->answered();
-    return ok;
+    return !inputFailed();
 }
 
 bool TThreadAud::inputFailed() const
@@ -551,7 +412,7 @@ void TThreadAud::readInp()
             // read, so a claim it cannot deliver is mostly stale: wait for
             // its next readyRead. A stopped or failed input is looked at.
             if (inputFailed())
-                queueCheck();
+                sup->queueCheck();
             return;
         }
         inpBytes += quint64(got);

@@ -16,7 +16,8 @@
 #include "terminal/engine/TAudJitter.h"
 #include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudReport.h"
-#include "terminal/engine/TAudRestart.h"
+#include "terminal/engine/TAudSupervised.h"
+#include "terminal/engine/TAudSupervisor.h"
 #include "terminal/engine/TNetRtpPacket.h"
 #include "terminal/engine/TVocEnc.h"
 #include "terminal/engine/TVocVox.h"
@@ -32,12 +33,13 @@ class TVocJBuf;
 // in the GUI thread. Captures the microphone in 20 ms frames, codes them into
 // transmit records (FIFO 17); decodes received records (FIFO 9 + ch) into
 // each channel's jitter buffer, from which that channel's output plays.
-class TThreadAud : public QThread
+// Its devices are watched by its supervisor (TAudSupervisor).
+class TThreadAud : public QThread, private TAudSupervised
 {
     Q_OBJECT
 public:
     enum : int { Channels = 8, FrameSamples = 160, FrameBytes = 320, RecordHeader = TNetRtpPacket::AudioHeadBytes };
-    static const int CheckMs = 200; // between looks at the devices
+    static const int CheckMs = TAudSupervisor::CheckMs; // between looks at the devices
     using Clock = std::function<QTime()>;
 
     TThreadAud(QObject *parent, TTermFifoBank *bank);
@@ -72,33 +74,18 @@ public slots:
     // Lists the audio devices again (the audio settings windows call it when
     // they open); otherwise the list is made again only for a name not in it.
     void refreshDevices();
-    // Looks at every device: failed or stalled ones are said and opened
-    // again, the sound server's device names compared with the list. Runs
-    // every CheckMs.
+    // Looks at every device now (the supervisor also looks on its own timer).
     void checkDevices();
 
 private slots:
     void readInp();
     void rxp(int num);
     void stsVox(bool en);
-    void stateOut(int num);
-    void stateInp(QAudio::State state);
-    // Says which stored devices the new list lacks.
-    void devicesChanged();
 
 private:
     // The engine runs in the GUI thread and is never started: its FIFOs are
     // connected directly, so a slot in another thread would race silently.
     void assertOwnThread() const { Q_ASSERT(QThread::currentThread() == thread()); }
-    // What the engine keeps of one opened device besides the device itself.
-    struct Stream
-    {
-        TAudRestart restart;
-        bool named = false;         // opened by its stored name (not put in by a test)
-        qint64 missingAt = -1;      // the device list's generation its missing device was said at
-        qint64 unlistedAt = -1;     // since when its stored name is not listed while it is open
-        bool moved = false;         // it went on working without its device: the server moved it
-    };
     struct Channel
     {
         quint8 num = 0;
@@ -109,45 +96,33 @@ private:
         std::unique_ptr<TVocJBuf> jbuf;
         std::unique_ptr<TVocGen> gen;
         TAudOutput *out = nullptr;
-        Stream s;
+        bool named = false; // opened by its stored name (not put in by a test)
     };
 
     void openOut(quint8 num, bool open);
     void attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named);
-    bool outputFailed(const Channel &c) const;
+    // The supervisor's view (device d: channel d's output, or Input).
+    bool isOpen(int d) const override;
+    bool named(int d) const override;
+    QString storedName(int d) const override;
+    QAudio::State state(int d) const override;
+    QAudio::Error error(int d) const override;
+    quint64 progress(int d) const override;
+    bool reopen(int d) override;
+    bool open(int d) override;
+    bool listed(int d) const override;
     bool reopenOut(Channel &c);
-    // One opened device as the restart rule looks at it.
-    struct Look
-    {
-        std::function<bool()> failed;
-        std::function<bool()> fatal;   // failed as only a lost server makes it
-        std::function<quint64()> count;
-        std::function<bool()> reopen;
-        QString what;                  // "вывод канала 1 («name»)"
-        QString movedText;
-    };
-    Look outLook(Channel &c);
-    Look inpLook();
-    void look(Stream &s, qint64 now, const Look &l);
-    // Tries every failed device of the server at once; true when the server answers.
-    bool retryFailed(qint64 now);
-    void run(Stream &s, qint64 now, TAudRestart::Step step, const Look &l);
-    void sayMissingOut(Channel &c);
-    void sayMissingInp();
+    void joinServer();
     void openInp(bool open);
     quint32 timeStamp() const;
     qint64 nowMs();
     void attachInp(TAudInput *input, bool named);
     bool reopenInp();
-    // The input stopped or reports an error (not merely a stale bytesReady).
     bool inputFailed() const;
     qint64 inpReady() const;
-    // A look at the devices soon, after the caller's own handling has returned.
-    void queueCheck();
     // Whether a stored name is in the list (on ALSA's back-end the list is
     // made again for a name not in it).
-    bool present(QAudio::Mode mode, quint16 nameLen, const quint16 *name);
-    void serverLost();
+    bool present(QAudio::Mode mode, quint16 nameLen, const quint16 *name) const;
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
 
@@ -157,7 +132,7 @@ private:
     Channel ch[Channels];
     TAudInpCfg inpCfg{};
     TAudInput *inp = nullptr;
-    Stream inpS;
+    bool inpNamed = false;
     quint64 inpBytes = 0;       // bytes the input delivered
     QPointer<QIODevice> inpDev; // cleared if the input's device goes away
     TVocVox vox;
@@ -170,8 +145,5 @@ private:
     Clock clock;
     int lastTod = -1;           // the clock's time of day at the last reading ...
     qint64 elapsed = 0;         // ... and the ms counted since the first
-    QTimer checkTimer;
-    bool checkQueued = false;
-    bool saidNoReconnect = false;
-    bool closing = false;
+    TAudSupervisor *sup;
 };

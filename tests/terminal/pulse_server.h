@@ -12,23 +12,48 @@
 #include <csignal>
 #include <sys/types.h>
 
-// A private PulseAudio daemon with one null sink "testsink" (its monitor is
-// the input "testsink.monitor"), started for one test program and stopped by
-// its PID. A recorder stays attached so the idle sink does not render late.
+// A private sound server with one null sink "testsink" (its monitor is the
+// input "testsink.monitor"), started for one test program and stopped by
+// its PID: a PulseAudio daemon, or PipeWire's PulseAudio server (on its own
+// PipeWire, session manager and session bus, which stay while it is killed
+// and started again). A recorder stays attached so the idle sink does not
+// render late. Both listen on the same socket in the one folder.
 class TPulseServer
 {
 public:
+    enum class Kind { Pulse, PipeWire };
+    explicit TPulseServer(Kind kind = Kind::Pulse) : kind(kind) {}
     ~TPulseServer() { stop(); }
+    Kind serverKind() const { return kind; }
 
     // Starts the daemon and points this process's audio clients at it.
     // Must run before the first use of the toolkit's audio classes.
     bool start(QString *why)
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (!prepare(why))
+            return false;
+        if (!startDaemon(why))
+            return false;
+        startRecorder();
+        return true;
+    }
+
+    // The folder and this process's clients pointed at it; no server yet.
+    bool prepare(QString *why)
+    {
         const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
-        if (daemon.isEmpty() || pactl.isEmpty() || parec.isEmpty()) {
-            *why = QStringLiteral("pulseaudio, pactl or parec not installed (Debian pulseaudio, pulseaudio-utils)");
+        const QStringList daemons = kind == Kind::Pulse
+            ? QStringList{QStringLiteral("pulseaudio")}
+            : QStringList{QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("pipewire-pulse"),
+                          QStringLiteral("dbus-daemon")};
+        for (const QString &d : daemons)
+            if (QStandardPaths::findExecutable(d).isEmpty()) {
+                *why = d + QStringLiteral(" not installed (Debian pulseaudio, or pipewire pipewire-pulse wireplumber dbus)");
+                return false;
+            }
+        if (pactl.isEmpty() || parec.isEmpty()) {
+            *why = QStringLiteral("pactl or parec not installed (Debian pulseaudio-utils)");
             return false;
         }
         if (!dir.isValid()) {
@@ -49,17 +74,29 @@ public:
         env.insert(QStringLiteral("PULSE_COOKIE"), base + QStringLiteral("/state/cookie"));
         env.insert(QStringLiteral("HOME"), base + QStringLiteral("/home"));
         env.insert(QStringLiteral("PULSE_SERVER"), server);
-
-        if (!startDaemon(why))
-            return false;
-        startRecorder();
+        if (kind == Kind::PipeWire) {
+            for (const char *sub : {"config", "xstate", "data"})
+                QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
+            env.remove(QStringLiteral("PULSE_RUNTIME_PATH"));
+            env.remove(QStringLiteral("PULSE_STATE_PATH"));
+            env.remove(QStringLiteral("PULSE_COOKIE"));
+            env.remove(QStringLiteral("DISPLAY"));
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), base + QStringLiteral("/config"));
+            env.insert(QStringLiteral("XDG_STATE_HOME"), base + QStringLiteral("/xstate"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), base + QStringLiteral("/data"));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + base
+                                                                        + QStringLiteral("/run/bus"));
+        }
         qputenv("PULSE_SERVER", server.toLocal8Bit());
         return true;
     }
 
-    // Starts the daemon (again, after kill()) in the same folder.
-    bool startDaemon(QString *why)
+    // Starts the server (again, after kill()) in the same folder; without
+    // testsink it has a null sink "other" only.
+    bool startDaemon(QString *why, bool withTestSink = true)
     {
+        if (kind == Kind::PipeWire)
+            return startPipeWire(why, withTestSink);
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         const QString base = dir.path();
@@ -71,7 +108,9 @@ public:
                          QStringLiteral("--log-target=file:") + base + QStringLiteral("/pulse.log"),
                          QStringLiteral("-L"),
                          QStringLiteral("module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0"),
-                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=testsink rate=48000")});
+                         QStringLiteral("-L"),
+                         withTestSink ? QStringLiteral("module-null-sink sink_name=testsink rate=48000")
+                                      : QStringLiteral("module-null-sink sink_name=other rate=48000")});
         if (!p.waitForFinished(StartMs) || p.exitCode() != 0) {
             *why = QStringLiteral("pulseaudio did not start: ") + QString::fromLocal8Bit(p.readAllStandardError());
             return false;
@@ -153,9 +192,103 @@ public:
             recorder.waitForFinished(StopMs);
         }
         stopDaemon(SIGTERM);
+        for (QProcess *p : {&wireplumber, &pipewire})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(StopMs))
+                    p->kill();
+                p->waitForFinished(StopMs);
+            }
+        if (dbusPid > 0) {
+            ::kill(pid_t(dbusPid), SIGTERM);
+            dbusPid = 0;
+        }
+    }
+
+    // The PIDs of the server's clients (pactl list clients).
+    QList<qint64> clientPids()
+    {
+        QString list;
+        pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
+        QList<qint64> out;
+        const QString key = QStringLiteral("application.process.id = \"");
+        for (QString line : list.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.startsWith(key))
+                out << line.mid(key.size()).chopped(1).toLongLong();
+        }
+        return out;
     }
 
 private:
+    // PipeWire and its session manager once, then its PulseAudio server.
+    bool startPipeWire(QString *why, bool withTestSink)
+    {
+        const QString base = dir.path();
+        if (dbusPid <= 0) {
+            QProcess bus;
+            bus.setProcessEnvironment(env);
+            bus.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                      {QStringLiteral("--session"), QStringLiteral("--fork"), QStringLiteral("--print-pid"),
+                       QStringLiteral("--address=unix:path=") + base + QStringLiteral("/run/bus")});
+            if (!bus.waitForFinished(StartMs) || bus.exitCode() != 0) {
+                *why = QStringLiteral("dbus-daemon did not start");
+                return false;
+            }
+            dbusPid = bus.readAllStandardOutput().trimmed().toLongLong();
+        }
+        if (pipewire.state() == QProcess::NotRunning) {
+            pipewire.setProcessEnvironment(env);
+            pipewire.setStandardOutputFile(base + QStringLiteral("/pipewire.log"));
+            pipewire.setStandardErrorFile(base + QStringLiteral("/pipewire.log"));
+            pipewire.start(QStandardPaths::findExecutable(QStringLiteral("pipewire")), QStringList());
+            if (!waitFor([&] { return QFile::exists(base + QStringLiteral("/run/pipewire-0")); })) {
+                *why = QStringLiteral("pipewire did not start");
+                return false;
+            }
+            wireplumber.setProcessEnvironment(env);
+            wireplumber.setStandardOutputFile(base + QStringLiteral("/wireplumber.log"));
+            wireplumber.setStandardErrorFile(base + QStringLiteral("/wireplumber.log"));
+            wireplumber.start(QStandardPaths::findExecutable(QStringLiteral("wireplumber")), QStringList());
+        }
+        QProcess pulse;
+        pulse.setProgram(QStandardPaths::findExecutable(QStringLiteral("pipewire-pulse")));
+        pulse.setProcessEnvironment(env);
+        pulse.setStandardOutputFile(base + QStringLiteral("/pipewire-pulse.log"), QIODevice::Append);
+        pulse.setStandardErrorFile(base + QStringLiteral("/pipewire-pulse.log"), QIODevice::Append);
+        qint64 started = 0;
+        if (!pulse.startDetached(&started)) {
+            *why = QStringLiteral("pipewire-pulse did not start");
+            return false;
+        }
+        if (!waitFor([&] { return pactl({QStringLiteral("info")}); })) {
+            *why = QStringLiteral("pipewire-pulse started but does not answer");
+            return false;
+        }
+        pid = started;
+        // Its null sinks go with it; an always-present sink would take the streams of the only one.
+        pactl({QStringLiteral("unload-module"), QStringLiteral("module-always-sink")});
+        const QString sink = withTestSink ? QStringLiteral("testsink") : QStringLiteral("other");
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink});
+        return waitFor([&] {
+            QString sinks;
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, &sinks);
+            return sinks.contains(sink);
+        });
+    }
+
+    template <class Cond> static bool waitFor(Cond cond)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!cond()) {
+            if (t.elapsed() > StartMs)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
     void stopDaemon(int sig)
     {
         if (pid <= 0)
@@ -178,6 +311,10 @@ private:
     QString server;
     QProcess recorder;
     qint64 pid = 0;
+    Kind kind;
+    QProcess pipewire;
+    QProcess wireplumber;
+    qint64 dbusPid = 0;
 };
 
 // The engine's stream format: 8000 Hz, mono, signed 16-bit little-endian.

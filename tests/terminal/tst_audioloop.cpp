@@ -28,6 +28,7 @@
 #include "terminal/engine/TNetRtpTarget.h"
 #include "terminal/engine/TThreadNet.h"
 
+#include "engine_devices.h"
 #include "pulse_server.h"
 
 // Real playback and capture through a private PulseAudio server and the
@@ -35,6 +36,13 @@
 // and a tone played into the input must reach the peer as RTP. Skipped when
 // no server can run.
 namespace {
+
+// Whether the program's device list (the server's, by its events) has that device.
+bool serverLists(QAudio::Mode mode, const QString &name)
+{
+    return TAudDevices::instance()->names(mode).contains(name);
+}
+
 
 const int Rate = 8000;
 const double Pi = 3.14159265358979323846;
@@ -345,13 +353,14 @@ void TestAudioLoop::missingStoredDevicesSaid()
     aud.refreshDevices(); // an audio settings window opening: nothing changed
     QTest::qWait(50);
     QCOMPARE(missing(), said);
-    // A device comes: the list changed, the two are still missing.
+    // A device comes: the list changed, the two are still missing, said once.
     QString module;
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=second")},
                          &module));
-    QTRY_VERIFY_WITH_TIMEOUT((aud.refreshDevices(), missing().size() == 4), 5000);
-    QCOMPARE(missing().mid(2), said);
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, QStringLiteral("second")), 5000);
+    QTest::qWait(50);
+    QCOMPARE(missing(), said);
     QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
 }
 
@@ -479,18 +488,16 @@ void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=late")},
                          &module));
-    // The toolkit has heard of it; the program's list has not.
-    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
+    // The program's list follows the server's own events.
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, QStringLiteral("late")), 5000);
     {
         TTermFifoBank bank;
         TThreadAud aud(nullptr, &bank);
         QSignalSpy log(&aud, &TThreadAud::mes);
-        const quint32 before = TAudDevices::instance()->generation();
         TAudOutCfg out{};
         out.frames = 12;
         TAudDevName::toCfg(QStringLiteral("Гарнитура USB"), &out.nameLen, out.name);
         aud.setOutCfg(0, out);
-        QVERIFY(TAudDevices::instance()->generation() != before); // the hand-over's listing changed the list
         QTest::qWait(3 * TThreadAud::CheckMs);
         QStringList said;
         for (const QList<QVariant> &m : log)
@@ -500,64 +507,12 @@ void TestAudioLoop::missingOutputSaidOnceWhenTheHandOverListsAnew()
     }
     QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
     // Listed without it before the next test plays.
-    QTRY_VERIFY_WITH_TIMEOUT(audioDevice(QAudio::AudioOutput, QStringLiteral("late")).isNull(), 5000);
-    TAudDevices::instance()->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!serverLists(QAudio::AudioOutput, QStringLiteral("late")), 5000);
 }
 
 namespace {
 
-// The engine on the real server with channel 1's output and the input on
-// stored devices, with what it logs and what flows.
-struct Devices
-{
-    TTermFifoBank bank;
-    TThreadAud aud{nullptr, &bank};
-    QSignalSpy log{&aud, &TThreadAud::mes};
-    int micFrames = 0;
-
-    Devices(const QString &sink, const QString &source)
-    {
-        TAudOutCfg out{};
-        out.frames = 12;
-        TAudDevName::toCfg(sink, &out.nameLen, out.name);
-        aud.setOutCfg(0, out);
-        TAudInpCfg inp{};
-        inp.coding = 11;
-        inp.frames = 1;
-        TAudDevName::toCfg(source, &inp.nameLen, inp.name);
-        aud.setInpCfg(inp);
-        bank[TTermFifoBank::Mic]->Run(true);
-        QObject::connect(bank[TTermFifoBank::Mic], &TFifo::Data, &aud, [this] {
-            quint8 f[320];
-            quint16 len = sizeof f;
-            while (bank[TTermFifoBank::Mic]->Get(f, &len)) {
-                ++micFrames;
-                len = sizeof f;
-            }
-        });
-    }
-    QStringList lines() const
-    {
-        QStringList out;
-        for (const QList<QVariant> &m : log)
-            out << m.at(0).toString();
-        return out;
-    }
-    // Both devices deliver: frames pulled and frames captured within a bounded wait.
-    bool flowing()
-    {
-        const quint32 pulled = aud.outBuffer(0)->framesHandedOut();
-        const int captured = micFrames;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            QTest::qWait(50);
-            if (aud.outBuffer(0)->framesHandedOut() > pulled + 10 && micFrames > captured + 10)
-                return true;
-        }
-        return false;
-    }
-};
+using Devices = TEngineDevices;
 
 // The indexes of the sink inputs (or source outputs) and of the devices they play on.
 QString streamsOn(TPulseServer &server, const QString &what)
@@ -602,8 +557,7 @@ void TestAudioLoop::deviceGoneAndBack()
     const QString load = QStringLiteral("sink_name=") + sink;
     if (!only)
         QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load}));
-    QTRY_VERIFY_WITH_TIMEOUT(!audioDevice(QAudio::AudioOutput, sink).isNull(), 5000);
-    TAudDevices::instance()->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(serverLists(QAudio::AudioOutput, sink), 5000);
     const QString source = sink + QStringLiteral(".monitor");
     Devices d(sink, source);
     QVERIFY(d.aud.hasOutput(0) && d.aud.hasInput());

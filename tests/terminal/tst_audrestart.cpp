@@ -39,29 +39,32 @@ void TestAudRestart::rule_data()
     QTest::newRow("frames flow") << "c0,0 c200,10 c400,20 c900,45" << "" << "";
     QTest::newRow("a count standing just under the stall") << "c0,0 c499,0" << "" << "";
     QTest::newRow("a stall with no error state is a failure") << "c0,0 c200,10 c700,10" << "y" << "FR+@700";
-    QTest::newRow("a look long after the last: the stall starts anew")
-        << "c0,0 c100,1 c700,1 c900,1 c1200,1" << "y" << "FR+@1200";
+    QTest::newRow("a look long after the last on a standing count finds the stall")
+        << "c0,0 c100,1 c700,1" << "y" << "FR+@700";
+    QTest::newRow("looks 600 ms apart on a standing count find the stall") << "c0,0 c600,0" << "y" << "FR+@600";
+    QTest::newRow("a look long after a reopen on a standing count: not back")
+        << "c100,0,e c5000,0 c5200,0" << "yy" << "FR+@100 R+@5000";
     QTest::newRow("just opened: a stall waits for the start")
         << "o0 " + looks(200, 2600, 0) << "y" << "FR+@2600";
     QTest::newRow("just opened: a pause after the first frames is no failure")
         << "o0 c200,3 " + looks(400, 2000, 3) + " c2200,8 c2400,9 c2600,10 c2800,11" << "" << "";
     QTest::newRow("an error state is a failure") << "c100,5,e" << "y" << "FR+@100";
-    QTest::newRow("reopened, plays again once frames flow for the stall")
-        << "c100,0,e c300,4 c599,14 c600,15 c800,25" << "y" << "FR+@100 B@600";
+    QTest::newRow("reopened, plays again once frames have flowed for the stall since they began")
+        << "c100,0,e c300,4 c599,14 c600,15 c799,24 c800,25" << "y" << "FR+@100 B@800";
     QTest::newRow("a reopen with no device: retried after the interval, not before")
         << "c100,0,e c1000,0 c3099,0 c3100,0 c3300,5 c3700,30" << "nn" << "FR-@100 R-@3100";
     QTest::newRow("retried until it opens, then said back once")
-        << "c100,0,e c3100,0 c6100,0 c6300,5 c6700,30 c6900,40" << "nny" << "FR-@100 R-@3100 R+@6100 B@6700";
+        << "c100,0,e c3100,0 c6100,0 c6300,5 c6700,30 c6900,40" << "nny" << "FR-@100 R-@3100 R+@6100 B@6900";
     QTest::newRow("fails after one pull each time: one line, one reopen per interval")
         << "c100,0,e c120,1 " + looks(300, 3100, 1) + " c3120,2 " + looks(3300, 6100, 2) + " c6120,3 "
                + looks(6300, 9100, 3)
         << "yyyy" << "FR+@100 R+@3100 R+@6100 R+@9100";
     QTest::newRow("fails again soon after playing again: waits the interval")
-        << "c100,0,e c300,5 c700,30 c800,30,e c3099,30 c3100,30" << "yy" << "FR+@100 B@700 F@800 R+@3100";
+        << "c100,0,e c300,5 c700,30 c800,40 c900,45,e c3099,45 c3100,45" << "yy" << "FR+@100 B@800 F@900 R+@3100";
     QTest::newRow("fails again long after: reopened at once")
-        << "c100,0,e c300,5 c700,30 c1000,40 c3500,300 c5100,300,e" << "yy" << "FR+@100 B@700 FR+@5100";
+        << "c100,0,e c300,5 c700,30 c1000,40 c3500,300 c5100,300,e" << "yy" << "FR+@100 B@1000 FR+@5100";
     QTest::newRow("a list change tries a failed device at once")
-        << "c100,0,e l200 c400,5 c800,30" << "ny" << "FR-@100 R+@200 B@800";
+        << "c100,0,e l200 c400,5 c800,30 c900,35" << "ny" << "FR-@100 R+@200 B@900";
     QTest::newRow("a list change leaves a working device alone") << "c100,3 l200 c300,6" << "" << "";
     QTest::newRow("deaf while the engine starts or stops the device")
         << "h c100,0,e c900,0 u c950,5" << "" << "";
@@ -74,7 +77,8 @@ void TestAudRestart::rule()
     QFETCH(QString, opens);
     QFETCH(QString, trace);
     TAudRestart r;
-    r.opened(-TAudRestart::StartMs, 0);
+    // Opened long ago; its count is seen moving at the script's first look.
+    r.opened(-TAudRestart::StartMs, quint64(-1));
     int nextOpen = 0;
     QStringList out;
     for (const QString &token : script.split(QLatin1Char(' '))) {

@@ -742,7 +742,7 @@ void TestThreadAud::outputRestarts_data()
     QTest::addColumn<bool>("failsOnStart"); // the device is gone: every start fails
     QTest::addColumn<int>("reopens");
     QTest::newRow("underrun, idle") << int(QAudio::IdleState) << int(QAudio::UnderrunError) << false << 0;
-    QTest::newRow("stopped, no error") << int(QAudio::StoppedState) << int(QAudio::NoError) << false << 0;
+    QTest::newRow("stopped, no error") << int(QAudio::StoppedState) << int(QAudio::NoError) << false << 1;
     QTest::newRow("I/O error, stopped") << int(QAudio::StoppedState) << int(QAudio::IOError) << false << 1;
     QTest::newRow("fatal error, stopped") << int(QAudio::StoppedState) << int(QAudio::FatalError) << false << 1;
     QTest::newRow("keeps failing") << int(QAudio::StoppedState) << int(QAudio::IOError) << true << 1;

@@ -1,0 +1,61 @@
+#include "terminal/engine/TAudPulseOutput.h"
+
+#include <QIODevice>
+
+namespace {
+const int FrameBytes = 320;
+const int MaxFramesPerPull = 4;
+} // namespace
+
+TAudPulseOutput::TAudPulseOutput(const QString &device, int bufferBytes, QObject *parent)
+    : TAudOutput(parent),
+      stream(this, TAudPulseStream::Dir::Playback, device, bufferBytes,
+             {[this] {
+                  if (stream.state() == QAudio::StoppedState)
+                      tick.stop();
+                  emit stateChanged(stream.state());
+              },
+              [this](const QString &d) { emit moved(d); }, {}})
+{
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(PeriodMs);
+    connect(&tick, &QTimer::timeout, this, &TAudPulseOutput::pull);
+}
+
+void TAudPulseOutput::start(QIODevice *src)
+{
+    source = src;
+    free = 0;
+    stream.open();
+    if (stream.state() == QAudio::StoppedState) {
+        // Said as the server's own answers are: after the caller's call.
+        QMetaObject::invokeMethod(this, [this] { emit stateChanged(stream.state()); }, Qt::QueuedConnection);
+        return;
+    }
+    tick.start();
+}
+
+void TAudPulseOutput::stop()
+{
+    tick.stop();
+    stream.close();
+    free = 0;
+}
+
+void TAudPulseOutput::pull()
+{
+    // Whole frames, as many as the server takes, in one read: the source's
+    // wait for a late frame looks at the bytes free before it.
+    free = stream.writable();
+    if (!source)
+        return;
+    char buf[MaxFramesPerPull * FrameBytes];
+    const int want = qMin(free / FrameBytes, MaxFramesPerPull) * FrameBytes;
+    if (want == 0)
+        return;
+    const qint64 got = source->read(buf, want);
+    if (got <= 0)
+        return;
+    stream.write(buf, int(got));
+    free -= int(got);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAudio>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct pa_stream;
+
+// One stream of the sound server on the program's connection (TAudServer),
+// opened without waiting: its state, the server's move of it and (for a
+// recording) data to read arrive as the server's events, posted to the
+// owner's thread. A stream that cannot open (no connection, a device the
+// server does not have, a server that dies meanwhile) ends as a stopped
+// stream with an error.
+class TAudPulseStream
+{
+public:
+    struct Events
+    {
+        std::function<void()> stateChanged;
+        std::function<void(const QString &device)> moved;
+        std::function<void()> readable; // a recording has data
+    };
+    enum class Dir { Playback, Record };
+
+    TAudPulseStream(QObject *owner, Dir dir, const QString &device, int bufferBytes, Events events);
+    ~TAudPulseStream();
+
+    void open();
+    void close();
+    QAudio::State state() const { return st; }
+    QAudio::Error error() const { return err; }
+    // Bytes the server takes now (playback; 0 when not playing).
+    int writable() const;
+    void write(const char *data, int len);
+    // Takes what the server recorded (record); appended to out.
+    void read(QByteArray *out);
+
+private:
+    struct Hook;
+    void stateNow(int paState);
+    void post(quint32 openingNo, std::function<void()> f);
+
+    QObject *owner;
+    Dir dir;
+    QString device;
+    int bufferBytes;
+    Events ev;
+    pa_stream *s = nullptr;
+    Hook *hook = nullptr;
+    quint32 gen = 0;
+    bool wasReady = false;
+    QAudio::State st = QAudio::StoppedState;
+    QAudio::Error err = QAudio::NoError;
+};

@@ -1,0 +1,3 @@
+#include "terminal/engine/TAudSupervised.h"
+
+TAudSupervised::~TAudSupervised() = default;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "terminal/engine/TAudRestart.h"
+#include "terminal/engine/TAudSupervised.h"
+
+// Supervises the audio engine's devices and the sound server: a device that
+// fails (by its state or a stall) is said once and opened again by the
+// restart rule; a stored device missing is said once and opened when it is
+// listed; a stream the server moved is said and goes back to its device
+// when that is listed again; the server's loss and return are said once
+// each. One rule for outputs and input. Learns of devices and the server
+// by the slots below; time from an injectable clock (ms).
+class TAudSupervisor : public QObject
+{
+    Q_OBJECT
+public:
+    static const int CheckMs = 200; // between looks at the devices
+    using ClockMs = std::function<qint64()>;
+
+    TAudSupervisor(TAudSupervised *engine, ClockMs clock, QObject *parent = nullptr);
+
+    // The engine opened the device (on new settings or a test's); closed it.
+    void opened(int d);
+    void closed(int d);
+    // While the engine itself stops or starts a device its reports are not failures.
+    void hold(int d, bool on);
+    // The stored device was not listed when the settings were handed over.
+    void missing(int d);
+    // The device was opened after being missing: it is said once it plays.
+    void openedLate(int d);
+    // Nothing is looked at or said any more (the engine closes).
+    void stopAll();
+
+signals:
+    void mes(QString s);
+
+public slots:
+    // Looks at every open device; runs every CheckMs.
+    void check();
+    // A look soon, after the caller's own handling has returned.
+    void queueCheck();
+    // The device list changed.
+    void devicesChanged();
+    // The sound server moved device d's stream to another device.
+    void moved(int d, const QString &device);
+    void serverLost();
+    void serverBack();
+    // The server has not answered since the start (said once).
+    void noServer();
+
+private:
+    struct Rec
+    {
+        TAudRestart restart;
+        quint32 missingSaid = 0;   // times said missing (one per list that lacks it)
+        bool missingNow = false;   // said missing, not listed since
+        bool movedAway = false;    // the server moved it (a move not yet judged)
+        bool movedSaid = false;    // said moved: goes back when listed
+        bool afterReturn = false;  // the server came back: said missing if not listed
+        bool sayOutcome = false;   // failed and reopened: said once the reopen's outcome is known
+    };
+    bool failed(int d) const;
+    void run(int d, qint64 now, TAudRestart::Step step);
+    QString what(int d) const;
+    // Says a failure whose reopen was made, once its outcome is known.
+    void sayOutcome(int d);
+    void sayMissing(int d);
+    void sayMoved(int d);
+
+    TAudSupervised *engine;
+    ClockMs clock;
+    Rec rec[TAudSupervised::Devices];
+    QTimer timer;
+    bool queued = false;
+    bool lost = false;
+    bool saidNoServer = false;
+    bool stopped = false;
+};
