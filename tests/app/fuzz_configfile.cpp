@@ -1,5 +1,5 @@
 // Feeds the input as a .kcd or .tcd file to the main window's document reader,
-// then opens a window of the loaded tree on it (TConfigFileFuzzTarget).
+// then opens every window of the loaded tree on it (TConfigFileFuzzTarget).
 #include "support/TConfigFileFuzzTarget.h"
 #include "support/TFuzzApp.h"
 
