@@ -6,6 +6,7 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzApplication("fuzz_configfile", true);
+    fuzzConfigFile(nullptr, 0); // the main window made before the first timed input
     return 0;
 }
 
