@@ -10,6 +10,7 @@
 #include "app/TDocuments.h"
 #include "app/TK526.h"
 #include "app/TNewConfig.h"
+#include "controller/ports/WDevRadioMode.h"
 #include "TWireBytes.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
@@ -413,6 +414,18 @@ QList<TFuzzSeed> fuzzConfigFileSeeds(TK526 &w)
         const QString ed = nt ? QStringLiteral("nt") : QStringLiteral("lt");
         seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral(".kcd"), QByteArray(1, char(1)) + f});
         seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral("_replaced.kcd"), QByteArray(1, char(2)) + f});
+        // The radio ports in the modes whose pages a new configuration does
+        // not show, two ports to an image.
+        const TDevRegionInfo ports = devRegion(TDevRegion::RadioPorts, nt);
+        const QList<QPair<quint16, quint16>> modes = nt ? QList<QPair<quint16, quint16>>{{1, 2}, {3, 4}}
+                                                        : QList<QPair<quint16, quint16>>{{1, 2}};
+        for (const auto &m : modes) {
+            auto *img = reinterpret_cast<quint8 *>(&docs.devImage());
+            putLe16(img + ports.offset + WDevRadioMode::ModeWord, m.first);
+            putLe16(img + ports.offset + ports.size + WDevRadioMode::ModeWord, m.second);
+            seeds.append({t, QStringLiteral("ports_modes_%1_%2_").arg(m.first).arg(m.second) + ed + QStringLiteral(".kcd"),
+                          QByteArray(1, char(1)) + file(img, TDevFile_Size)});
+        }
         docs.closeDevConfig();
     }
     w.newConfig().newTermConfig();
