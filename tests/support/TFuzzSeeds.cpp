@@ -415,10 +415,10 @@ QList<TFuzzSeed> fuzzConfigFileSeeds(TK526 &w)
         seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral(".kcd"), QByteArray(1, char(1)) + f});
         seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral("_replaced.kcd"), QByteArray(1, char(2)) + f});
         // The radio ports in the modes whose pages a new configuration does
-        // not show, two ports to an image.
+        // not show, two ports to an image (on LT only port 1 has them).
         const TDevRegionInfo ports = devRegion(TDevRegion::RadioPorts, nt);
-        const QList<QPair<quint16, quint16>> modes = nt ? QList<QPair<quint16, quint16>>{{1, 2}, {3, 4}}
-                                                        : QList<QPair<quint16, quint16>>{{1, 2}};
+        const QList<QPair<quint16, quint16>> modes = nt ? QList<QPair<quint16, quint16>>{{1, 2}, {3, 4}, {0, 0}}
+                                                        : QList<QPair<quint16, quint16>>{{1, 0}, {2, 0}};
         for (const auto &m : modes) {
             auto *img = reinterpret_cast<quint8 *>(&docs.devImage());
             putLe16(img + ports.offset + WDevRadioMode::ModeWord, m.first);
