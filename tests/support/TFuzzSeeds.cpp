@@ -346,11 +346,17 @@ void usbSeeds(QList<TFuzzSeed> *out)
     out->append({t, QStringLiteral("boot_load"), step(UsbStepBoot, 20)});
     out->append({t, QStringLiteral("boot_cut"), step(UsbStepBoot, 8) + char(0) + char(0x80 | 10)});
     out->append({t, QStringLiteral("late_replies"), step(UsbStepLate, 2) + Own + Own + Own});
-    // The LT edition.
-    out->append({t, QStringLiteral("lt_reports"), step(UsbStepEdition, 0) + step(UsbStepGeneral)
-                                                      + step(UsbStepPort, 0) + step(UsbStepNetCh, 0)});
-    out->append({t, QStringLiteral("lt_config"), step(UsbStepEdition, 0) + step(UsbStepConfigRead)
-                                                     + step(UsbStepConfigWrite) + step(UsbStepMcu, 1)});
+    // The LT edition, each step the last of its input: past the input's end
+    // its replies are the controller's own.
+    const struct
+    {
+        const char *name;
+        QByteArray step;
+    } lt[] = {{"lt_general", step(UsbStepGeneral)},         {"lt_port0", step(UsbStepPort, 0)},
+              {"lt_netch0", step(UsbStepNetCh, 0)},         {"lt_config_read", step(UsbStepConfigRead)},
+              {"lt_config_write", step(UsbStepConfigWrite)}, {"lt_mcu", step(UsbStepMcu, 1)}};
+    for (const auto &s : lt)
+        out->append({t, QLatin1String(s.name), step(UsbStepEdition, 0) + s.step});
     // Header echo and sizes.
     out->append({t, QStringLiteral("wrong_id"), step(UsbStepIdent) + char(0x01) + wireBe16(9)});
     out->append({t, QStringLiteral("wrong_op"), step(UsbStepGeneral) + char(0x02) + char(3)});

@@ -198,9 +198,11 @@ private:
     }
 
     // The controller of an edition, its flash holding a good configuration
-    // of that edition, connected anew.
+    // of that edition, connected anew on its own replies.
     void edition(bool nt)
     {
+        const Cursor held = in;
+        in.reset(nullptr, 0);
         link.close();
         ctl.setPersonality(nt ? Personality::Nt : Personality::Lt);
         ntNow = nt;
@@ -210,6 +212,7 @@ private:
         flash.load(TDevFlash_BoardAddress, TDevFlashForm::boardFromImage(goodImage[nt]));
         flash.load(TDevFlash_ConfigAddress, TDevFlashForm::configFromImage(goodImage[nt], nt, crc));
         link.checkLink(false);
+        in = held;
     }
 
     // One load through a TMem: exactly one outcome, after a start unless refused at once.

@@ -42,9 +42,9 @@ enum TUsbFuzzStep : uint8_t {
     UsbStepLive,         // live test (argument: data length, then the data)
     UsbStepFlash,        // SPI flash load of 1 + argument * 8 bytes
     UsbStepMcu,          // MCU load of 1 + argument * 8 bytes
-    UsbStepBoot,         // boot-mode load of argument * 16 bytes, the link closed first
+    UsbStepBoot,         // boot-mode load of argument * 16 bytes, the link closed before and connected after
     UsbStepLate,         // 1 + argument modulo 3 replies come late, then a general report and an identification
-    UsbStepEdition,      // the controller becomes LT (argument bit 0 clear) or NT and is connected again
+    UsbStepEdition,      // the controller becomes LT (argument bit 0 clear) or NT, connected again on its own replies
     UsbFuzzSteps
 };
 
