@@ -1,17 +1,53 @@
 # One CTest run of a fuzz target: a fresh copy of its committed corpus in the
 # build tree (the fuzzer adds to the copy, never to the repository), a
-# bounded run on it, and the check that the run added inputs of new coverage
-# to the corpus (its unit count after the seeds were read, "INITED ... corp:",
-# against the count at the end, "DONE ... corp:"), which a target without
-# coverage of the code it drives never does: reduced inputs are no new units.
-# -DFUZZER=<program> -DCORPUS=<committed folder> -DSCRATCH=<folder> -DSECONDS=<n>
+# bounded run on it, and the checks that
+#  - the seeds were there and were taken: the unit count once they were read
+#    ("INITED ... corp: n/") is more than the one empty input a fuzzer
+#    without seeds starts from;
+#  - the run added inputs of new coverage ("DONE ... corp:" above the start);
+#  - the product's own code was seen: the edges covered in functions whose
+#    source lies under app/, controller/, link/, terminal/ or ui/ (from
+#    -print_coverage=1) reach FLOOR percent of the committed baseline. Edges
+#    of the driver and of the test support do not count, so a target whose
+#    product libraries lost their coverage instrumentation fails here.
+#
+# -DFUZZER=<program> -DCORPUS=<committed folder> -DSCRATCH=<folder>
+# -DSECONDS=<n> -DTIMEOUT=<seconds per input> -DBASELINE=<file>
+# [-DFLOOR=<percent, default 80>] [-DMODE=baseline]
+#
+# MODE=baseline runs the same way, skips the coverage floor and writes the
+# product edges reached to BASELINE (the committed corpus/<target>.baseline).
+# Every target's baseline is made again with
+#     cmake --build build-asan --target fuzz_baselines
+# and one target's with the target fuzz_baseline_<target>.
+cmake_minimum_required(VERSION 3.16)
+if(NOT FLOOR)
+  set(FLOOR 80)
+endif()
+if(NOT IS_DIRECTORY ${CORPUS})
+  message(FATAL_ERROR "${FUZZER}: no corpus folder ${CORPUS}")
+endif()
+file(GLOB seeds ${CORPUS}/*)
+if(NOT seeds)
+  message(FATAL_ERROR "${FUZZER}: no seeds in ${CORPUS}")
+endif()
+set(baseline 0)
+if(NOT MODE STREQUAL "baseline")
+  if(NOT EXISTS ${BASELINE})
+    message(FATAL_ERROR "${FUZZER}: no coverage baseline ${BASELINE}")
+  endif()
+  file(STRINGS ${BASELINE} line REGEX "^product_edges=[0-9]+$" LIMIT_COUNT 1)
+  string(REGEX REPLACE "^product_edges=" "" baseline "${line}")
+  if(NOT baseline)
+    message(FATAL_ERROR "${FUZZER}: no product_edges=<n> line in ${BASELINE}")
+  endif()
+endif()
+
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-file(GLOB seeds ${CORPUS}/*)
-if(seeds)
-  file(COPY ${seeds} DESTINATION ${SCRATCH})
-endif()
-execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -rss_limit_mb=4096 ${SCRATCH}
+file(COPY ${seeds} DESTINATION ${SCRATCH})
+execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=${TIMEOUT} -rss_limit_mb=4096
+                        -print_coverage=1 ${SCRATCH}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT result EQUAL 0)
   message("${out}")
@@ -24,11 +60,43 @@ string(REGEX MATCH "DONE +cov: ([0-9]+) ft: [0-9]+ corp: ([0-9]+)/" done "${out}
 set(cov_end ${CMAKE_MATCH_1})
 set(corp_end ${CMAKE_MATCH_2})
 string(REGEX MATCH "Done [0-9]+ runs in [0-9]+ second" runs "${out}")
-message(STATUS "${runs}s; cov: ${cov_start} -> ${cov_end}; corpus units: ${corp_start} -> ${corp_end}")
 if(NOT inited OR NOT done)
   message("${out}")
   message(FATAL_ERROR "${FUZZER}: no start or end statistics")
 endif()
+
+# "COVERED_FUNC: hits: 3 edges: 12/40 <function> <file>:<line>"
+set(product 0)
+string(REGEX MATCHALL "(UN)?COVERED_FUNC: hits: [0-9]+ edges: [0-9]+/[0-9]+ [^\n]*" funcs "${out}")
+foreach(f IN LISTS funcs)
+  if(f MATCHES "^UN")
+    continue()
+  endif()
+  string(REGEX MATCH " ([^ ]+):[0-9]+$" file "${f}")
+  set(file ${CMAKE_MATCH_1})
+  if(file MATCHES "(^|/)tests/" OR NOT file MATCHES "(^|/)(app|controller|link|terminal|ui)/")
+    continue()
+  endif()
+  string(REGEX MATCH "edges: ([0-9]+)/" edges "${f}")
+  math(EXPR product "${product} + ${CMAKE_MATCH_1}")
+endforeach()
+math(EXPR floor "${baseline} * ${FLOOR} / 100")
+
+message(STATUS "${runs}s; cov: ${cov_start} -> ${cov_end}; corpus units: ${corp_start} -> ${corp_end}; "
+               "product edges: ${product} (floor ${floor}, ${FLOOR} % of the baseline ${baseline})")
+if(NOT corp_start GREATER 1)
+  message(FATAL_ERROR "${FUZZER}: the seeds of ${CORPUS} were not taken (${corp_start} unit at start)")
+endif()
 if(NOT corp_end GREATER corp_start)
   message(FATAL_ERROR "${FUZZER}: the corpus did not grow beyond its ${corp_start} units (cov ${cov_end})")
+endif()
+if(MODE STREQUAL "baseline")
+  if(NOT product GREATER 0)
+    message(FATAL_ERROR "${FUZZER}: no product edges covered, no baseline written")
+  endif()
+  file(WRITE ${BASELINE} "# Product edges a run of ${SECONDS} s reached; the fuzz check's floor is a share of it.\n"
+                         "product_edges=${product}\n")
+  message(STATUS "wrote ${BASELINE}")
+elseif(product LESS floor)
+  message(FATAL_ERROR "${FUZZER}: ${product} product edges covered, under the floor of ${floor}")
 endif()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/TFuzzApp.h"
 #include "support/TNetFuzzTargets.h"
 #include "support/TPanelFuzzTarget.h"
 #include "support/TUsbReplyFuzzTarget.h"
@@ -38,6 +39,7 @@ private slots:
     void initTestCase() { initResources(); }
     void corpus_data();
     void corpus();
+    void machineNotesPass();
 };
 
 void TestFuzzCorpus::corpus_data()
@@ -62,6 +64,16 @@ void TestFuzzCorpus::corpus()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray input = f.readAll();
     Targets[target].body(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
+}
+
+// The font database's notes on what the installed fonts lack are the
+// machine's, not the program's: they do not end a fuzz run.
+void TestFuzzCorpus::machineNotesPass()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(fuzzWarningsFatal);
+    qWarning("  OpenType support missing for \"DejaVu Sans\", script 9");
+    qWarning("QFontDatabase: Cannot find font directory /nowhere/fonts.");
+    qInstallMessageHandler(previous);
 }
 
 QTEST_MAIN(TestFuzzCorpus)

@@ -13,7 +13,7 @@
 #include "TScriptedDialogs.h"
 #include "app/TDocuments.h"
 #include "app/TK526.h"
-#include "app/TWinRegistry.h"
+#include "app/TServiceLevel.h"
 #include "link/TCrc16.h"
 
 namespace {
@@ -51,6 +51,8 @@ public:
         setUpCase();
         resetState();
         openWindow();
+        // Every window of the tree, the board identity's too.
+        w->serviceLevel().setLevel(TLevels::Highest);
         // The audio engine would open the devices of every terminal file.
         QObject::disconnect(w, &TK526::setAudOutCfg, nullptr, nullptr);
         QObject::disconnect(w, &TK526::setAudInpCfg, nullptr, nullptr);
@@ -68,11 +70,10 @@ public:
 
     void run(const uint8_t *data, size_t size)
     {
-        if (size < 2)
+        if (size < 1)
             return;
         const quint8 control = data[0];
-        const quint8 pick = data[1];
-        QByteArray file = bytesOf(data + 2, size - 2);
+        QByteArray file = bytesOf(data + 1, size - 1);
         if (!(control & 1) && file.size() >= 2) {
             const quint16 sum = crc.crc16(reinterpret_cast<const quint8 *>(file.constData()) + 2,
                                           unsigned(file.size() - 2));
@@ -89,7 +90,7 @@ public:
         if (control & 2)
             read(file, ok, controller, !(control & 4));
         if (ok)
-            openOne(controller, pick);
+            openAll(controller);
         TDocuments &docs = w->documents();
         docs.closeDevConfig();
         docs.closeTermConfig();
@@ -120,18 +121,12 @@ private:
         check(controller || handed == 9, "the terminal settings were not handed on");
     }
 
-    void openOne(bool controller, quint8 pick)
+    void openAll(bool controller)
     {
-        const QStringList titles = treeWindowTitles(controller ? w->devTree() : w->termTree());
-        if (titles.isEmpty())
-            return;
-        const QString title = titles.at(pick % titles.size());
         TScriptedDialogs dialogs; // a firmware load's file dialog is cancelled
-        if (openTreeWindow(title)) {
-            QCoreApplication::processEvents();
-            w->windows().close(title);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int opened = openTreeWindows(controller ? w->devTree() : w->termTree(),
+                                           [](QMdiSubWindow *, const QString &) {});
+        check(opened > 0, "no window of the loaded tree opened");
     }
 
     const QString path;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QtGlobal>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
 
 static void initResources() { Q_INIT_RESOURCE(k516); }
 
@@ -17,4 +19,33 @@ void fuzzApplication(const char *name, bool widgets)
     else
         new QCoreApplication(argc, argv);
     initResources();
+}
+
+namespace {
+// Beginnings of the machine's own notes.
+const char *const MachineNotes[] = {
+    "This plugin does not support",    // offscreen platform
+    "OpenType support missing for",    // font database: no shaper for a script
+    "QFontDatabase:",
+};
+
+bool machineNote(const QString &msg)
+{
+    for (const char *note : MachineNotes)
+        if (msg.trimmed().startsWith(QLatin1String(note)))
+            return true;
+    return false;
+}
+} // namespace
+
+void fuzzWarningsFatal(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    if (QByteArray(ctx.category).startsWith("qt.qpa"))
+        return;
+    const bool note = machineNote(msg);
+    std::fprintf(stderr, "Qt %s: %s\n", note ? "note" : "warning", qPrintable(msg));
+    if (!note)
+        std::abort();
 }

@@ -6,9 +6,11 @@
 #include "TSimController.h"
 #include "TSimMonitor.h"
 #include "TSimReports.h"
+#include "TUsbReplyFuzzTarget.h"
 #include "app/TDocuments.h"
 #include "app/TK526.h"
 #include "app/TNewConfig.h"
+#include "controller/ports/WDevRadioMode.h"
 #include "TWireBytes.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
@@ -317,8 +319,7 @@ void datagramSeeds(QList<TFuzzSeed> *out)
 void usbSeeds(QList<TFuzzSeed> *out)
 {
     const QString t = QStringLiteral("fuzz_usbreply");
-    enum : char { StepCheck, StepIdent, StepGeneral, StepReset, StepPort, StepNet, StepNetCh, StepTrace,
-                  StepMonitor, StepConfig, StepMode, StepLive };
+    auto step = [](TUsbFuzzStep s, int arg = 0) { return QByteArray(1, char(s)) + char(arg); };
     // Form bytes of a reply: the controller's own, or its data replaced.
     const char Own = 0;
     auto data = [](const QByteArray &d) {
@@ -329,45 +330,70 @@ void usbSeeds(QList<TFuzzSeed> *out)
     TSimController nt(TSimController::Personality::Nt);
     const TDevIdent id = nt.identity();
     const auto *idb = reinterpret_cast<const quint8 *>(&id);
-    const QByteArray ident = QByteArray(1, StepIdent) + data(TSimReply::word(id.model))
+    const QByteArray ident = step(UsbStepIdent) + data(TSimReply::word(id.model))
                              + data(TSimReply::words(idb + 2, 12)) + data(TSimReply::words(idb + 14, 14));
     out->append({t, QStringLiteral("ident_nt"), ident});
-    out->append({t, QStringLiteral("ident_lt"), QByteArray(1, StepIdent) + data(TSimReply::word(0x0400))
+    out->append({t, QStringLiteral("ident_lt"), step(UsbStepIdent) + data(TSimReply::word(0x0400))
                                                       + data(TSimReply::words(idb + 2, 12))});
-    out->append({t, QStringLiteral("general_nt"), QByteArray(1, StepGeneral) + data(TSimReports::pattern(16, 0x10))
+    out->append({t, QStringLiteral("general_nt"), step(UsbStepGeneral) + data(TSimReports::pattern(16, 0x10))
                                                         + data(TSimReports::pattern(32, 0x20))
                                                         + data(TSimReports::pattern(28, 0x30))});
-    out->append({t, QStringLiteral("general_reset"), QByteArray(1, StepReset) + Own + Own + Own});
-    for (char port = 0; port < 2; ++port)
-        out->append({t, QStringLiteral("port%1").arg(int(port)),
-                     QByteArray(1, char(StepPort | port << 4)) + data(TSimReports::pattern(516, 0x40))});
-    out->append({t, QStringLiteral("net"), QByteArray(1, StepNet) + data(TSimReports::pattern(200, 0x50))});
-    out->append({t, QStringLiteral("netch3"), QByteArray(1, char(StepNetCh | 3 << 4))
-                                                  + data(TSimReports::pattern(100, 0x60))
+    out->append({t, QStringLiteral("general_reset"), step(UsbStepResetGeneral) + Own + Own + Own});
+    for (int port = 0; port < 2; ++port)
+        out->append({t, QStringLiteral("port%1").arg(port),
+                     step(UsbStepPort, port) + data(TSimReports::pattern(516, 0x40))});
+    out->append({t, QStringLiteral("net"), step(UsbStepNet) + data(TSimReports::pattern(200, 0x50))});
+    out->append({t, QStringLiteral("netch3"), step(UsbStepNetCh, 3) + data(TSimReports::pattern(100, 0x60))
                                                   + data(TSimReports::pattern(60, 0x70))});
-    out->append({t, QStringLiteral("trace"), QByteArray(1, StepTrace) + char(0x05) + Own
+    out->append({t, QStringLiteral("report_resets"), step(UsbStepResetPort, 1) + Own + step(UsbStepResetNet) + Own
+                                                         + step(UsbStepResetNetCh, 5) + Own + Own});
+    out->append({t, QStringLiteral("trace"), step(UsbStepTrace, 0x05) + Own
                                                  + data(wireBe16(0) + TSimReports::pattern(40, 1))
                                                  + data(wireBe16(2) + TSimReports::pattern(12, 2))});
     const QByteArray block = TSimMonitor::block(1, TSimReports::pattern(252, 3));
-    out->append({t, QStringLiteral("monitor"), QByteArray(1, char(StepMonitor | 1 << 4)) + char(1) + Own
-                                                   + char(block.size() / 4) + block + char(0xFF)});
-    out->append({t, QStringLiteral("config_read"), QByteArray(1, StepConfig)});
-    out->append({t, QStringLiteral("live_test_verbose"), QByteArray(1, char(StepMode | 2 << 4))
-                                                             + char(StepLive) + char(2) + char(0x12) + char(0x34)});
+    out->append({t, QStringLiteral("monitor"), step(UsbStepMonitor, 1 << 1 | 1) + Own + char(block.size() / 4) + block
+                                                   + char(0xFF)});
+    out->append({t, QStringLiteral("config_read"), step(UsbStepConfigRead)});
+    out->append({t, QStringLiteral("config_write"), step(UsbStepConfigWrite)});
+    out->append({t, QStringLiteral("config_write_other_edition"), step(UsbStepConfigWrite, 1)});
+    out->append({t, QStringLiteral("live_test_verbose"), step(UsbStepMode, 2) + step(UsbStepLive, 2) + char(0x12)
+                                                             + char(0x34)});
+    // The loads on the controller's own replies, and the flash's status and
+    // read-back, the bootloader's ACK and a boot piece cut short.
+    out->append({t, QStringLiteral("flash_load"), step(UsbStepFlash, 40)});
+    out->append({t, QStringLiteral("flash_busy"), step(UsbStepFlash, 1) + Own + Own + Own + data(QByteArray(1, '\x03'))
+                                                      + data(QByteArray(1, '\x01'))});
+    out->append({t, QStringLiteral("mcu_load"), step(UsbStepMcu, 40)});
+    out->append({t, QStringLiteral("mcu_nack"), step(UsbStepMode, 2) + step(UsbStepMcu, 1) + Own + Own
+                                                    + data(QByteArray(1, '\x1F')) + data(QByteArray())});
+    out->append({t, QStringLiteral("boot_load"), step(UsbStepBoot, 20)});
+    out->append({t, QStringLiteral("boot_cut"), step(UsbStepBoot, 8) + char(0) + char(0x80 | 10)});
+    out->append({t, QStringLiteral("late_replies"), step(UsbStepLate, 2) + Own + Own + Own});
+    // The LT edition, each step the last of its input: past the input's end
+    // its replies are the controller's own.
+    const struct
+    {
+        const char *name;
+        QByteArray step;
+    } lt[] = {{"lt_general", step(UsbStepGeneral)},         {"lt_port0", step(UsbStepPort, 0)},
+              {"lt_netch0", step(UsbStepNetCh, 0)},         {"lt_config_read", step(UsbStepConfigRead)},
+              {"lt_config_write", step(UsbStepConfigWrite)}, {"lt_mcu", step(UsbStepMcu, 1)}};
+    for (const auto &s : lt)
+        out->append({t, QLatin1String(s.name), step(UsbStepEdition, 0) + s.step});
     // Header echo and sizes.
-    out->append({t, QStringLiteral("wrong_id"), QByteArray(1, StepIdent) + char(0x01) + wireBe16(9)});
-    out->append({t, QStringLiteral("wrong_op"), QByteArray(1, StepGeneral) + char(0x02) + char(3)});
-    out->append({t, QStringLiteral("wrong_ch"), QByteArray(1, char(StepPort | 1 << 4)) + char(0x04) + char(0)});
-    out->append({t, QStringLiteral("rds_beyond_data"), QByteArray(1, StepNet) + char(0x08) + wireBe16(0xFFFF)});
-    out->append({t, QStringLiteral("reply_cut"), QByteArray(1, StepGeneral) + char(0x10) + char(5)});
-    out->append({t, QStringLiteral("reply_oversize"), QByteArray(1, StepNet) + char(0x60) + char(200)
+    out->append({t, QStringLiteral("wrong_id"), step(UsbStepIdent) + char(0x01) + wireBe16(9)});
+    out->append({t, QStringLiteral("wrong_op"), step(UsbStepGeneral) + char(0x02) + char(3)});
+    out->append({t, QStringLiteral("wrong_ch"), step(UsbStepPort, 1) + char(0x04) + char(0)});
+    out->append({t, QStringLiteral("rds_beyond_data"), step(UsbStepNet) + char(0x08) + wireBe16(0xFFFF)});
+    out->append({t, QStringLiteral("reply_cut"), step(UsbStepGeneral) + char(0x10) + char(5)});
+    out->append({t, QStringLiteral("reply_oversize"), step(UsbStepNet) + char(0x60) + char(200)
                                                           + TSimReports::pattern(1600, 9)});
     // The link lost (an empty read), then found again: the transfer-size
     // reply and the identification from the input.
-    out->append({t, QStringLiteral("relink"), QByteArray(1, StepIdent) + char(0x10) + char(0) + char(StepCheck)
-                                                  + data(wireBe16(512)) + ident.mid(1)});
-    out->append({t, QStringLiteral("relink_size_zero"), QByteArray(1, StepIdent) + char(0x10) + char(0)
-                                                            + char(StepCheck) + data(wireBe16(0))});
+    out->append({t, QStringLiteral("relink"), step(UsbStepIdent) + char(0x10) + char(0) + step(UsbStepCheck)
+                                                  + data(wireBe16(512)) + ident.mid(2)});
+    out->append({t, QStringLiteral("relink_size_zero"), step(UsbStepIdent) + char(0x10) + char(0)
+                                                            + step(UsbStepCheck) + data(wireBe16(0))});
 }
 
 } // namespace
@@ -404,8 +430,7 @@ QList<TFuzzSeed> fuzzConfigFileSeeds(TK526 &w)
         b[1] = quint8(sum >> 8);
         return QByteArray(reinterpret_cast<const char *>(b), size);
     };
-    // Control 1 (the CRC as given), 2 (read twice, the second replacing the first);
-    // the window byte picks a leaf.
+    // Control 1 (the CRC as given), 2 (read twice, the second replacing the first).
     QList<TFuzzSeed> seeds;
     TDocuments &docs = w.documents();
     for (bool nt : {false, true}) {
@@ -416,16 +441,27 @@ QList<TFuzzSeed> fuzzConfigFileSeeds(TK526 &w)
         b.day = 17;
         const QByteArray f = file(&docs.devImage(), TDevFile_Size);
         const QString ed = nt ? QStringLiteral("nt") : QStringLiteral("lt");
-        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral(".kcd"), QByteArray(1, char(1)) + char(0) + f});
-        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral("_replaced.kcd"),
-                      QByteArray(1, char(2)) + char(nt ? 5 : 3) + f});
+        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral(".kcd"), QByteArray(1, char(1)) + f});
+        seeds.append({t, QStringLiteral("new_") + ed + QStringLiteral("_replaced.kcd"), QByteArray(1, char(2)) + f});
+        // The radio ports in the modes whose pages a new configuration does
+        // not show, two ports to an image (on LT only port 1 has them).
+        const TDevRegionInfo ports = devRegion(TDevRegion::RadioPorts, nt);
+        const QList<QPair<quint16, quint16>> modes = nt ? QList<QPair<quint16, quint16>>{{1, 2}, {3, 4}, {0, 0}}
+                                                        : QList<QPair<quint16, quint16>>{{1, 0}, {2, 0}};
+        for (const auto &m : modes) {
+            auto *img = reinterpret_cast<quint8 *>(&docs.devImage());
+            putLe16(img + ports.offset + WDevRadioMode::ModeWord, m.first);
+            putLe16(img + ports.offset + ports.size + WDevRadioMode::ModeWord, m.second);
+            seeds.append({t, QStringLiteral("ports_modes_%1_%2_").arg(m.first).arg(m.second) + ed + QStringLiteral(".kcd"),
+                          QByteArray(1, char(1)) + file(img, TDevFile_Size)});
+        }
         docs.closeDevConfig();
     }
     w.newConfig().newTermConfig();
     const QByteArray f = file(&docs.termImage(), TTermFile_Size);
-    seeds.append({t, QStringLiteral("new_terminal.tcd"), QByteArray(1, char(1)) + char(0) + f});
-    seeds.append({t, QStringLiteral("new_terminal_replaced.tcd"), QByteArray(1, char(2)) + char(9) + f});
+    seeds.append({t, QStringLiteral("new_terminal.tcd"), QByteArray(1, char(1)) + f});
+    seeds.append({t, QStringLiteral("new_terminal_replaced.tcd"), QByteArray(1, char(2)) + f});
     docs.closeTermConfig();
-    seeds.append({t, QStringLiteral("short"), QByteArray(1, char(0)) + char(0) + f.left(8)});
+    seeds.append({t, QStringLiteral("short"), QByteArray(1, char(0)) + f.left(8)});
     return seeds;
 }

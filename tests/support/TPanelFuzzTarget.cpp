@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TFuzzApp.h"
 #include "TWireBytes.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
@@ -44,20 +45,9 @@ void check(bool ok, const char *what)
         fail(what);
 }
 
-// Every Qt warning fails the input; the offscreen platform plugin's notes aside.
-void onQtMessage(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    if (QByteArray(ctx.category).startsWith("qt.qpa") || msg.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    std::fprintf(stderr, "Qt warning: %s\n", qPrintable(msg));
-    std::abort();
-}
-
 struct QtWarningsFatal
 {
-    QtMessageHandler previous = qInstallMessageHandler(onQtMessage);
+    QtMessageHandler previous = qInstallMessageHandler(fuzzWarningsFatal);
     ~QtWarningsFatal() { qInstallMessageHandler(previous); }
 };
 

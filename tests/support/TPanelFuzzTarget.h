@@ -8,7 +8,8 @@
 // at service level 10 with one channel per panel class; each input opens the
 // four panels by maker broadcasts, makes them ready and up, then feeds every
 // channel the XCMP messages and TMS frames the input describes and closes
-// the panels again. A broken invariant or any Qt warning aborts.
+// the panels again. A broken invariant or a Qt warning aborts, the
+// machine's font notes aside (fuzzWarningsFatal).
 //
 // Input: records of a kind byte, a length byte and that many bytes (fewer
 // at the end of the input). Kind modulo 11: display reply, display
