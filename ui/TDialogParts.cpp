@@ -36,7 +36,7 @@ QPair<double, double> spinRange(const QAbstractSpinBox *spin)
     if (auto *d = qobject_cast<const QDoubleSpinBox *>(spin))
         return {d->minimum(), d->maximum()};
     if (auto *i = qobject_cast<const QSpinBox *>(spin))
-        return {i->minimum(), i->maximum()};
+        return {double(i->minimum()), double(i->maximum())};
     return {0, 0};
 }
 } // namespace

@@ -32,7 +32,6 @@ const int Services = 5;
 const int DatagramUnit = 7;            // the datagram target's length unit
 const int PanelRawUnit = 6;            // the panel target's raw message unit
 const int PanelKinds = 11, PanelKindTms = 10;
-const quint16 PeerPort = 5000;
 const quint32 SsrcBase = 0x01020300u;  // the datagram target's own SSRCs
 
 
