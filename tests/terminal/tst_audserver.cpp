@@ -146,7 +146,7 @@ void TestAudServer::states()
         QVERIFY(e.flowing());
         // Said playing once its frames have flowed (an idle null sink of
         // PulseAudio renders its first seconds in blocks).
-        QVERIFY(e.said("снова работает", 2));
+        QVERIFY2(e.said("снова работает", 2), lines(e).constData());
         QVERIFY(heard(e, "started"));
         const int threadsPlaying = threads();
 
@@ -167,7 +167,7 @@ void TestAudServer::states()
         // Back without the stored sink: said missing once, played when it comes.
         server.kill();
         QVERIFY2(fixture(server.startDaemon(&why, false)), qPrintable(why));
-        QVERIFY(e.said("не найдено", 4));
+        QVERIFY2(e.said("не найдено", 4), lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                       QStringLiteral("sink_name=testsink")})));
         server.startRecorder();
