@@ -17,7 +17,8 @@
 // its PID: a PulseAudio daemon, or PipeWire's PulseAudio server (on its own
 // PipeWire, session manager and session bus, which stay while it is killed
 // and started again). A recorder stays attached so the idle sink does not
-// render late. Both listen on the same socket in the one folder.
+// render late, and keeps what it hears. Both listen on the same socket in
+// the one folder.
 class TPulseServer
 {
 public:
@@ -145,12 +146,27 @@ public:
             recorder.waitForFinished(StopMs);
         }
         recorder.setProcessEnvironment(env);
-        recorder.setStandardOutputFile(QProcess::nullDevice());
+        recorder.setStandardOutputFile(recording());
         recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
                        {QStringLiteral("-d"), QStringLiteral("testsink.monitor"), QStringLiteral("--rate=8000"),
                         QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"), QStringLiteral("--raw"),
                         QStringLiteral("--latency-msec=20")});
         recorder.waitForStarted(StartMs);
+    }
+
+    // What the recorder heard on testsink.monitor since it was last started
+    // (8000 Hz mono, 16-bit).
+    QVector<qint16> recorded() const
+    {
+        QFile f(recording());
+        QVector<qint16> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QByteArray b = f.readAll();
+        out.resize(b.size() / 2);
+        for (int i = 0; i < out.size(); ++i)
+            out[i] = qint16(quint8(b[2 * i]) | (quint8(b[2 * i + 1]) << 8));
+        return out;
     }
 
     // Ends the daemon by its PID, as a crash or a restart of the sound
@@ -169,6 +185,29 @@ public:
         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &list);
         for (const QString &line : list.split(QLatin1Char('\n')))
             if (line.contains(argument))
+                return line.section(QLatin1Char('\t'), 0, 0);
+        return QString();
+    }
+
+    // The indexes of the devices the sink inputs (or source outputs) play on.
+    QString streamsOn(const QString &what)
+    {
+        QString s;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
+        QStringList devs;
+        for (const QString &line : s.split(QLatin1Char('\n')))
+            if (!line.isEmpty())
+                devs << line.section(QLatin1Char('\t'), 1, 1);
+        return devs.join(QLatin1Char(','));
+    }
+
+    // The index of the sink (or source) of that name.
+    QString indexOf(const QString &what, const QString &name)
+    {
+        QString s;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
+        for (const QString &line : s.split(QLatin1Char('\n')))
+            if (line.section(QLatin1Char('\t'), 1, 1) == name)
                 return line.section(QLatin1Char('\t'), 0, 0);
         return QString();
     }
@@ -221,6 +260,8 @@ public:
     }
 
 private:
+    QString recording() const { return dir.path() + QStringLiteral("/monitor.raw"); }
+
     // PipeWire and its session manager once, then its PulseAudio server.
     bool startPipeWire(QString *why, bool withTestSink)
     {

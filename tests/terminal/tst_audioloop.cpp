@@ -30,6 +30,7 @@
 
 #include "engine_devices.h"
 #include "pulse_server.h"
+#include "tone_level.h"
 
 // Real playback and capture through a private PulseAudio server and the
 // network engine on loopback: RTP of a 1 kHz tone must come out of the sink,
@@ -43,59 +44,6 @@ bool serverLists(QAudio::Mode mode, const QString &name)
     return TAudDevices::instance()->names(mode).contains(name);
 }
 
-
-const int Rate = 8000;
-const double Pi = 3.14159265358979323846;
-const int WindowSamples = 80; // 10 ms: ten periods of 1 kHz
-const int ToneAmplitude = 16000;
-
-// Amplitude of the freq component of n samples (Goertzel).
-double amplitude(const qint16 *s, int n, double freq)
-{
-    const double w = 2 * Pi * freq / Rate;
-    const double c = 2 * std::cos(w);
-    double p1 = 0, p2 = 0;
-    for (int i = 0; i < n; ++i) {
-        const double p0 = s[i] + c * p1 - p2;
-        p2 = p1;
-        p1 = p0;
-    }
-    const double re = p1 - p2 * std::cos(w);
-    const double im = p2 * std::sin(w);
-    return 2 * std::sqrt(re * re + im * im) / n;
-}
-
-struct ToneStats
-{
-    int windows = 0;       // 10 ms windows holding the tone
-    int firstWindow = -1;
-    double median = 0;     // median 1 kHz amplitude of those windows
-    double ratio90 = 0;     // 1.5 kHz / 1 kHz amplitude, 90th percentile (onset and end windows aside)
-};
-
-ToneStats analyse(const QVector<qint16> &s, double threshold)
-{
-    ToneStats st;
-    QVector<double> amps, ratios;
-    for (int w = 0; (w + 1) * WindowSamples <= s.size(); ++w) {
-        const qint16 *p = s.constData() + w * WindowSamples;
-        const double a = amplitude(p, WindowSamples, 1000);
-        if (a < threshold)
-            continue;
-        if (st.firstWindow < 0)
-            st.firstWindow = w;
-        ++st.windows;
-        amps.append(a);
-        ratios.append(amplitude(p, WindowSamples, 1500) / a);
-    }
-    if (!amps.isEmpty()) {
-        std::sort(amps.begin(), amps.end());
-        st.median = amps[amps.size() / 2];
-        std::sort(ratios.begin(), ratios.end());
-        st.ratio90 = ratios[ratios.size() * 9 / 10];
-    }
-    return st;
-}
 
 // Captures a device into memory, noting when each block arrived.
 class TCapture : public QObject
@@ -514,28 +462,6 @@ namespace {
 
 using Devices = TEngineDevices;
 
-// The indexes of the sink inputs (or source outputs) and of the devices they play on.
-QString streamsOn(TPulseServer &server, const QString &what)
-{
-    QString s;
-    server.pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
-    QStringList devs;
-    for (const QString &line : s.split(QLatin1Char('\n')))
-        if (!line.isEmpty())
-            devs << line.section(QLatin1Char('\t'), 1, 1);
-    return devs.join(QLatin1Char(','));
-}
-
-QString indexOf(TPulseServer &server, const QString &what, const QString &name)
-{
-    QString s;
-    server.pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
-    for (const QString &line : s.split(QLatin1Char('\n')))
-        if (line.section(QLatin1Char('\t'), 1, 1) == name)
-            return line.section(QLatin1Char('\t'), 0, 0);
-    return QString();
-}
-
 } // namespace
 
 void TestAudioLoop::deviceGoneAndBack_data()
@@ -593,9 +519,9 @@ void TestAudioLoop::deviceGoneAndBack()
     QVERIFY(d.flowing());
     qInfo("%s: said %lld ms after the unload, back %lld ms after the load", qPrintable(sink), saidAfter, backAfter);
     // Played and captured on the stored devices.
-    QCOMPARE(streamsOn(server, QStringLiteral("sink-inputs")), indexOf(server, QStringLiteral("sinks"), sink));
-    QVERIFY(streamsOn(server, QStringLiteral("source-outputs")).split(QLatin1Char(','))
-                .contains(indexOf(server, QStringLiteral("sources"), source)));
+    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")), server.indexOf(QStringLiteral("sinks"), sink));
+    QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                .contains(server.indexOf(QStringLiteral("sources"), source)));
     QCOMPARE(d.lines().size(), 4);
     if (only)
         server.startRecorder();

@@ -1,19 +1,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cmath>
 #include <unistd.h>
 
 #include "engine_devices.h"
 #include "pulse_server.h"
+#include "tone_level.h"
+#include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
 // server's states: absent when the engine starts, killed and back after 1 s
 // and after 5 s, back without the stored sink (and its monitor, the input)
-// which is loaded later. Each row: the lines by kind and count, frames
-// pulled by the output and captured from the input after each return, one
-// client connection of this process at the server, the thread count
-// constant; the longest hold of the GUI thread is reported.
+// which is loaded later; then a stored input absent at the start that
+// appears later, and the server back with the sink but without that input,
+// which is loaded later. Each row: the lines by kind and count, a tone
+// played on channel 1 heard at the sink's monitor and frames captured from
+// the input after each return, the devices the streams are on, one client
+// connection of this process at the server, the thread count constant; the
+// longest hold of the GUI thread is reported.
 class TestAudServer : public QObject
 {
     Q_OBJECT
@@ -23,29 +29,82 @@ private slots:
 };
 
 namespace {
-// Stored: the server's test sink and its monitor.
+// Stored: the server's test sink and a source, by default its monitor.
 struct Engine : TEngineDevices
 {
-    Engine() : TEngineDevices(QStringLiteral("testsink"), QStringLiteral("testsink.monitor")) {}
+    explicit Engine(const QString &source = QStringLiteral("testsink.monitor"))
+        : TEngineDevices(QStringLiteral("testsink"), source)
+    {
+    }
     bool flowing() { return TEngineDevices::flowing(15000, 25); }
+    // Channel 1 alone pulls frames (the input missing).
+    bool playing()
+    {
+        const quint32 pulled = aud.outBuffer(0)->framesHandedOut();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            QTest::qWait(50);
+            if (aud.outBuffer(0)->framesHandedOut() > pulled + 25)
+                return true;
+        }
+        return false;
+    }
 };
 
 int threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
+
+const int ToneFrames = 50; // 1 s
+const int ToneBoundMs = 5000;
+
+// A 1 kHz tone put into channel 1's buffer a frame every 20 ms, as the
+// network would, and its level at the sink's monitor, once the recorder has
+// all of it or the bound has passed.
+ToneStats toneAtMonitor(TEngineDevices &e, const TPulseServer &server)
+{
+    TVocJBuf *buf = e.aud.outBuffer(0);
+    const int from = server.recorded().size();
+    int sent = 0;
+    long phase = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (sent < ToneFrames && clock.elapsed() < ToneBoundMs) {
+        while (sent < ToneFrames && clock.elapsed() >= (sent - 1) * 20) {
+            qint16 f[TVocJBuf::FrameSamples];
+            for (qint16 &v : f)
+                v = qint16(ToneAmplitude * std::sin(2 * Pi * 1000 * double(phase++) / Rate));
+            buf->Put(f, TVocJBuf::FrameSamples);
+            ++sent;
+        }
+        QTest::qWait(5);
+    }
+    ToneStats st;
+    while (clock.elapsed() < ToneBoundMs) {
+        st = analyse(server.recorded().mid(from), ToneAmplitude / 4);
+        if (st.windows >= ToneFrames * 2)
+            break;
+        QTest::qWait(50);
+    }
+    return st;
+}
 } // namespace
 
 void TestAudServer::states_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse);
-    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire);
+    QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
+    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
+    // Its monitor plays a mono tone about 3 dB louder.
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
 }
 
 void TestAudServer::states()
 {
     QFETCH(int, kind);
+    QFETCH(double, monitorGain);
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
@@ -65,57 +124,134 @@ void TestAudServer::states()
         beat.restart();
         return ok;
     };
-
-    // Absent when the engine starts: it joins the server once it answers.
-    const bool first = !TAudServer::instance()->everReady();
-    Engine e;
-    QVERIFY(!e.aud.hasOutput(0));
-    QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
-    server.startRecorder();
+    // The tone played on channel 1 comes out of the sink whole, at its level.
+    const double expected = ToneAmplitude * monitorGain;
+    auto heard = [&](TEngineDevices &e, const char *when) {
+        const ToneStats st = toneAtMonitor(e, server);
         fixture(true);
-    QVERIFY(e.flowing());
-    // Said playing once its frames have flowed (an idle null sink of
-    // PulseAudio renders its first seconds in blocks).
-    QVERIFY(e.said("снова работает", 2));
-    const int threadsPlaying = threads();
+        qInfo("%s: tone at the monitor %d windows of 10 ms, median amplitude %.0f", when, st.windows, st.median);
+        return st.windows >= ToneFrames * 2 * 9 / 10 && std::abs(st.median - expected) < expected * 0.1;
+    };
+    auto lines = [](const TEngineDevices &e) { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
+    QStringList said;
 
-    // Killed and back after 1 s and after 5 s.
-    for (const int gapMs : {1000, 5000}) {
-        server.kill();
-        fixture(true);
-        QTest::qWait(gapMs);
+    {
+        // Absent when the engine starts: it joins the server once it answers.
+        const bool first = !TAudServer::instance()->everReady();
+        Engine e;
+        QVERIFY(!e.aud.hasOutput(0));
         QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
         server.startRecorder();
         fixture(true);
-        QVERIFY2(e.flowing(), qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
-        QVERIFY2(e.said("снова работает", gapMs == 1000 ? 4 : 6), qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
-    }
-    // Back without the stored sink: said missing once, played when it comes.
-    server.kill();
-    QVERIFY2(fixture(server.startDaemon(&why, false)), qPrintable(why));
-    QVERIFY(e.said("не найдено", 4));
-    QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                  QStringLiteral("sink_name=testsink")})));
-    server.startRecorder();
-        fixture(true);
-    QVERIFY(e.flowing());
-    e.said("снова работает", 8);
+        QVERIFY(e.flowing());
+        // Said playing once its frames have flowed (an idle null sink of
+        // PulseAudio renders its first seconds in blocks).
+        QVERIFY2(e.said("снова работает", 2), lines(e).constData());
+        QVERIFY(heard(e, "started"));
+        const int threadsPlaying = threads();
 
-    QStringList lines;
-    for (const QList<QVariant> &m : e.log)
-        lines << m.at(0).toString();
+        // Killed and back after 1 s and after 5 s.
+        for (const int gapMs : {1000, 5000}) {
+            server.kill();
+            fixture(true);
+            QTest::qWait(gapMs);
+            QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
+            server.startRecorder();
+            fixture(true);
+            QVERIFY2(e.flowing(), qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+            QVERIFY2(e.said("снова работает", gapMs == 1000 ? 4 : 6),
+                     qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+            QVERIFY2(heard(e, gapMs == 1000 ? "back after 1 s" : "back after 5 s"),
+                     qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+        }
+        // Back without the stored sink: said missing once, played when it comes.
+        server.kill();
+        QVERIFY2(fixture(server.startDaemon(&why, false)), qPrintable(why));
+        QVERIFY2(e.said("не найдено", 4), lines(e).constData());
+        QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                      QStringLiteral("sink_name=testsink")})));
+        server.startRecorder();
+        fixture(true);
+        QVERIFY(e.flowing());
+        e.said("снова работает", 8);
+        QVERIFY(heard(e, "back without the sink, then it loaded"));
+
+        said << e.lines();
+        // Lines by kind and count: each event once.
+        QVERIFY2(e.count("звук через него начнётся") == (first ? 1 : 0), lines(e).constData());
+        QVERIFY2(e.count("звук остановлен до его возвращения") == (first ? 3 : 4), lines(e).constData());
+        QVERIFY2(e.count("снова отвечает") == (first ? 3 : 4), lines(e).constData());
+        QVERIFY2(e.count("не найдено") == 4, lines(e).constData());
+        QVERIFY2(e.count("снова работает") == 8, lines(e).constData());
+        QVERIFY2(e.count("остановлен с ошибкой") == 0, lines(e).constData());
+        // One connection of this process; no thread more than while it played first.
+        QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
+        QCOMPARE(threads(), threadsPlaying);
+    }
+
+    {
+        // A stored input absent at the start, appearing later (after a retry
+        // that finds nothing): said missing once, said working once it
+        // captures, on that device.
+        const QString source = QStringLiteral("micsink.monitor");
+        const QString load = QStringLiteral("sink_name=micsink");
+        const QString missing = QStringLiteral("Звук: устройство ввода «micsink.monitor» не найдено, микрофон не работает");
+        const QString working = QStringLiteral("Звук: ввод микрофона («micsink.monitor») снова работает");
+        QElapsedTimer since;
+        since.start();
+        Engine e(source);
+        // The input's lines (the output's are looked at in the first part).
+        auto input = [&source](const TEngineDevices &d) {
+            QStringList l;
+            for (const QString &line : d.lines())
+                if (line.contains(source))
+                    l << line;
+            return l;
+        };
+        QVERIFY(e.aud.hasOutput(0));
+        QVERIFY(!e.aud.hasInput());
+        QVERIFY2(e.said("«micsink.monitor» не найдено", 1), lines(e).constData());
+        QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
+        QVERIFY(heard(e, "input absent"));
+        const int threadsPlaying = threads();
+        QTest::qWait(int(qMax<qint64>(0, TAudRestart::RetryMs + 500 - since.elapsed())));
+        QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
+        QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
+        QVERIFY(e.flowing());
+        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 1), lines(e).constData());
+        QVERIFY2(input(e) == (QStringList{missing, working}), lines(e).constData());
+        QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                    .contains(server.indexOf(QStringLiteral("sources"), source)));
+
+        // Back with the sink but without the input's source: the input said
+        // missing once and opened when listed, on that device.
+        server.kill();
+        fixture(true);
+        QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
+        server.startRecorder();
+        fixture(true);
+        QVERIFY(e.playing());
+        QVERIFY2(e.said("«micsink.monitor» не найдено", 2), lines(e).constData());
+        QVERIFY(heard(e, "back without the input"));
+        QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
+        QVERIFY(e.flowing());
+        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 2), lines(e).constData());
+        QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                    .contains(server.indexOf(QStringLiteral("sources"), source)));
+        QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")),
+                 server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+        said << e.lines();
+        QVERIFY2(input(e) == (QStringList{missing, working, missing, working}), lines(e).constData());
+        QVERIFY2(e.count("«micsink.monitor» не найдено") == 2, lines(e).constData());
+        QVERIFY2(e.count("звук остановлен до его возвращения") == 1, lines(e).constData());
+        QVERIFY2(e.count("снова отвечает") == 1, lines(e).constData());
+        QVERIFY2(e.count("ввод микрофона («micsink.monitor») снова работает") == 2, lines(e).constData());
+        QVERIFY2(e.count("ввод микрофона («micsink.monitor») остановлен") == 0, lines(e).constData());
+        QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
+        QCOMPARE(threads(), threadsPlaying);
+    }
     qInfo("%s: longest hold of the GUI thread %lld ms; lines:\n%s", QTest::currentDataTag(), longest,
-          qPrintable(lines.join(QLatin1Char('\n'))));
-    // Lines by kind and count: each event once.
-    QCOMPARE(e.count("звук через него начнётся"), first ? 1 : 0);
-    QCOMPARE(e.count("звук остановлен до его возвращения"), first ? 3 : 4);
-    QCOMPARE(e.count("снова отвечает"), first ? 3 : 4);
-    QCOMPARE(e.count("не найдено"), 4);
-    QCOMPARE(e.count("снова работает"), 8);
-    QCOMPARE(e.count("остановлен с ошибкой"), 0);
-    // One connection of this process; no thread more than while it played first.
-    QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
-    QCOMPARE(threads(), threadsPlaying);
+          qPrintable(said.join(QLatin1Char('\n'))));
     server.stop();
 }
 
