@@ -143,7 +143,7 @@ void TestAudServer::states()
         QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
         server.startRecorder();
         fixture(true);
-        QVERIFY(e.flowing());
+        QVERIFY2(e.flowing(), lines(e).constData());
         // Said playing once its frames have flowed (an idle null sink of
         // PulseAudio renders its first seconds in blocks).
         QVERIFY2(e.said("снова работает", 2), lines(e).constData());
@@ -172,7 +172,7 @@ void TestAudServer::states()
                                       QStringLiteral("sink_name=testsink")})));
         server.startRecorder();
         fixture(true);
-        QVERIFY(e.flowing());
+        QVERIFY2(e.flowing(), lines(e).constData());
         e.said("снова работает", 8);
         QVERIFY(heard(e, "back without the sink, then it loaded"));
 
@@ -217,7 +217,7 @@ void TestAudServer::states()
         QTest::qWait(int(qMax<qint64>(0, TAudRestart::RetryMs + 500 - since.elapsed())));
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
-        QVERIFY(e.flowing());
+        QVERIFY2(e.flowing(), lines(e).constData());
         QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 1), lines(e).constData());
         QVERIFY2(input(e) == (QStringList{missing, working}), lines(e).constData());
         QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
@@ -234,7 +234,7 @@ void TestAudServer::states()
         QVERIFY2(e.said("«micsink.monitor» не найдено", 2), lines(e).constData());
         QVERIFY(heard(e, "back without the input"));
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
-        QVERIFY(e.flowing());
+        QVERIFY2(e.flowing(), lines(e).constData());
         QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 2), lines(e).constData());
         QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
                     .contains(server.indexOf(QStringLiteral("sources"), source)));
