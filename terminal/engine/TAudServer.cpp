@@ -55,13 +55,8 @@ TAudServer::~TAudServer()
     if (!ml)
         return;
     pa_threaded_mainloop_lock(ml);
-    if (ctx) {
-        pa_context_set_state_callback(ctx, nullptr, nullptr);
-        pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
-        pa_context_disconnect(ctx);
-        pa_context_unref(ctx);
-        ctx = nullptr;
-    }
+    if (ctx)
+        dropContext();
     pa_threaded_mainloop_unlock(ml);
     pa_threaded_mainloop_stop(ml);
     pa_threaded_mainloop_free(ml);
@@ -207,6 +202,16 @@ void TAudServer::listed(const QStringList &sinks, const QStringList &sources)
         emit devicesChanged();
 }
 
+void TAudServer::dropContext()
+{
+    // With the loop locked: no callback of the old connection runs after this.
+    pa_context_set_state_callback(ctx, nullptr, nullptr);
+    pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
+    pa_context_disconnect(ctx);
+    pa_context_unref(ctx);
+    ctx = nullptr;
+}
+
 void TAudServer::down()
 {
     if (ctx) {
@@ -214,11 +219,7 @@ void TAudServer::down()
         const pa_context_state_t st = pa_context_get_state(ctx);
         const bool gone = !PA_CONTEXT_IS_GOOD(st);
         if (gone) {
-            pa_context_set_state_callback(ctx, nullptr, nullptr);
-            pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
-            pa_context_disconnect(ctx);
-            pa_context_unref(ctx);
-            ctx = nullptr;
+            dropContext();
             if (listing)
                 *listing = Listing{};
         }

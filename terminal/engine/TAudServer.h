@@ -57,6 +57,7 @@ private:
     TAudServer();
     void connectNow();
     void down();
+    void dropContext();
     void listed(const QStringList &sinks, const QStringList &sources);
     void requestLists();
     void listingDone();
