@@ -158,11 +158,11 @@ void TestAudServer::states()
             QVERIFY2(fixture(server.startDaemon(&why)), qPrintable(why));
             server.startRecorder();
             fixture(true);
-            QVERIFY2(e.flowing(), qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+            QVERIFY2(e.flowing(), qPrintable(QStringLiteral("after %1 ms:\n").arg(gapMs) + lines(e)));
             QVERIFY2(e.said("снова работает", gapMs == 1000 ? 4 : 6),
-                     qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+                     qPrintable(QStringLiteral("after %1 ms:\n").arg(gapMs) + lines(e)));
             QVERIFY2(heard(e, gapMs == 1000 ? "back after 1 s" : "back after 5 s"),
-                     qPrintable(QStringLiteral("after %1 ms").arg(gapMs)));
+                     qPrintable(QStringLiteral("after %1 ms:\n").arg(gapMs) + lines(e)));
         }
         // Back without the stored sink: said missing once, played when it comes.
         server.kill();
