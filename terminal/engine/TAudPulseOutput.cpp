@@ -5,6 +5,11 @@
 namespace {
 const int FrameBytes = 320;
 const int MaxFramesPerPull = 4;
+// A stream holding two frames more than the free bytes it says (judged
+// against the buffer the server granted: the server need not ask for all it
+// lacks) still plays over 40 ms and is pulled again next period. One that
+// ran empty has not these two frames until they are written again.
+const int WaitBytes = 2 * FrameBytes;
 } // namespace
 
 TAudPulseOutput::TAudPulseOutput(const QString &device, int bufferBytes, QObject *parent)
@@ -42,20 +47,26 @@ void TAudPulseOutput::stop()
     free = 0;
 }
 
+bool TAudPulseOutput::canWait() const
+{
+    return stream.state() == QAudio::ActiveState && stream.writtenSinceEmpty() >= WaitBytes &&
+           free < stream.targetBytes() - WaitBytes;
+}
+
 void TAudPulseOutput::pull()
 {
-    // Whole frames, as many as the server takes, in one read: the source's
-    // wait for a late frame looks at the bytes free before it.
+    // Whole frames while the server takes them and the source gives them:
+    // the source's wait for a late frame looks at the bytes free before it.
     free = stream.writable();
     if (!source)
         return;
     char buf[MaxFramesPerPull * FrameBytes];
-    const int want = qMin(free / FrameBytes, MaxFramesPerPull) * FrameBytes;
-    if (want == 0)
-        return;
-    const qint64 got = source->read(buf, want);
-    if (got <= 0)
-        return;
-    stream.write(buf, int(got));
-    free -= int(got);
+    while (free >= FrameBytes) {
+        const int want = qMin(free / FrameBytes, MaxFramesPerPull) * FrameBytes;
+        const qint64 got = source->read(buf, want);
+        if (got <= 0)
+            return;
+        stream.write(buf, int(got));
+        free -= int(got);
+    }
 }

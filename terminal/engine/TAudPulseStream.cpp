@@ -53,6 +53,8 @@ void TAudPulseStream::open()
     pa_threaded_mainloop *ml = server->loop();
     err = QAudio::NoError;
     wasReady = false;
+    sinceEmpty = 0;
+    target = 0;
     st = QAudio::StoppedState;
     if (!ml) {
         err = QAudio::OpenError;
@@ -98,6 +100,13 @@ void TAudPulseStream::open()
         const pa_stream_flags_t flags = PA_STREAM_ADJUST_LATENCY;
         int r;
         if (dir == Dir::Playback) {
+            pa_stream_set_underflow_callback(
+                s,
+                [](pa_stream *, void *h) {
+                    auto *hk = static_cast<Hook *>(h);
+                    hk->self->post(hk->gen, [hk] { hk->self->sinceEmpty = 0; });
+                },
+                hook);
             r = pa_stream_connect_playback(s, dev.isEmpty() ? nullptr : dev.constData(), &attr, flags, nullptr,
                                            nullptr);
         } else {
@@ -120,6 +129,7 @@ void TAudPulseStream::open()
             pa_stream_set_state_callback(s, nullptr, nullptr);
             pa_stream_set_moved_callback(s, nullptr, nullptr);
             pa_stream_set_read_callback(s, nullptr, nullptr);
+            pa_stream_set_underflow_callback(s, nullptr, nullptr);
             pa_stream_unref(s);
             s = nullptr;
         }
@@ -143,6 +153,7 @@ void TAudPulseStream::close()
     pa_stream_set_state_callback(s, nullptr, nullptr);
     pa_stream_set_moved_callback(s, nullptr, nullptr);
     pa_stream_set_read_callback(s, nullptr, nullptr);
+    pa_stream_set_underflow_callback(s, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
         pa_stream_disconnect(s);
     pa_stream_unref(s);
@@ -154,16 +165,24 @@ void TAudPulseStream::close()
     hook = nullptr;
     ++gen;
     st = QAudio::StoppedState;
+    sinceEmpty = 0;
 }
 
 void TAudPulseStream::stateNow(int paState)
 {
     switch (pa_stream_state_t(paState)) {
-    case PA_STREAM_READY:
+    case PA_STREAM_READY: {
+        pa_threaded_mainloop *ml = TAudServer::instance()->loop();
+        pa_threaded_mainloop_lock(ml);
+        const pa_buffer_attr *a =
+            s && pa_stream_get_state(s) == PA_STREAM_READY ? pa_stream_get_buffer_attr(s) : nullptr;
+        target = a && a->tlength != uint32_t(-1) ? int(a->tlength) : 0;
+        pa_threaded_mainloop_unlock(ml);
         wasReady = true;
         st = QAudio::ActiveState;
         err = QAudio::NoError;
         break;
+    }
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
         st = QAudio::StoppedState;
@@ -193,8 +212,9 @@ void TAudPulseStream::write(const char *data, int len)
         return;
     pa_threaded_mainloop *ml = TAudServer::instance()->loop();
     pa_threaded_mainloop_lock(ml);
-    if (pa_stream_get_state(s) == PA_STREAM_READY)
-        pa_stream_write(s, data, size_t(len), nullptr, 0, PA_SEEK_RELATIVE);
+    if (pa_stream_get_state(s) == PA_STREAM_READY &&
+        pa_stream_write(s, data, size_t(len), nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        sinceEmpty += len;
     pa_threaded_mainloop_unlock(ml);
 }
 

@@ -31,6 +31,11 @@ public:
     void close();
     QAudio::State state() const { return st; }
     QAudio::Error error() const { return err; }
+    // Bytes written to a playback stream since its open or since it last
+    // ran empty (the server plays again once it has its start).
+    qint64 writtenSinceEmpty() const { return sinceEmpty; }
+    // The buffer the server granted a ready playback stream (0 before).
+    int targetBytes() const { return target; }
     // Bytes the server takes now (playback; 0 when not playing).
     int writable() const;
     void write(const char *data, int len);
@@ -51,6 +56,8 @@ private:
     Hook *hook = nullptr;
     quint32 gen = 0;
     bool wasReady = false;
+    qint64 sinceEmpty = 0;
+    int target = 0;
     QAudio::State st = QAudio::StoppedState;
     QAudio::Error err = QAudio::NoError;
 };

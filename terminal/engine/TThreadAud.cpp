@@ -27,10 +27,6 @@ const quint16 StartFrames = 100;     // output setting before the first setOutCf
 const double ToneHz = 1000.0;
 const double ToneLevel = 0.5;
 const int OutBufferBytes = 1280;      // 80 ms: the backend's default adds 250 ms
-// A PulseAudio output with less than this free still plays over 40 ms and
-// pulls one period per tick, so an empty jitter buffer need not repeat a
-// frame yet (with two periods free it would ask again at once, in a loop).
-const int OutWaitFreeBytes = 2 * TThreadAud::FrameBytes;
 // A cushion of one frame gathered before playing takes up the packets that
 // come a little later than the output's pull.
 const quint16 OutStartFrames = TVocJBuf::LiveStartFrames;
@@ -155,14 +151,16 @@ void TThreadAud::openOut(quint8 num, bool open)
     // Only the server's output pulls again after an empty read; ALSA's asks
     // once a period, so an empty read would leave it a period short (an
     // underrun): it gets a repeated frame.
-    if (devices->onServer())
-        attachOut(num, new TAudPulseOutput(name, OutBufferBytes), true, true);
-    else
+    if (devices->onServer()) {
+        auto *output = new TAudPulseOutput(name, OutBufferBytes);
+        attachOut(num, output, [output] { return output->canWait(); }, true);
+    } else {
         attachOut(num, new TAudQtOutput(devices->alsaDevice(QAudio::AudioOutput, name), format, OutBufferBytes),
-                  false, true);
+                  {}, true);
+    }
 }
 
-void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named)
+void TThreadAud::attachOut(quint8 num, TAudOutput *output, std::function<bool()> outputCanWait, bool named)
 {
     Channel &c = ch[num];
     c.jitter = TAudJitter{};
@@ -170,12 +168,7 @@ void TThreadAud::attachOut(quint8 num, TAudOutput *output, bool outputCanWait, b
     c.out = output;
     c.out->setParent(this);
     c.named = named;
-    TVocJBuf::Playout playout{OutStartFrames, {}};
-    if (outputCanWait)
-        playout.outputCanWait = [output] {
-            return output->state() == QAudio::ActiveState && output->bytesFree() < OutWaitFreeBytes;
-        };
-    c.jbuf->SetPlayout(playout);
+    c.jbuf->SetPlayout({OutStartFrames, std::move(outputCanWait)});
     // Looked at after the output's own handling has returned.
     connect(c.out, &TAudOutput::stateChanged, sup, &TAudSupervisor::queueCheck);
     connect(c.out, &TAudOutput::moved, sup, [this, num](const QString &d) { sup->moved(num, d); });
@@ -192,7 +185,7 @@ void TThreadAud::setOutput(quint8 num, TAudOutput *output)
         return;
     openOut(num, false);
     if (output)
-        attachOut(num, output, false, false);
+        attachOut(num, output, {}, false);
 }
 
 bool TThreadAud::reopenOut(Channel &c)

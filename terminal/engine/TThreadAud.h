@@ -100,7 +100,9 @@ private:
     };
 
     void openOut(quint8 num, bool open);
-    void attachOut(quint8 num, TAudOutput *output, bool outputCanWait, bool named);
+    // outputCanWait: asked by the jitter buffer when it has no frame (none:
+    // the output always gets a repeat).
+    void attachOut(quint8 num, TAudOutput *output, std::function<bool()> outputCanWait, bool named);
     // The supervisor's view (device d: channel d's output, or Input).
     bool isOpen(int d) const override;
     bool named(int d) const override;

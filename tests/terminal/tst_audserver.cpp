@@ -96,19 +96,15 @@ void TestAudServer::states_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
-    // Its streams pause now and then beyond the stall interval, also on a
-    // quiet machine: the devices' own lines are checked on PulseAudio only.
-    QTest::addColumn<bool>("streamsPause");
-    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0 << false;
+    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
     // Its monitor plays a mono tone about 3 dB louder.
-    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0) << true;
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
 }
 
 void TestAudServer::states()
 {
     QFETCH(int, kind);
     QFETCH(double, monitorGain);
-    QFETCH(bool, streamsPause);
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
@@ -138,13 +134,13 @@ void TestAudServer::states()
     };
     auto lines = [](const TEngineDevices &e) { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
     // Waits, bounded, until the devices have said n returns and no failure.
-    auto backs = [streamsPause](TEngineDevices &e, int n) {
+    auto backs = [](TEngineDevices &e, int n) {
         auto done = [&] { return e.count("снова работает") == n && e.count("остановлен с ошибкой") == 0; };
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < 10000)
             QTest::qWait(50);
-        return done() || streamsPause;
+        return done();
     };
     QStringList said;
 
@@ -230,8 +226,8 @@ void TestAudServer::states()
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
         QVERIFY2(e.flowing(), lines(e).constData());
-        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 1) || streamsPause, lines(e).constData());
-        QVERIFY2(input(e) == (QStringList{missing, working}) || streamsPause, lines(e).constData());
+        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 1), lines(e).constData());
+        QVERIFY2(input(e) == (QStringList{missing, working}), lines(e).constData());
         QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
                     .contains(server.indexOf(QStringLiteral("sources"), source)));
 
@@ -247,18 +243,18 @@ void TestAudServer::states()
         QVERIFY(heard(e, "back without the input"));
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
         QVERIFY2(e.flowing(), lines(e).constData());
-        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 2) || streamsPause, lines(e).constData());
+        QVERIFY2(e.said("ввод микрофона («micsink.monitor») снова работает", 2), lines(e).constData());
         QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
                     .contains(server.indexOf(QStringLiteral("sources"), source)));
         QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")),
                  server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
         said << e.lines();
-        QVERIFY2(input(e) == (QStringList{missing, working, missing, working}) || streamsPause, lines(e).constData());
+        QVERIFY2(input(e) == (QStringList{missing, working, missing, working}), lines(e).constData());
         QVERIFY2(e.count("«micsink.monitor» не найдено") == 2, lines(e).constData());
         QVERIFY2(e.count("звук остановлен до его возвращения") == 1, lines(e).constData());
         QVERIFY2(e.count("снова отвечает") == 1, lines(e).constData());
-        QVERIFY2(e.count("ввод микрофона («micsink.monitor») снова работает") == 2 || streamsPause, lines(e).constData());
-        QVERIFY2(e.count("ввод микрофона («micsink.monitor») остановлен") == 0 || streamsPause, lines(e).constData());
+        QVERIFY2(e.count("ввод микрофона («micsink.monitor») снова работает") == 2, lines(e).constData());
+        QVERIFY2(e.count("ввод микрофона («micsink.monitor») остановлен") == 0, lines(e).constData());
         QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
         QCOMPARE(threads(), threadsPlaying);
     }
