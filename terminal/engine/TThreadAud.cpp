@@ -285,20 +285,26 @@ bool TThreadAud::listed(int d) const
 void TThreadAud::joinServer()
 {
     // The server answered after the start: the stored devices open there.
-    // One that was missing is said once it plays there.
+    // One that was missing or failing is said once it plays there. All are
+    // held meanwhile: closing ALSA's devices runs the toolkit's events, and
+    // a list change handled then must not open one of them besides.
+    for (int d = 0; d < Devices; ++d)
+        sup->hold(d, true);
     for (Channel &c : ch)
         if (c.cfg.nameLen > 0 && (!c.out || c.named)) {
-            const bool missing = !c.out;
+            const bool sayBack = !c.out || sup->failing(c.num);
             openOut(c.num, false);
-            if (open(c.num) && missing)
+            if (open(c.num) && sayBack)
                 sup->openedLate(c.num);
         }
     if (inpCfg.nameLen > 0 && (!inp || inpNamed)) {
-        const bool missing = !inp;
+        const bool sayBack = !inp || sup->failing(Input);
         openInp(false);
-        if (open(Input) && missing)
+        if (open(Input) && sayBack)
             sup->openedLate(Input);
     }
+    for (int d = 0; d < Devices; ++d)
+        sup->hold(d, false);
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
