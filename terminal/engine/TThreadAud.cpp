@@ -197,7 +197,7 @@ void TThreadAud::setOutput(quint8 num, TAudOutput *output)
 
 bool TThreadAud::reopenOut(Channel &c)
 {
-    if (c.named && !present(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
+    if (c.named && !listed(c.num, true))
         return false;
     c.out->stop();
     c.out->start(c.jbuf.get());
@@ -214,14 +214,6 @@ qint64 TThreadAud::nowMs()
         elapsed += (tod - lastTod + DayMs) % DayMs;
     lastTod = tod;
     return elapsed;
-}
-
-bool TThreadAud::present(QAudio::Mode mode, quint16 nameLen, const quint16 *name) const
-{
-    // The server's list is kept current by checkDevices; ALSA's only by
-    // listing again. The toolkit's PulseAudio stream waits for ever for a
-    // device the server does not have: never start one on such a name.
-    return TAudDevices::instance()->find(mode, nameLen, name, nullptr);
 }
 
 void TThreadAud::checkDevices()
@@ -277,9 +269,17 @@ bool TThreadAud::open(int d)
 
 bool TThreadAud::listed(int d) const
 {
+    return listed(d, false);
+}
+
+bool TThreadAud::listed(int d, bool relist) const
+{
+    // The server's list is kept current by its events; ALSA's only by listing again.
+    const QAudio::Mode mode = d == Input ? QAudio::AudioInput : QAudio::AudioOutput;
     const quint16 len = d == Input ? inpCfg.nameLen : ch[d].cfg.nameLen;
     const quint16 *name = d == Input ? inpCfg.name : ch[d].cfg.name;
-    return TAudDevices::instance()->listed(d == Input ? QAudio::AudioInput : QAudio::AudioOutput, len, name);
+    TAudDevices *devices = TAudDevices::instance();
+    return relist ? devices->find(mode, len, name, nullptr) : devices->listed(mode, len, name);
 }
 
 void TThreadAud::joinServer()
@@ -381,7 +381,7 @@ void TThreadAud::setInput(TAudInput *input)
 
 bool TThreadAud::reopenInp()
 {
-    if (inpNamed && !present(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
+    if (inpNamed && !listed(Input, true))
         return false;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
