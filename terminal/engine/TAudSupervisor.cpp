@@ -181,7 +181,8 @@ void TAudSupervisor::devicesChanged()
     const qint64 now = clock();
     for (int d = 0; d < TAudSupervised::Devices; ++d) {
         Rec &r = rec[d];
-        if (engine->storedName(d).isEmpty() || (engine->isOpen(d) && !engine->named(d)))
+        // A device the engine is stopping or starting is its own business.
+        if (r.restart.holding() || engine->storedName(d).isEmpty() || (engine->isOpen(d) && !engine->named(d)))
             continue;
         const bool listed = engine->listed(d);
         if (!engine->isOpen(d)) {

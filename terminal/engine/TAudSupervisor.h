@@ -26,12 +26,15 @@ public:
     // The engine opened the device (on new settings or a test's); closed it.
     void opened(int d);
     void closed(int d);
-    // While the engine itself stops or starts a device its reports are not failures.
+    // While the engine itself stops or starts a device its reports are not
+    // failures, and a list change leaves it alone.
     void hold(int d, bool on);
     // The stored device was not listed when the settings were handed over.
     void missing(int d);
     // The device was opened after being missing: it is said once it plays.
     void openedLate(int d);
+    // It failed and has not played again since.
+    bool failing(int d) const { return rec[d].restart.failed(); }
     // Nothing is looked at or said any more (the engine closes).
     void stopAll();
 

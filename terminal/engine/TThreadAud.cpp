@@ -190,7 +190,7 @@ void TThreadAud::setOutput(quint8 num, TAudOutput *output)
 
 bool TThreadAud::reopenOut(Channel &c)
 {
-    if (c.named && !present(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name))
+    if (c.named && !listed(c.num, true))
         return false;
     c.out->stop();
     c.out->start(c.jbuf.get());
@@ -207,14 +207,6 @@ qint64 TThreadAud::nowMs()
         elapsed += (tod - lastTod + DayMs) % DayMs;
     lastTod = tod;
     return elapsed;
-}
-
-bool TThreadAud::present(QAudio::Mode mode, quint16 nameLen, const quint16 *name) const
-{
-    // The server's list is kept current by checkDevices; ALSA's only by
-    // listing again. The toolkit's PulseAudio stream waits for ever for a
-    // device the server does not have: never start one on such a name.
-    return TAudDevices::instance()->find(mode, nameLen, name, nullptr);
 }
 
 void TThreadAud::checkDevices()
@@ -270,28 +262,42 @@ bool TThreadAud::open(int d)
 
 bool TThreadAud::listed(int d) const
 {
+    return listed(d, false);
+}
+
+bool TThreadAud::listed(int d, bool relist) const
+{
+    // The server's list is kept current by its events; ALSA's only by listing again.
+    const QAudio::Mode mode = d == Input ? QAudio::AudioInput : QAudio::AudioOutput;
     const quint16 len = d == Input ? inpCfg.nameLen : ch[d].cfg.nameLen;
     const quint16 *name = d == Input ? inpCfg.name : ch[d].cfg.name;
-    return TAudDevices::instance()->listed(d == Input ? QAudio::AudioInput : QAudio::AudioOutput, len, name);
+    TAudDevices *devices = TAudDevices::instance();
+    return relist ? devices->find(mode, len, name, nullptr) : devices->listed(mode, len, name);
 }
 
 void TThreadAud::joinServer()
 {
     // The server answered after the start: the stored devices open there.
-    // One that was missing is said once it plays there.
+    // One that was missing or failing is said once it plays there. All are
+    // held meanwhile: closing ALSA's devices runs the toolkit's events, and
+    // a list change handled then must not open one of them besides.
+    for (int d = 0; d < Devices; ++d)
+        sup->hold(d, true);
     for (Channel &c : ch)
         if (c.cfg.nameLen > 0 && (!c.out || c.named)) {
-            const bool missing = !c.out;
+            const bool sayBack = !c.out || sup->failing(c.num);
             openOut(c.num, false);
-            if (open(c.num) && missing)
+            if (open(c.num) && sayBack)
                 sup->openedLate(c.num);
         }
     if (inpCfg.nameLen > 0 && (!inp || inpNamed)) {
-        const bool missing = !inp;
+        const bool sayBack = !inp || sup->failing(Input);
         openInp(false);
-        if (open(Input) && missing)
+        if (open(Input) && sayBack)
             sup->openedLate(Input);
     }
+    for (int d = 0; d < Devices; ++d)
+        sup->hold(d, false);
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
@@ -368,7 +374,7 @@ void TThreadAud::setInput(TAudInput *input)
 
 bool TThreadAud::reopenInp()
 {
-    if (inpNamed && !present(QAudio::AudioInput, inpCfg.nameLen, inpCfg.name))
+    if (inpNamed && !listed(Input, true))
         return false;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);

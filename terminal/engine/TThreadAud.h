@@ -113,6 +113,9 @@ private:
     bool reopen(int d) override;
     bool open(int d) override;
     bool listed(int d) const override;
+    // Whether device d's stored name is listed; relist: on ALSA's back-end
+    // the list is made again for a name not in it (a device plugged in since).
+    bool listed(int d, bool relist) const;
     bool reopenOut(Channel &c);
     void joinServer();
     void openInp(bool open);
@@ -122,9 +125,6 @@ private:
     bool reopenInp();
     bool inputFailed() const;
     qint64 inpReady() const;
-    // Whether a stored name is in the list (on ALSA's back-end the list is
-    // made again for a name not in it).
-    bool present(QAudio::Mode mode, quint16 nameLen, const quint16 *name) const;
     void frameDone();
     void estimateJitter(Channel &c, quint32 stamp);
 

@@ -7,6 +7,8 @@
 #include "engine_devices.h"
 #include "pulse_server.h"
 #include "tone_level.h"
+#include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TAudServer.h"
 
@@ -19,11 +21,14 @@
 // played on channel 1 heard at the sink's monitor and frames captured from
 // the input after each return, the devices the streams are on, one client
 // connection of this process at the server, the thread count constant; the
-// longest hold of the GUI thread is reported.
+// longest hold of the GUI thread is reported. First, before any server has
+// answered in this run: the devices stored by ALSA's name, open on ALSA,
+// taken to the server once it answers.
 class TestAudServer : public QObject
 {
     Q_OBJECT
 private slots:
+    void joinsFromAlsa();
     void states_data();
     void states();
 };
@@ -91,6 +96,51 @@ ToneStats toneAtMonitor(TEngineDevices &e, const TPulseServer &server)
     return st;
 }
 } // namespace
+
+// Started before its server with ALSA's default device stored for channel 1
+// and the input, the output open on ALSA: once the server answers, both play
+// on its back-end, on its default devices, one stream each on the one
+// connection, the tone heard at the sink; the server's silence and the new
+// back-end said once each, a device missing or failing on ALSA said playing once.
+void TestAudServer::joinsFromAlsa()
+{
+    TPulseServer server;
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    if (TAudServer::instance()->everReady())
+        QSKIP("a sound server answered before the test");
+    TAudDevices *devices = TAudDevices::instance();
+    if (!devices->names(QAudio::AudioOutput).contains(TAudDevList::AlsaDefault))
+        QSKIP("ALSA does not list its default device");
+    TEngineDevices e(TAudDevList::AlsaDefault, TAudDevList::AlsaDefault);
+    auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
+    QCOMPARE(devices->backend(), TAudDevList::AlsaRealm);
+    QVERIFY(e.aud.hasOutput(0));
+    const bool inputOnAlsa = e.aud.hasInput();
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY2(e.flowing(15000), lines().constData());
+    QVERIFY(devices->onServer());
+    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")),
+             server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+    QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                .contains(server.indexOf(QStringLiteral("sources"), QStringLiteral("testsink.monitor"))));
+    QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
+    const ToneStats st = toneAtMonitor(e, server);
+    QVERIFY2(st.windows >= ToneFrames * 2 * 9 / 10 && std::abs(st.median - ToneAmplitude) < ToneAmplitude * 0.1,
+             qPrintable(QStringLiteral("tone at the monitor %1 windows, median %2").arg(st.windows).arg(st.median)));
+    // Said playing once where it was missing or failing on ALSA (without a card: both).
+    const bool outputSaid = e.count("вывод канала 1 («default») остановлен") > 0;
+    const bool inputSaid = !inputOnAlsa || e.count("ввод микрофона («default») остановлен") > 0;
+    QVERIFY2(e.said("вывод канала 1 («default») снова работает", outputSaid ? 1 : 0), lines().constData());
+    QVERIFY2(e.said("ввод микрофона («default») снова работает", inputSaid ? 1 : 0), lines().constData());
+    QVERIFY2(e.count("звук через него начнётся") == 1, lines().constData());
+    QVERIFY2(e.count("Звук: PulseAudio, устройств") == 1, lines().constData());
+    QVERIFY2(e.count("не найдено") == 0, lines().constData());
+    qInfo("lines:\n%s", lines().constData());
+    server.stop();
+}
 
 void TestAudServer::states_data()
 {
