@@ -9,7 +9,6 @@
 #include "tone_level.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
-#include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
@@ -64,6 +63,9 @@ int threads()
 
 const int ToneFrames = 50; // 1 s
 const int ToneBoundMs = 5000;
+// A stored input appears this long after the engine started: several
+// retries of the failed devices find nothing meanwhile.
+const int AppearsLaterMs = 15000;
 
 // A 1 kHz tone put into channel 1's buffer a frame every 20 ms, as the
 // network would, and its level at the sink's monitor, once the recorder has
@@ -248,8 +250,8 @@ void TestAudServer::states()
     }
 
     {
-        // A stored input absent at the start, appearing later (after a retry
-        // that finds nothing): said missing once, said working once it
+        // A stored input absent at the start, appearing later (after retries
+        // that find nothing): said missing once, said working once it
         // captures, on that device.
         const QString source = QStringLiteral("micsink.monitor");
         const QString load = QStringLiteral("sink_name=micsink");
@@ -272,7 +274,7 @@ void TestAudServer::states()
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(heard(e, "input absent"));
         const int threadsPlaying = threads();
-        QTest::qWait(int(qMax<qint64>(0, TAudRestart::RetryMs + 500 - since.elapsed())));
+        QTest::qWait(int(qMax<qint64>(0, AppearsLaterMs - since.elapsed())));
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
         QVERIFY2(e.flowing(), lines(e).constData());
