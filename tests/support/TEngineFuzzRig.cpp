@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPixmapCache>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -87,6 +88,10 @@ TEngineFuzzRig &TEngineFuzzRig::instance()
 
 TEngineFuzzRig::TEngineFuzzRig() : TEngineDock(10)
 {
+    // Every panel's window icon is a pixmap of its own, so the toolkit's
+    // pixmap cache would keep scaled copies of it for each input up to its
+    // limit: the run caches no pixmap.
+    QPixmapCache::setCacheLimit(0);
     // The panels' description of the services goes to the engine with the
     // peer's port for every port it names.
     check(QObject::disconnect(&dock, &WTerm::rtpDst, &net, &TThreadNet::rtpDst), "dock not wired");
