@@ -76,6 +76,9 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
     connect(&volMapper, &QSignalMapper::mappedInt, this, &WTerm::volTerm);
     connect(&pttMapper, &QSignalMapper::mappedInt, this, &WTerm::pttTerm);
     connect(&rxMapper, &QSignalMapper::mappedInt, this, &WTerm::rxpXcmp);
+    // Mapped once: each mapping made holds a connection as long as its FIFO.
+    for (int n = 0; fifos && n < Channels; ++n)
+        rxMapper.setMapping(fifos->fifo(TTermFifoBank::rx(n)), n);
 
     if (net) {
         connect(this, &WTerm::netRun, net, &TThreadNet::setRun);
@@ -140,7 +143,6 @@ void WTerm::attachRx(int num)
     if (!fifos || panels[num])
         return;
     TFifo *in = fifos->fifo(TTermFifoBank::rx(num));
-    rxMapper.setMapping(in, num);
     connect(in, &TFifo::Data, &rxMapper, qOverload<>(&QSignalMapper::map), Qt::UniqueConnection);
 }
 
@@ -150,7 +152,6 @@ void WTerm::detachRx(int num)
         return;
     TFifo *in = fifos->fifo(TTermFifoBank::rx(num));
     disconnect(in, &TFifo::Data, &rxMapper, qOverload<>(&QSignalMapper::map));
-    rxMapper.removeMappings(in);
 }
 
 void WTerm::toggledButtonRad(int num)

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QMdiArea>
 #include <QSignalSpy>
 #include <QStringList>
 
 #include "link/ByteOrder.h"
-#include "link/TTermFifoBank.h"
+#include "support/TEngineDock.h"
 #include "support/TNetTestSetup.h"
-#include "terminal/engine/TThreadAud.h"
-#include "terminal/engine/TThreadNet.h"
 #include "terminal/panels/TGraphicsLed.h"
 #include "terminal/panels/TTermRad.h"
 #include "terminal/panels/WTerm.h"
@@ -48,21 +45,15 @@ inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent:
 
 // The dock on a real bank and real engines. The channels are not started
 // in the engine: its run commands are only recorded.
-struct Rig
+struct Rig : TEngineDock
 {
-    TNetTestSetup setup;
-    TTermFifoBank bank;
-    TThreadNet net{nullptr, &bank};
-    TThreadAud aud{nullptr, &bank};
-    QMdiArea mdi;
-    WTerm dock{nullptr, &mdi, &net, &aud, &bank, 1};
     QSignalSpy run{&dock, &WTerm::netRun};
     QSignalSpy lvl{&dock, &WTerm::audLvl};
     QSignalSpy audRun{&dock, &WTerm::audRun};
     QSignalSpy ptt{&dock, &WTerm::audPtt};
     QSignalSpy dst{&dock, &WTerm::rtpDst};
 
-    Rig()
+    Rig() : TEngineDock(1)
     {
         QObject::disconnect(&dock, &WTerm::netRun, &net, &TThreadNet::setRun);
         for (int n = 0; n < WTerm::Channels; ++n) {

@@ -35,6 +35,17 @@ TTermRad *withFace(Rig &r, int ch)
     return p;
 }
 
+// How many connections o's signal has (QObject::receivers, reached through
+// a member pointer: it is protected).
+struct Receivers : QObject
+{
+    static int of(const QObject *o, const char *signal)
+    {
+        int (QObject::*count)(const char *) const = &Receivers::receivers;
+        return (o->*count)(signal);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -155,6 +166,25 @@ void TestTerm::dock_data()
         QVERIFY(r.dock.panel(3));
         QVERIFY(r.dock.groupPanel());
         QVERIFY(r.dock.groupPanel()->radioButton(3).isEnabled());
+    });
+
+    QTest::newRow("panels coming and going leave no connections behind") << Case([](Rig &r) {
+        TFifo *in = r.rx(3);
+        r.start(3);
+        const int gone = Receivers::of(in, SIGNAL(destroyed()));
+        const int data = Receivers::of(in, SIGNAL(Data()));
+        for (int i = 0; i < 10; ++i) {
+            r.put(3, velt(i % 4, true, target(4000)));
+            QVERIFY(r.dock.panel(3));
+            emit r.net.setSts(3, NetSts_Off);
+            flushDeletes();
+            r.dock.channelButton(3)->setChecked(false);
+            r.dock.channelButton(3)->setChecked(true);
+        }
+        QCOMPARE(Receivers::of(in, SIGNAL(destroyed())), gone);
+        QCOMPARE(Receivers::of(in, SIGNAL(Data())), data);
+        r.put(3, velt(2, true, target(4000)));
+        QVERIFY(qobject_cast<TTermGm *>(r.dock.panel(3)));
     });
 
     QTest::newRow("two panels, one goes: group keeps the other") << Case([](Rig &r) {

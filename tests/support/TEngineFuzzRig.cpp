@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPixmapCache>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <cstdio>
-#include <cstdlib>
 
+#include "TFuzzApp.h"
 #include "TWireBytes.h"
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
@@ -20,17 +20,9 @@ namespace {
 
 const quint16 MakerWord = 0xBFFF;
 
-void fail(const char *what)
-{
-    std::fprintf(stderr, "engine fuzz: %s\n", what);
-    std::abort();
-}
+const char Body[] = "engine fuzz";
 
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        fail(what);
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, Body, what); }
 
 // A trace record's head as the engine writes it; true for a received one.
 bool tracedReceived(const QByteArray &r)
@@ -94,8 +86,12 @@ TEngineFuzzRig &TEngineFuzzRig::instance()
     return *rig;
 }
 
-TEngineFuzzRig::TEngineFuzzRig()
+TEngineFuzzRig::TEngineFuzzRig() : TEngineDock(10)
 {
+    // Every panel's window icon is a pixmap of its own, so the toolkit's
+    // pixmap cache would keep scaled copies of it for each input up to its
+    // limit: the run caches no pixmap.
+    QPixmapCache::setCacheLimit(0);
     // The panels' description of the services goes to the engine with the
     // peer's port for every port it names.
     check(QObject::disconnect(&dock, &WTerm::rtpDst, &net, &TThreadNet::rtpDst), "dock not wired");
@@ -130,7 +126,7 @@ template <class Done> void TEngineFuzzRig::waitFor(Done done, const char *what)
     t.start();
     while (!done()) {
         if (t.elapsed() > WaitMs)
-            fail(what);
+            fuzzFail(Body, what);
         QCoreApplication::processEvents();
     }
 }

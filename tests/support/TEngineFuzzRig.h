@@ -1,15 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMdiArea>
 
-#include "link/TTermFifoBank.h"
+#include "support/TEngineDock.h"
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
-#include "support/TNetTestSetup.h"
-#include "terminal/engine/TThreadAud.h"
-#include "terminal/engine/TThreadNet.h"
-#include "terminal/panels/WTerm.h"
 
 // The network and audio engines with the terminal dock on one bank, wired as
 // the program wires them, channel 0 connected to a controller's XCMP server
@@ -18,7 +13,7 @@
 // Every service port a panel describes is taken as the peer's, so nothing is
 // sent elsewhere. A broken invariant, or a wait past its bound, aborts.
 // Needs a QApplication; made at first use, for the whole run.
-class TEngineFuzzRig
+class TEngineFuzzRig : private TEngineDock
 {
 public:
     enum : int { Ch = 0 };
@@ -51,12 +46,6 @@ private:
     void matchCrc(QByteArray &d) const;
     const TNetChannel &channel() const { return net.channel(Ch); }
 
-    TNetTestSetup setup;
-    TTermFifoBank bank;
-    TThreadNet net{nullptr, &bank};
-    TThreadAud aud{nullptr, &bank};
-    QMdiArea mdi;
-    WTerm dock{nullptr, &mdi, &net, &aud, &bank, 10};
     TLoopbackXcmpPeer xcmpPeer;
     TLoopbackRtpPeer rtpPeer{1};
     int xcmpTraced = 0;    // received messages in the XCMP trace

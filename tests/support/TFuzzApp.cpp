@@ -49,3 +49,15 @@ void fuzzWarningsFatal(QtMsgType type, const QMessageLogContext &ctx, const QStr
     if (!note)
         std::abort();
 }
+
+void fuzzFail(const char *body, const char *what)
+{
+    std::fprintf(stderr, "%s: %s\n", body, what);
+    std::abort();
+}
+
+void fuzzCheck(bool ok, const char *body, const char *what)
+{
+    if (!ok)
+        fuzzFail(body, what);
+}

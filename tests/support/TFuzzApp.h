@@ -17,3 +17,7 @@ void fuzzApplication(const char *name, bool widgets);
 // database's (a script the installed fonts cannot shape) depend on the
 // machine, not on the input: they are only printed.
 void fuzzWarningsFatal(QtMsgType type, const QMessageLogContext &ctx, const QString &msg);
+
+// A broken invariant of a fuzz body: prints "<body>: <what>" and aborts.
+[[noreturn]] void fuzzFail(const char *body, const char *what);
+void fuzzCheck(bool ok, const char *body, const char *what);

@@ -7,8 +7,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 #include "TFuzzApp.h"
 #include "TWireBytes.h"
@@ -33,17 +31,7 @@ const int RawUnit = 6;   // a raw message is its length byte times this many byt
 const quint16 OwnPort = 5000;
 const quint16 FarPort = 4000;
 
-void fail(const char *what)
-{
-    std::fprintf(stderr, "panel fuzz: %s\n", what);
-    std::abort();
-}
-
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        fail(what);
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, "panel fuzz", what); }
 
 struct QtWarningsFatal
 {
