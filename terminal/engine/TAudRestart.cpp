@@ -37,7 +37,7 @@ TAudRestart::Step TAudRestart::fail(qint64 nowMs, bool sayIt)
 
 TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorState)
 {
-    if (held || st == State::Idle)
+    if (holding() || st == State::Idle)
         return {};
     if (st == State::Failed)
         return nowMs - triedAt >= RetryMs ? tryNow(nowMs) : Step{};
@@ -62,7 +62,7 @@ TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorS
 
 TAudRestart::Step TAudRestart::listChanged(qint64 nowMs, bool listed)
 {
-    if (held || st != State::Failed || !listed)
+    if (holding() || st != State::Failed || !listed)
         return {};
     return tryNow(nowMs);
 }

@@ -34,9 +34,11 @@ public:
     void opened(qint64 nowMs, quint64 progress);
     // The engine closed it: nothing is watched until it opens one again.
     void closed();
-    // While the engine itself stops or starts the device its reports are not failures.
-    void hold(bool on) { held = on; }
-    bool holding() const { return held; }
+    // While the engine itself stops or starts the device its reports are not
+    // failures. Holds nest: a step that holds the device inside one that
+    // already does leaves it held.
+    void hold(bool on) { held = on ? held + 1 : qMax(0, held - 1); }
+    bool holding() const { return held > 0; }
 
     // A look at the device: its count and whether it reports an error state.
     Step check(qint64 nowMs, quint64 progress, bool errorState);
@@ -59,7 +61,7 @@ private:
     Step tryNow(qint64 nowMs);
 
     State st = State::Idle;
-    bool held = false;
+    int held = 0;
     quint64 count = 0;
     qint64 movedAt = 0;      // when the count last moved (or the device was opened)
     qint64 openedAt = 0;     // the opening or the last reopen

@@ -117,9 +117,13 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
     assertOwnThread();
     if (num >= Channels)
         return;
+    // Held meanwhile: closing ALSA's device runs the toolkit's events, and a
+    // list change handled then must not open the device besides.
+    sup->hold(num, true);
     openOut(num, false);
     ch[num].cfg = cfg;
     openOut(num, true);
+    sup->hold(num, false);
 }
 
 void TThreadAud::refreshDevices()
@@ -303,11 +307,13 @@ void TThreadAud::joinServer()
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
 {
     assertOwnThread();
+    sup->hold(Input, true); // as for an output's settings
     openInp(false);
     inpCfg = cfg;
     vox.SetCfg(&inpCfg.voxFlags);
     enc.SetCfg(&inpCfg.mode);
     openInp(true);
+    sup->hold(Input, false);
 }
 
 void TThreadAud::openInp(bool open)

@@ -68,6 +68,8 @@ void TestAudRestart::rule_data()
     QTest::newRow("a list change leaves a working device alone") << "c100,3 l200 c300,6" << "" << "";
     QTest::newRow("deaf while the engine starts or stops the device")
         << "h c100,0,e c900,0 u c950,5" << "" << "";
+    QTest::newRow("a hold inside a hold: deaf until the outer one ends")
+        << "h h c100,5 u c700,5,e l800 u c900,5,e" << "y" << "FR+@900";
     QTest::newRow("closed: nothing is watched") << "x c100,0,e c5000,0 l6000" << "" << "";
 }
 

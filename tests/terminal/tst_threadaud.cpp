@@ -9,6 +9,7 @@
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
+#include "terminal/engine/TAudOutput.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -235,6 +236,7 @@ private slots:
     void rstRepZeros();
     void adaptiveKeepsWholePackets();
     void missingDeviceSaid();
+    void newSettingsWhileAListChangeWaits();
     void firstDevicesOpenQuietly();
     void transmitRecords_data();
     void transmitRecords();
@@ -438,6 +440,30 @@ void TestThreadAud::adaptiveKeepsWholePackets()
     for (int i = 0; i < 5; ++i)
         e.receive(6, record(8, e.stamp(), QByteArray(480, char(0xD5))));
     QCOMPARE(int(e.aud.outBuffer(6)->waiting()), 3);
+}
+
+// New settings while a change of the device list waits: closing ALSA's
+// device runs the toolkit's events, and the change handled then must not
+// open the stored device besides the one the settings open.
+void TestThreadAud::newSettingsWhileAListChangeWaits()
+{
+    TAudDevices *devices = TAudDevices::instance();
+    if (devices->backend() != TAudDevList::AlsaRealm ||
+        !devices->names(QAudio::AudioOutput).contains(TAudDevList::AlsaDefault))
+        QSKIP("ALSA with its default device is not the back-end");
+    Engine e;
+    TAudOutCfg c{};
+    TAudDevName::toCfg(TAudDevList::AlsaDefault, &c.nameLen, c.name);
+    c.frames = 12;
+    e.aud.setOutCfg(0, c);
+    QVERIFY(e.aud.hasOutput(0));
+    for (int i = 0; i < 3; ++i) {
+        emit devices->changed();
+        c.frames = quint16(10 + i);
+        e.aud.setOutCfg(0, c);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.aud.findChildren<TAudOutput *>().size(), 1);
+    }
 }
 
 // A stored device that is not here opens nothing and is said once per
