@@ -63,8 +63,8 @@ int threads()
 
 const int ToneFrames = 50; // 1 s
 const int ToneBoundMs = 5000;
-// A stored input appears this long after the engine started: several
-// retries of the failed devices find nothing meanwhile.
+// A stored input appears this long after the engine started, many retry
+// intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
 
 // A 1 kHz tone put into channel 1's buffer a frame every 20 ms, as the
@@ -250,9 +250,8 @@ void TestAudServer::states()
     }
 
     {
-        // A stored input absent at the start, appearing later (after retries
-        // that find nothing): said missing once, said working once it
-        // captures, on that device.
+        // A stored input absent at the start, appearing later: said missing
+        // once, said working once it captures, on that device.
         const QString source = QStringLiteral("micsink.monitor");
         const QString load = QStringLiteral("sink_name=micsink");
         const QString missing = QStringLiteral("Звук: устройство ввода «micsink.monitor» не найдено, микрофон не работает");
