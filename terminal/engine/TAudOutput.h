@@ -6,7 +6,7 @@
 class QIODevice;
 
 // The audio engine's view of a playback device in pull mode: started on a
-// source it pulls from; it reports its state, its error and its free bytes.
+// source it pulls from; it reports its state and its error.
 class TAudOutput : public QObject
 {
     Q_OBJECT
@@ -18,7 +18,6 @@ public:
     virtual void stop() = 0;
     virtual QAudio::State state() const = 0;
     virtual QAudio::Error error() const = 0;
-    virtual int bytesFree() const = 0;
 
 signals:
     void stateChanged(QAudio::State state);

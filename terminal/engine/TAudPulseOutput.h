@@ -19,7 +19,6 @@ public:
     void stop() override;
     QAudio::State state() const override { return stream.state(); }
     QAudio::Error error() const override { return stream.error(); }
-    int bytesFree() const override { return free; }
     // Whether the stream holds enough to wait for a late frame until the
     // next period instead of taking a repeat.
     bool canWait() const;

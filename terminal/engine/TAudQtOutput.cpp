@@ -29,8 +29,3 @@ QAudio::Error TAudQtOutput::error() const
 {
     return out->error();
 }
-
-int TAudQtOutput::bytesFree() const
-{
-    return out->bytesFree();
-}

@@ -18,7 +18,6 @@ public:
     void stop() override;
     QAudio::State state() const override;
     QAudio::Error error() const override;
-    int bytesFree() const override;
 
 private:
     QAudioOutput *out;

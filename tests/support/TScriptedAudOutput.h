@@ -26,7 +26,6 @@ public:
     }
     QAudio::State state() const override { return st; }
     QAudio::Error error() const override { return err; }
-    int bytesFree() const override { return 0; }
 
     // Becomes the scripted state and says so, as the toolkit's output does.
     void report(QAudio::State s, QAudio::Error e)
