@@ -5,10 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "TFuzzApp.h"
 #include "TMainWindowFixture.h"
 #include "TScriptedDialogs.h"
 #include "app/TDocuments.h"
@@ -18,13 +17,7 @@
 
 namespace {
 
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "config file fuzz: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, "config file fuzz", what); }
 
 QByteArray bytesOf(const void *p, size_t n) { return QByteArray(static_cast<const char *>(p), int(n)); }
 

@@ -3,11 +3,10 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QTime>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "TFuzzApp.h"
 #include "TSimController.h"
 #include "TSimFault.h"
 #include "TSimMcuBootloader.h"
@@ -38,13 +37,7 @@ const int LateMax = 3;
 
 using Personality = TSimController::Personality;
 
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "USB reply fuzz: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, "USB reply fuzz", what); }
 
 // The input as the replies and steps take it; zeros past its end.
 class Cursor
