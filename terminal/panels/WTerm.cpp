@@ -99,8 +99,14 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, &WTerm::mdiActive);
     connect(&places, &TPanelPlaces::placed, this, [this](int slot) {
-        if (slot != TPanelPlaces::Group)
-            keepGroupInSight();
+        if (slot == TPanelPlaces::Group)
+            return;
+        keepGroupInSight();
+        // The channel heard has its level back with its face.
+        if (heard == slot)
+            volTerm(slot);
+        else if (heard == HeardGroup)
+            runGroup(uchar(slot));
     });
 }
 
@@ -254,7 +260,7 @@ void WTerm::closeRad(int num)
 {
     if (TTermRad *p = panels[num].data()) {
         panels[num] = nullptr;
-        places.take(num, p);
+        takeWindow(num, p, !buttons[num].isChecked());
         p->detach();
         for (QSignalMapper *m : {&pttMapper, &volMapper, &delMapper, &rdyMapper}) {
             disconnect(p, nullptr, m, nullptr);
@@ -319,17 +325,32 @@ int WTerm::panelIndex(const QMdiSubWindow *w) const
     return -1;
 }
 
+void WTerm::takeWindow(int slot, QMdiSubWindow *w, bool forGood)
+{
+    // The area activates another window for the one going: that one is
+    // heard only when the channel heard went for good.
+    going = heard == slot && forGood ? GoingHeard : GoingOther;
+    if (heard == slot && forGood)
+        heard = NoneHeard;
+    places.take(slot == HeardGroup ? int(TPanelPlaces::Group) : slot, w);
+    going = NotGoing;
+}
+
 void WTerm::mdiActive(QMdiSubWindow *w)
 {
-    if (!w)
+    if (!w || going == GoingOther)
         return;
     const int i = panelIndex(w);
+    if (i >= 0 && places.comingBack(i))
+        return;
     if (i >= 0) {
+        heard = i;
         for (int j = 0; j < Channels; ++j)
             if (j != i)
                 emit audLvl(uchar(j), 0.0);
         volTerm(i);
     } else if (group && w == group) {
+        heard = HeardGroup;
         for (int j = 0; j < Channels; ++j)
             runGroup(uchar(j));
     }
@@ -415,7 +436,7 @@ void WTerm::closeGroup()
     if (!g)
         return;
     group = nullptr;
-    places.take(TPanelPlaces::Group, g);
+    takeWindow(HeardGroup, g, !grpButton.isChecked());
     disconnect(g, nullptr, this, nullptr);
     release(g);
 }

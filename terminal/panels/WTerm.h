@@ -82,6 +82,7 @@ private:
     void detachRx(int num);
     TTermRad *createPanel(quint8 cls, int num);
     void release(QObject *w);
+    void takeWindow(int slot, QMdiSubWindow *w, bool forGood);
     int panelIndex(const QMdiSubWindow *w) const;
 
     TK526 *main;
@@ -106,4 +107,11 @@ private:
     QSignalMapper rxMapper;
     TPanelPlaces places;
     bool dying = false; // in the destructor: windows are deleted at once
+    // The channel he made heard (his panel's, or the group's members), kept
+    // while its panel is away: the area's own activations as a window goes
+    // do not move it unless that channel went for good.
+    enum : int { NoneHeard = -1, HeardGroup = Channels };
+    int heard = NoneHeard;
+    enum Going { NotGoing, GoingHeard, GoingOther };
+    Going going = NotGoing;
 };

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -68,6 +69,8 @@ private slots:
     void panelsKeepTheirPlacesOverARestart();
     void restartsKeepTheDispatchersOrder_data();
     void restartsKeepTheDispatchersOrder();
+    void restartsKeepTheHeardChannel_data();
+    void restartsKeepTheHeardChannel();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -187,20 +190,27 @@ struct Controllers
     // next retry.
     void restart(int count, int retry)
     {
-        for (int n = 0; n < count; ++n) {
+        QList<int> which;
+        for (int n = 0; n < count; ++n)
+            which << n;
+        restart(which, retry);
+    }
+    void restart(const QList<int> &which, int retry)
+    {
+        for (int n : which) {
             QVERIFY(ctrl[n].setRefusing(true));
             ctrl[n].closeCurrent();
         }
-        for (int n = 0; n < count; ++n)
+        for (int n : which)
             QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
-        for (int n = 0; n < count; ++n) {
+        for (int n : which) {
             QVERIFY(ctrl[n].setRefusing(false));
             auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
             QVERIFY(timer);
             QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), NetWaitMs);
         }
         clock.advanceMs(TNetXcmpConn::retryDelayMs(retry));
-        for (int n = 0; n < count; ++n)
+        for (int n : which)
             QVERIFY(QMetaObject::invokeMethod(net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n)),
                                               "timeout"));
     }
@@ -506,6 +516,120 @@ void TestTermLoop::restartsKeepTheDispatchersOrder()
     QCoreApplication::processEvents();
     for (int n = 0; n < Count; ++n)
         QCOMPARE(dock->panel(n)->geometry().translated(scrollOf(&mdi)), places.at(n));
+}
+
+namespace {
+// Panels 0 to count - 1 overlapping in normal state, and a plain window
+// (a trace view's stand-in) over panel 1.
+struct Stack : Controllers
+{
+    QMdiSubWindow *plain = nullptr;
+
+    void open(int count)
+    {
+        for (int n = 0; n < count; ++n) {
+            start(n);
+            announce(n);
+            if (QTest::currentTestFailed())
+                return;
+            QCoreApplication::processEvents();   // the panel given its first place
+            TTermRad *p = dock->panel(n);
+            p->setGeometry(QRect(QPoint(30 + 110 * n, 30 + 70 * n), p->minimumSize().expandedTo(QSize(260, 170))));
+        }
+        plain = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; TX=>0A FF")));
+        plain->setWindowTitle(QStringLiteral("Трассировка IP каналов"));
+        plain->setGeometry(QRect(QPoint(160, 120), QSize(300, 200)));
+        plain->show();
+        QCoreApplication::processEvents();
+    }
+    // Restarts the channels listed, their faces in that order.
+    void restartAndAnnounce(const QList<int> &which, int retry)
+    {
+        QMap<int, int> before;
+        for (int n : which)
+            before[n] = ctrl[n].connections();
+        restart(which, retry);
+        if (QTest::currentTestFailed())
+            return;
+        for (int n : which) {
+            QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), before[n] + 1, NetWaitMs);
+            broadcast(n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (int n : which) {
+            face(n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+    }
+    // The channels with a level, by the dock's last audLvl of each.
+    static QList<int> heard(const QSignalSpy &lvl)
+    {
+        QList<int> out;
+        const QMap<int, double> levels = lastLevels(lvl);
+        for (auto i = levels.begin(); i != levels.end(); ++i)
+            if (i.value() > 0.0)
+                out << i.key();
+        return out;
+    }
+};
+
+const int StackPanels = 4;
+} // namespace
+
+void TestTermLoop::restartsKeepTheHeardChannel_data()
+{
+    QTest::addColumn<bool>("plainActive");   // a plain window activated after his panel
+    QTest::addColumn<bool>("offForGood");    // his panel's channel switched off first
+    QTest::addColumn<QString>("restarted");  // "heard": the heard channel's controller alone
+    QTest::newRow("a plain window active, all controllers") << true << false << "0 1 2 3";
+    QTest::newRow("a plain window active, the heard one's controller alone") << true << false << "heard";
+    QTest::newRow("his channel gone for good, all controllers") << false << true << "0 2 3";
+    QTest::newRow("his channel gone for good, the heard one's controller alone") << false << true << "heard";
+}
+
+// He activates panel 1 (and then a plain window), or switches panel 1's
+// channel off, so that the area activates another panel; controllers
+// restart: the channel heard before is the only one heard again once its
+// face is back, and a plain window active stays active.
+void TestTermLoop::restartsKeepTheHeardChannel()
+{
+    QFETCH(bool, plainActive);
+    QFETCH(bool, offForGood);
+    QFETCH(QString, restarted);
+    Stack c;
+    QVERIFY(QTest::qWaitForWindowExposed(&c.mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    QSignalSpy lvl(dock, &WTerm::audLvl);
+    c.mdi.setActiveSubWindow(dock->panel(1));
+    if (plainActive)
+        c.mdi.setActiveSubWindow(c.plain);
+    if (offForGood) {
+        dock->channelButton(1)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(1), NetWaitMs);
+    }
+    QCoreApplication::processEvents();
+    const QList<int> heard = Stack::heard(lvl);
+    QCOMPARE(heard.size(), 1);
+    const QList<int> which = restarted == QLatin1String("heard") ? heard : numbers(restarted);
+    for (int r = 0; r < 2; ++r) {
+        c.restartAndAnnounce(which, r + 1);
+        if (QTest::currentTestFailed())
+            return;
+        const QString when = QStringLiteral(" after restart %1").arg(r + 1);
+        QVERIFY2(Stack::heard(lvl) == heard,
+                 qPrintable(QStringLiteral("heard %1, not %2").arg(QString::number(heard.value(0)),
+                                                                   QString::number(Stack::heard(lvl).value(0))) + when));
+        if (plainActive)
+            QVERIFY2(c.mdi.activeSubWindow() == c.plain,
+                     qPrintable(nameOf(dock, c.mdi.activeSubWindow()) + QStringLiteral(" active") + when));
+    }
 }
 
 QTEST_MAIN(TestTermLoop)
