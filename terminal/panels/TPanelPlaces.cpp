@@ -46,8 +46,12 @@ QRect TPanelPlaces::room() const
 
 void TPanelPlaces::activated(QMdiSubWindow *w)
 {
-    if (!quiet && w)
-        chosen = slotOf(w);
+    if (quiet || !w)
+        return;
+    // His activation raises the window: it is his from now on.
+    chosen = slotOf(w);
+    picked.removeAll(Layer{chosen, w});
+    noteOrder();
 }
 
 void TPanelPlaces::take(int slot, QMdiSubWindow *win)
@@ -72,8 +76,13 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
     mdi->removeSubWindow(win);
     // Nor raised over the others for it.
     QMdiSubWindow *next = mdi->activeSubWindow();
-    if (next && next != active)
-        restack(Layer{slotOf(next), next}, next);
+    if (next && next != active) {
+        const Layer l{slotOf(next), next};
+        restack(l, next);
+        // The area raises it again later: its place stays the one kept.
+        if (!picked.contains(l))
+            picked.append(l);
+    }
     quiet = false;
     wins[slot] = nullptr;
     setWaiting(slot, false);
@@ -196,7 +205,7 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     if (p.held) {
         if (chosen == slot)
             mdi->setActiveSubWindow(win);
-        restack(Layer{slot, win}, win);
+        restore();
     }
     noteOrder();
     quiet = false;
@@ -216,10 +225,12 @@ void TPanelPlaces::noteOrder()
     // The area's order of the windows shown, with those away kept where
     // they were among them. The group panel has no place among them: the
     // dock keeps it above.
+    // A window the area activated as another went keeps its kept place too.
     QVector<Layer> now;
+    auto keptPick = [this](const Layer &l) { return picked.contains(l) && order.contains(l) && shown(l); };
     for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::StackingOrder)) {
         const Layer l{slotOf(w), w};
-        if (l.slot != Group && shown(l) == w)
+        if (l.slot != Group && shown(l) == w && !keptPick(l))
             now.append(l);
     }
     int at = 0;
@@ -227,10 +238,31 @@ void TPanelPlaces::noteOrder()
         const int i = now.indexOf(l);
         if (i >= 0)
             at = i + 1;
-        else if (l.slot != NoSlot && places[l.slot].held && !shown(l))
+        else if ((l.slot != NoSlot && places[l.slot].held && !shown(l)) || keptPick(l))
             now.insert(at++, l);
     }
     order = now;
+}
+
+void TPanelPlaces::restore()
+{
+    // Every window kept takes its place among the places of the kept ones;
+    // the others (the group panel, windows not noted yet) stay where they are.
+    QList<QMdiSubWindow *> kept;
+    for (const Layer &l : qAsConst(order))
+        if (QMdiSubWindow *w = shown(l))
+            kept << w;
+    const QList<QMdiSubWindow *> stack = mdi->subWindowList(QMdiArea::StackingOrder);
+    QList<QMdiSubWindow *> wanted = stack;
+    int k = 0;
+    for (QMdiSubWindow *&w : wanted)
+        if (kept.contains(w) && k < kept.size())
+            w = kept.at(k++);
+    picked.clear();
+    if (wanted == stack)
+        return;
+    for (QMdiSubWindow *w : qAsConst(wanted))
+        w->raise();
 }
 
 void TPanelPlaces::restack(const Layer &l, QMdiSubWindow *win)

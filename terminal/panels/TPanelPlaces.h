@@ -14,8 +14,10 @@ class TTermRad;
 // which state. A panel opened again within a run (the controller
 // restarted, say) takes the normal-state place and size the last one had
 // once its face is shown (only the top left corner when the face has
-// another size), then its minimized or maximized state and its place in
-// the stacking order. It takes the activation only when the last one was
+// another size), then its minimized or maximized state; every window shown
+// then takes back its place in the stacking order as his activations left
+// it (a window the area activated by itself as another went is not raised
+// for that). It takes the activation only when the last one was
 // the window the dispatcher had active; a first panel is activated as the
 // area does. Nothing is kept from a panel whose face was never shown.
 // Places are kept in the area's contents, so a scroll moves none, and a
@@ -72,6 +74,7 @@ private:
     void activated(QMdiSubWindow *w);
     void noteOrder();
     void restack(const Layer &l, QMdiSubWindow *win);
+    void restore();
     QMdiSubWindow *shown(const Layer &l) const;
     int slotOf(const QObject *win) const;
     QPoint scrolled() const;
@@ -85,6 +88,9 @@ private:
     Qt::WindowStates states[Slots] = {};   // as last changed
     // Bottom to top: the windows given their places and those away.
     QVector<Layer> order;
+    // Windows the area activated by itself as another went, since the
+    // order was last given back.
+    QVector<Layer> picked;
     // The slot whose window the dispatcher activated last, NoSlot for
     // another window. Activations while windows go or come back are not his.
     int chosen = NoSlot;

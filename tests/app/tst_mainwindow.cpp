@@ -1234,9 +1234,10 @@ void TestMainWindow::tileFollowsTheArea()
     }
     if (minimized >= 0)
         subs.takeAt(minimized)->showMinimized();
-    // The operator works in the second window.
+    // The operator works in the second window, an earlier one raised over it.
     mdi->setActiveSubWindow(subs.at(1));
     const QMdiSubWindow *active = subs.at(1);
+    subs.at(0)->raise();
     // Every window no larger than the area wholly inside it, none below its
     // least size, every title bar in sight; a scroll bar only for a window
     // larger than the area.

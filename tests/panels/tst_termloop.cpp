@@ -71,6 +71,8 @@ private slots:
     void restartsKeepTheDispatchersOrder();
     void restartsKeepTheHeardChannel_data();
     void restartsKeepTheHeardChannel();
+    void restartsKeepTheWholeStack_data();
+    void restartsKeepTheWholeStack();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -565,6 +567,13 @@ struct Stack : Controllers
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
     }
+    QStringList stackNames()
+    {
+        QStringList out;
+        for (QMdiSubWindow *w : mdi.subWindowList(QMdiArea::StackingOrder))
+            out << nameOf(dock.get(), w);
+        return out;
+    }
     // The channels with a level, by the dock's last audLvl of each.
     static QList<int> heard(const QSignalSpy &lvl)
     {
@@ -629,6 +638,69 @@ void TestTermLoop::restartsKeepTheHeardChannel()
         if (plainActive)
             QVERIFY2(c.mdi.activeSubWindow() == c.plain,
                      qPrintable(nameOf(dock, c.mdi.activeSubWindow()) + QStringLiteral(" active") + when));
+    }
+}
+
+void TestTermLoop::restartsKeepTheWholeStack_data()
+{
+    QTest::addColumn<QString>("restarted");
+    QTest::addColumn<bool>("tile");        // "Разместить все" first
+    QTest::addColumn<bool>("between");     // then the plain window activated, and his panel again
+    QTest::addColumn<bool>("maximized");   // his panel maximized
+    QTest::newRow("his panel's controller alone") << "3" << false << false << false;
+    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false;
+    QTest::newRow("his panel's controller alone, after a tile, another window activated between")
+        << "3" << true << true << false;
+    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true;
+    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true;
+    QTest::newRow("all controllers, after a tile, another window activated between")
+        << "0 1 2 3" << true << true << false;
+}
+
+// Four panels and a plain window, stacked by his activations with his
+// panel 3 on top; controllers restart: every window is back in the
+// stacking order he left, his panel active and on top.
+void TestTermLoop::restartsKeepTheWholeStack()
+{
+    QFETCH(QString, restarted);
+    QFETCH(bool, tile);
+    QFETCH(bool, between);
+    QFETCH(bool, maximized);
+    Stack c;
+    QMdiArea &mdi = c.mdi;
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
+                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
+                             static_cast<QMdiSubWindow *>(dock->panel(3))})
+        mdi.setActiveSubWindow(w);
+    if (tile) {
+        auto *tiler = new TMdiTiler(&mdi);
+        tiler->tile();
+    }
+    if (between) {
+        mdi.setActiveSubWindow(c.plain);
+        mdi.setActiveSubWindow(dock->panel(3));
+    }
+    if (maximized)
+        dock->panel(3)->showMaximized();
+    QCoreApplication::processEvents();
+    QSignalSpy lvl(dock, &WTerm::audLvl);
+    const QStringList stack = c.stackNames();
+    QCOMPARE(stack.last(), QStringLiteral("panel 3"));
+    for (int r = 0; r < 2; ++r) {
+        c.restartAndAnnounce(numbers(restarted), r + 1);
+        if (QTest::currentTestFailed())
+            return;
+        const QString when = QStringLiteral(" after restart %1").arg(r + 1);
+        QVERIFY2(c.stackNames() == stack, qPrintable(c.stackNames().join(QLatin1String(", ")) + when));
+        QVERIFY2(mdi.activeSubWindow() == dock->panel(3),
+                 qPrintable(nameOf(dock, mdi.activeSubWindow()) + QStringLiteral(" active") + when));
+        QCOMPARE(dock->panel(3)->isMaximized(), maximized);
+        QCOMPARE(Stack::heard(lvl), QList<int>{3});
     }
 }
 

@@ -81,6 +81,9 @@ QList<TRowKind> rowKinds()
                                  "конец записи")},
         {"tabs", QStringLiteral("12:00:01.002\tRTP\tpt 8\tlen 172\tssrc 0x2222\tseq 4711")},
         {"long ASCII", hexDump(1500)},
+        // Printable ASCII without a lower-case letter.
+        {"upper-case ASCII", QStringLiteral("01:23:45:678; TX=>0A FF 00 1B 2C 3D 4E 5F 60 7A 8B 9C #$%&'()*+,-./ "
+                                            "<>?@[\\]^_`{|}~ \"QWERTYUIOP\" ASDFGHJKL ZXCVBNM!")},
         {"long mixed", hexDump(700) + QStringLiteral(" Ошибка: пакет длиннее буфера ") + hexDump(700)},
     };
 }
