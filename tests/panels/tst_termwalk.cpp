@@ -298,7 +298,7 @@ struct Walk
                 e.order << e.active;
             if (e.active.startsWith(QLatin1Char('p')))
                 e.heard = e.active.mid(1).toInt();
-            else if (e.active == QLatin1String("group") || e.active.isEmpty())
+            else if (e.active == QLatin1String("group"))
                 e.heard = -1;
         }
         if (what.contains(QStringLiteral("states")))
@@ -313,6 +313,19 @@ struct Walk
                     e.wins[i.key()].normal = i->normal;
     }
 
+    // The toolkit raises the window it deactivates (one the area activated
+    // in its place as a panel went is not on top yet), a minimized one it
+    // lowers.
+    void deactivate(const QString &id)
+    {
+        if (!e.order.removeAll(id))
+            return;
+        if (e.wins.value(id).state & Qt::WindowMinimized)
+            e.order.prepend(id);
+        else
+            e.order << id;
+    }
+
     // The dispatcher activates a shown window, as a click on it does.
     void activate(const QString &id)
     {
@@ -324,12 +337,7 @@ struct Walk
             e.wins[before].state = Qt::WindowNoState;
             e.wins[id].state = Qt::WindowMaximized;
         }
-        // The toolkit raises the window it deactivates: one the area
-        // activated in its place, as a panel went, is not on top yet.
-        if (e.order.contains(before)) {
-            e.order.removeAll(before);
-            e.order << before;
-        }
+        deactivate(before);
         e.order.removeAll(id);
         e.order << id;
         e.active = id;
@@ -469,8 +477,7 @@ struct OpenPlain : Cmd
         const QString before = w.e.active;
         sub->show();
         w.e.wins[id] = {Qt::WindowNoState, QRect(QPoint(x, y) + w.scroll(), QSize(200, 140))};
-        if (w.e.order.removeAll(before))
-            w.e.order << before;
+        w.deactivate(before);
         w.e.order << id;
         if (w.e.wins.value(before).state & Qt::WindowMaximized) {
             w.e.wins[before].state = Qt::WindowNoState;
@@ -546,6 +553,8 @@ struct ShowPanel : Cmd
         }
         w.settle("show");
         if (how == Shown::Minimized) {
+            if (w.seen().active != id)
+                w.deactivate(id);
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
             w.his = w.e.active;
         }
