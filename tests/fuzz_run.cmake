@@ -1,25 +1,51 @@
 # One CTest run of a fuzz target: a fresh copy of its committed corpus in the
 # build tree (the fuzzer adds to the copy, never to the repository), a
-# bounded run on it, and the checks that
+# bounded run on it, a second run of the set-up and one empty input alone
+# (-runs=1 on a folder holding one empty file), and the checks that
 #  - the seeds were there and were taken: the unit count once they were read
 #    ("INITED ... corp: n/") is more than the one empty input a fuzzer
 #    without seeds starts from;
-#  - the run added inputs of new coverage ("DONE ... corp:" above the start);
+#  - each parser the target names drives its share of edges: for each, the
+#    edges covered in its functions (from -print_coverage=1) less those the
+#    empty-input run covers in the same functions reach PARSER_FLOOR percent
+#    of its figure in the baseline; the check fails naming the parser that
+#    fell short;
 #  - the product's own code was seen: the edges covered in functions whose
-#    source lies under app/, controller/, link/, terminal/ or ui/ (from
-#    -print_coverage=1) reach FLOOR percent of the committed baseline. Edges
-#    of the driver and of the test support do not count, so a target whose
-#    product libraries lost their coverage instrumentation fails here.
+#    source lies under app/, controller/, link/, terminal/ or ui/, less those
+#    of the empty-input run, reach FLOOR percent of the baseline's total.
+#    Edges of the driver and of the test support do not count.
+# A corpus that grows proves nothing (timers, threads and the event loop
+# grow it on their own), so growth is no longer required.
+#
+# The parsers a target exists for: tests/<area>/corpus/<target>.parsers,
+# one a line, "<name> <regex>"; "#" starts a comment line. The name is
+# letters, digits, "_", "." and "-"; the regex is the rest of the line (a
+# CMake regular expression) and is matched against each function of the
+# coverage report written as "<function> <source file>:<line>", e.g.
+#     tms_decode    ^TTms::decode\(
+#     xcmp          /terminal/engine/TXcmp[A-Za-z]*\.cpp:
+# A function may count toward more than one parser. A parser whose regex
+# matches no function of the report (covered or not) fails the check.
+#
+# The baseline, tests/<area>/corpus/<target>.baseline: edges the inputs
+# drive (covered less those of the empty-input run), key=value lines:
+#     product_edges=<n>        every product function
+#     parser.<name>=<n>        the functions of one parser
+# A parser named in .parsers without its line fails the check.
 #
 # -DFUZZER=<program> -DCORPUS=<committed folder> -DSCRATCH=<folder>
 # -DSECONDS=<n> -DTIMEOUT=<seconds per input> -DBASELINE=<file>
-# [-DFLOOR=<percent, default 80>] [-DMODE=baseline]
+# -DPARSERS=<file> [-DFLOOR=<percent, default 80>]
+# [-DPARSER_FLOOR=<percent, default 80>] [-DMODE=baseline [-DALLOW_LOWER=ON]]
 #
-# MODE=baseline runs the same way, skips the coverage floor and writes the
-# product edges reached to BASELINE (the committed corpus/<target>.baseline).
-# Every target's baseline is made again with
+# MODE=baseline runs the same way, skips the floors and writes the figures
+# reached to BASELINE. It refuses (writes nothing, fails) when a parser's
+# figure or the total would go down or a parser's line would go, unless
+# ALLOW_LOWER is ON; either way it prints each figure that moved. Every
+# target's baseline is made again with
 #     cmake --build build-asan --target fuzz_baselines
-# and one target's with the target fuzz_baseline_<target>.
+# and one target's with the target fuzz_baseline_<target>; lowering is
+# asked for with the cache variable K516_FUZZ_ALLOW_LOWER=ON.
 cmake_minimum_required(VERSION 3.16)
 if(NOT FLOOR)
   set(FLOOR 80)
