@@ -1,19 +1,24 @@
 # One CTest run of a fuzz target: a fresh copy of its committed corpus in the
 # build tree (the fuzzer adds to the copy, never to the repository), a
-# bounded run on it, a second run of the set-up and one empty input alone
-# (-runs=1 on a folder holding one empty file), and the checks that
+# bounded run on it, a second run of the set-up and one input that feeds
+# nothing (-runs=1 on a folder holding only SETUP_INPUT), and the checks that
 #  - the seeds were there and were taken: the unit count once they were read
 #    ("INITED ... corp: n/") is more than the one empty input a fuzzer
 #    without seeds starts from;
 #  - each parser the target names drives its share of edges: for each, the
 #    edges covered in its functions (from -print_coverage=1) less those the
-#    empty-input run covers in the same functions reach PARSER_FLOOR percent
+#    set-up run covers in the same functions reach PARSER_FLOOR percent
 #    of its figure in the baseline; the check fails naming the parser that
 #    fell short;
 #  - the product's own code was seen: the edges covered in functions whose
 #    source lies under app/, controller/, link/, terminal/ or ui/, less those
-#    of the empty-input run, reach FLOOR percent of the baseline's total.
-#    Edges of the driver and of the test support do not count.
+#    of the set-up run, reach FLOOR percent of the baseline's total. Edges of
+#    the driver and of the test support do not count.
+# libFuzzer skips an empty input and records no coverage of its own first
+# empty call, so the set-up run stands in one byte each body takes as
+# nothing: SETUP_INPUT, default "*" (0x2A: the USB target's device check on
+# the controller's own replies, the panel target's PTT step on no channel,
+# an input too short for the network targets, an empty configuration file).
 # A corpus that grows proves nothing (timers, threads and the event loop
 # grow it on their own), so growth is no longer required.
 #
@@ -28,7 +33,7 @@
 # matches no function of the report (covered or not) fails the check.
 #
 # The baseline, tests/<area>/corpus/<target>.baseline: edges the inputs
-# drive (covered less those of the empty-input run), key=value lines:
+# drive (covered less those of the set-up run), key=value lines:
 #     product_edges=<n>        every product function
 #     parser.<name>=<n>        the functions of one parser
 # A parser named in .parsers without its line fails the check.
@@ -36,7 +41,8 @@
 # -DFUZZER=<program> -DCORPUS=<committed folder> -DSCRATCH=<folder>
 # -DSECONDS=<n> -DTIMEOUT=<seconds per input> -DBASELINE=<file>
 # -DPARSERS=<file> [-DFLOOR=<percent, default 80>]
-# [-DPARSER_FLOOR=<percent, default 80>] [-DMODE=baseline [-DALLOW_LOWER=ON]]
+# [-DPARSER_FLOOR=<percent, default 80>] [-DSETUP_INPUT=<text, default *>]
+# [-DMODE=baseline [-DALLOW_LOWER=ON]]
 #
 # MODE=baseline runs the same way, skips the floors and writes the figures
 # reached to BASELINE. It refuses (writes nothing, fails) when a parser's
@@ -139,15 +145,18 @@ if(NOT inited OR NOT done)
   message(FATAL_ERROR "${FUZZER}: no start or end statistics")
 endif()
 
-# The set-up and one empty input alone.
-set(empty_dir ${SCRATCH}-empty)
-file(REMOVE_RECURSE ${empty_dir})
-file(WRITE ${empty_dir}/empty "")
-execute_process(COMMAND ${FUZZER} -runs=1 -timeout=${TIMEOUT} -rss_limit_mb=4096 -print_coverage=1 ${empty_dir}
-                RESULT_VARIABLE result OUTPUT_VARIABLE empty_out ERROR_VARIABLE empty_out)
+# The set-up and one input that feeds nothing.
+if(NOT SETUP_INPUT)
+  set(SETUP_INPUT "*")
+endif()
+set(setup_dir ${SCRATCH}-setup)
+file(REMOVE_RECURSE ${setup_dir})
+file(WRITE ${setup_dir}/setup "${SETUP_INPUT}")
+execute_process(COMMAND ${FUZZER} -runs=1 -timeout=${TIMEOUT} -rss_limit_mb=4096 -print_coverage=1 ${setup_dir}
+                RESULT_VARIABLE result OUTPUT_VARIABLE setup_out ERROR_VARIABLE setup_out)
 if(NOT result EQUAL 0)
-  message("${empty_out}")
-  message(FATAL_ERROR "${FUZZER} failed on the empty input (${result})")
+  message("${setup_out}")
+  message(FATAL_ERROR "${FUZZER} failed on the set-up input (${result})")
 endif()
 
 # "COVERED_FUNC: hits: 3 edges: 12/40 <function> <file>:<line>"
@@ -164,9 +173,9 @@ macro(func_fields f)
   endif()
 endmacro()
 
-# setup_<md5 of the function> holds the edges the empty input covers.
+# setup_<md5 of the function> holds the edges the set-up run covers.
 set(setup 0)
-string(REGEX MATCHALL "COVERED_FUNC: hits: [0-9]+ edges: [0-9]+/[0-9]+ [^\n]*" funcs "${empty_out}")
+string(REGEX MATCHALL "COVERED_FUNC: hits: [0-9]+ edges: [0-9]+/[0-9]+ [^\n]*" funcs "${setup_out}")
 foreach(f IN LISTS funcs)
   func_fields("${f}")
   string(MD5 key "${text}")
@@ -279,8 +288,8 @@ if(MODE STREQUAL "baseline")
                         "to lower it on purpose remake it with -DK516_FUZZ_ALLOW_LOWER=ON")
   endif()
   get_filename_component(list_name ${PARSERS} NAME)
-  string(CONCAT content "# Edges the inputs drove in a run of ${SECONDS} s: covered less those of the set-up and one empty\n"
-         "# input. The fuzz check's floors are shares of them; the parsers are in ${list_name}.\n"
+  string(CONCAT content "# Edges the inputs drove in a run of ${SECONDS} s: covered less those of the set-up and one input\n"
+         "# that feeds nothing. The fuzz check's floors are shares of them; the parsers are in ${list_name}.\n"
          "product_edges=${product}\n")
   foreach(p IN LISTS parsers)
     string(APPEND content "parser.${p}=${got_${p}}\n")

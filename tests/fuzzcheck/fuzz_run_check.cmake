@@ -61,7 +61,7 @@ run(feeds_nothing idle fail "parser foo drove 0 edges, under its floor of 28; pa
 run(set_up_edges_alone setup fail "0 product edges covered, under the floor of 88")
 run(set_up_edges_alone_parsers setup fail "parser foo drove 0 edges")
 run(parser_floor_raised grow fail "parser foo drove 30 edges, under its floor of 31" -DPARSER_FLOOR=90)
-run(empty_input_crash emptycrash fail "failed on the empty input (1)")
+run(set_up_run_crash setupcrash fail "failed on the set-up input (1)")
 run(under_the_floor low fail "10 product edges covered, under the floor of 88")
 run(only_support_edges blind fail "0 product edges covered, under the floor of 88")
 run(seeds_not_taken seedless fail "were not taken (1 unit at start)")

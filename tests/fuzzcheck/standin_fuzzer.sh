@@ -2,21 +2,21 @@
 # A stand-in for a libFuzzer target: prints the statistics and the
 # -print_coverage=1 report a real run would, as K516_STANDIN says. Parsers
 # foo (TDevFoo::bar) and baz (TNetBaz.cpp); the set-up covers TApp::start
-# and a little of baz in every run, the empty-input run (-runs=1) only that.
+# and a little of baz in every run, the set-up run (-runs=1) only that.
 #   grow   the seeds taken, two units added, foo and baz driven
 #   flat   the seeds taken, nothing added
 #   low    as grow, but few product edges
 #   blind  as grow, but all edges in the driver and the test support
 #   cut    foo nearly blind, other product edges keep the total up
 #   idle   the body feeds nothing: the set-up and a timer
-#   setup  the run covers what the empty input covers and no more
+#   setup  the run covers what the set-up run covers and no more
 #   seedless  the seeds not taken: one unit at start
 #   crash  a crash report and exit 1
-#   emptycrash  as grow, but the empty-input run crashes
+#   setupcrash  as grow, but the set-up run crashes
 # The last argument is the corpus folder.
-empty=false
+setup=false
 for corpus; do
-  [ "$corpus" = -runs=1 ] && empty=true
+  [ "$corpus" = -runs=1 ] && setup=true
 done
 units=$(ls "$corpus" | wc -l)
 case $K516_STANDIN in
@@ -24,10 +24,10 @@ case $K516_STANDIN in
   *) start=$units ;;
 esac
 end=$((start + 2))
-if $empty || [ "$K516_STANDIN" = flat ]; then
+if $setup || [ "$K516_STANDIN" = flat ]; then
   end=$start
 fi
-if [ "$K516_STANDIN" = crash ] || { $empty && [ "$K516_STANDIN" = emptycrash ]; }; then
+if [ "$K516_STANDIN" = crash ] || { $setup && [ "$K516_STANDIN" = setupcrash ]; }; then
   echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow" >&2
   exit 1
 fi
@@ -45,7 +45,7 @@ func() {
   fi
 }
 foo=0 baz=10 qux=0 timer=0 win=0
-if $empty; then
+if $setup; then
   [ "$K516_STANDIN" = setup ] && win=100
 else
   case $K516_STANDIN in
