@@ -15,6 +15,7 @@
 #include "link/ByteOrder.h"
 #include "link/TCrc16.h"
 #include "link/TDevBoard.h"
+#include "link/TDevFlashLoader.h"
 #include "link/TFifo.h"
 #include "terminal/engine/TNetRtcpPacket.h"
 #include "terminal/engine/TNetRtpPacket.h"
@@ -177,21 +178,23 @@ void panelSeeds(QList<TFuzzSeed> *out)
                 return k;
         return 7;
     };
+    // A message as a record, and the padding another record after it needs.
+    auto record = [&](const QByteArray &body, QByteArray *padding) {
+        const quint16 head = quint16(quint8(body[0]) << 8 | quint8(body[1]));
+        if (body.size() - 2 <= 255 && kindOf(head) < 7)
+            return QByteArray(1, raw(kindOf(head))) + char(body.size() - 2) + body.mid(2);
+        // A whole message: its length byte counts units of six bytes, the
+        // last record of an input takes what is left.
+        const int units = (body.size() + PanelRawUnit - 1) / PanelRawUnit;
+        *padding = QByteArray(units * PanelRawUnit - body.size(), '\0');
+        return QByteArray(1, char(7)) + char(units) + body;
+    };
     QByteArray all;
     int maker = 0;
     for (const XcmpMessage &m : xcmpMessages()) {
         const QString name = m.name ? QLatin1String(m.name) : makerName(maker++);
-        const quint16 head = quint16(quint8(m.body[0]) << 8 | quint8(m.body[1]));
-        QByteArray rec, padding;
-        if (m.body.size() - 2 <= 255 && kindOf(head) < 7) {
-            rec = QByteArray(1, raw(kindOf(head))) + char(m.body.size() - 2) + m.body.mid(2);
-        } else {
-            // A whole message: its length byte counts units of six bytes, the
-            // last record of an input takes what is left.
-            const int units = (m.body.size() + PanelRawUnit - 1) / PanelRawUnit;
-            rec = QByteArray(1, char(7)) + char(units) + m.body;
-            padding = QByteArray(units * PanelRawUnit - m.body.size(), '\0');
-        }
+        QByteArray padding;
+        const QByteArray rec = record(m.body, &padding);
         out->append({t, name, rec});
         all += rec + padding;
     }
@@ -212,6 +215,23 @@ void panelSeeds(QList<TFuzzSeed> *out)
     const QByteArray pttGroup = QByteArray(1, char(9)) + char(3) + char(7) + char(0x03) + char(50);
     const QByteArray pttOff = QByteArray(1, char(9)) + char(2) + char(0) + char(0x0F);
     out->append({t, QStringLiteral("all_kinds"), all + time + pttOn + time + pttOff + pttGroup + time});
+
+    // A GM radio whose model has a display of five lines, then the icon codes
+    // that draw cells and the glyph on its lines and its emergency indicator
+    // on and off: only a display shown takes them.
+    QByteArray face, unused;
+    face += record(wireBe16(0x800E) + char(0) + char(7) + QByteArray("M25KHN9CK5AE"), &unused);
+    const QString lines[] = {QStringLiteral("Menu") + QChar(0xEFCD) + QStringLiteral("Back") + QChar(0),
+                             QChar(0xEFED) + QStringLiteral("x") + QChar(0)};
+    for (quint8 line = 1; line <= 4; ++line) {
+        const QByteArray text = wireUtf16be(lines[line % 2]);
+        face += record(wireBe16(0xB401) + char(line) + char(0) + wireBe16(quint16(text.size())) + text, &unused);
+    }
+    for (char state : {char(1), char(0)})
+        face += record(wireBe16(0xB402) + char(1) + char(9) + char(0) + wireBe16(52) + state + char(0x0F)
+                           + wireBe16(0xA5A5) + wireBe16(250) + char(3),
+                       &unused);
+    out->append({t, QStringLiteral("gm_display_icons_emergency"), face});
 }
 
 QByteArray rtpPacket(quint8 pt, quint16 seq, quint32 ts, quint32 ssrc, const QByteArray &payload)
@@ -352,6 +372,9 @@ void usbSeeds(QList<TFuzzSeed> *out)
     const QByteArray block = TSimMonitor::block(1, TSimReports::pattern(252, 3));
     out->append({t, QStringLiteral("monitor"), step(UsbStepMonitor, 1 << 1 | 1) + Own + char(block.size() / 4) + block
                                                    + char(0xFF)});
+    // The monitor's read failing in the verbose mode: the link counts as gone.
+    out->append({t, QStringLiteral("monitor_gone_verbose"), step(UsbStepMode, 2) + step(UsbStepMonitor, 1 << 1 | 1)
+                                                              + Own + char(0xFF)});
     out->append({t, QStringLiteral("config_read"), step(UsbStepConfigRead)});
     out->append({t, QStringLiteral("config_write"), step(UsbStepConfigWrite)});
     out->append({t, QStringLiteral("config_write_other_edition"), step(UsbStepConfigWrite, 1)});
@@ -362,6 +385,12 @@ void usbSeeds(QList<TFuzzSeed> *out)
     out->append({t, QStringLiteral("flash_load"), step(UsbStepFlash, 40)});
     out->append({t, QStringLiteral("flash_busy"), step(UsbStepFlash, 1) + Own + Own + Own + data(QByteArray(1, '\x03'))
                                                       + data(QByteArray(1, '\x01'))});
+    // The flash busy at every status poll of a load: the identification's
+    // three replies, then the status read until the loader gives up.
+    QByteArray busy = step(UsbStepFlash, 1) + Own + Own + Own;
+    for (int i = 0; i < TDevFlashLoader::StatusPollLimit; ++i)
+        busy += data(QByteArray(1, char(TDevFlashLoader::StatusBusy)));
+    out->append({t, QStringLiteral("flash_not_ready"), busy});
     out->append({t, QStringLiteral("mcu_load"), step(UsbStepMcu, 40)});
     out->append({t, QStringLiteral("mcu_nack"), step(UsbStepMode, 2) + step(UsbStepMcu, 1) + Own + Own
                                                     + data(QByteArray(1, '\x1F')) + data(QByteArray())});
