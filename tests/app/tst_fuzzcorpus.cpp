@@ -9,6 +9,7 @@
 #include "support/TFuzzApp.h"
 #include "support/TNetFuzzTargets.h"
 #include "support/TPanelFuzzTarget.h"
+#include "support/TReportFuzzTarget.h"
 #include "support/TUsbReplyFuzzTarget.h"
 
 static void initResources() { Q_INIT_RESOURCE(k516); }
@@ -28,6 +29,7 @@ const Target Targets[] = {
     {"terminal", "fuzz_netrtp", fuzzNetDatagrams},
     {"panels", "fuzz_panelxcmp", fuzzPanelXcmp},
     {"link", "fuzz_usbreply", fuzzUsbReplies},
+    {"reports", "fuzz_reports", fuzzReportRecords},
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "TSimController.h"
 #include "TSimMonitor.h"
+#include "TReportFuzzTarget.h"
 #include "TSimReports.h"
 #include "TUsbReplyFuzzTarget.h"
 #include "app/TDocuments.h"
@@ -424,6 +425,75 @@ void usbSeeds(QList<TFuzzSeed> *out)
                                                             + step(UsbStepCheck) + data(wireBe16(0))});
 }
 
+// Report and trace records: the simulated controller's own report bodies,
+// with the head words that pick the pages set to each edition, port mode and
+// channel protocol, and its trace records on every channel.
+void reportSeeds(QList<TFuzzSeed> *out)
+{
+    const QString t = QStringLiteral("fuzz_reports");
+    auto reply = [](const QByteArray &d) { return wireBe16(quint16(d.size())) + d; };
+    auto step = [](TReportFuzzKind k, int arg = 0) { return QByteArray(1, char(k)) + char(arg); };
+    // A body whose first word is the given head.
+    auto headed = [](quint16 head, int size, int seed) {
+        return wireBe16(head) + TSimReports::pattern(size - 2, seed);
+    };
+    const QByteArray general = step(ReportKindGeneral) + reply(TSimReports::pattern(16, 0x10))
+                               + reply(TSimReports::pattern(32, 0x20)) + reply(TSimReports::pattern(28, 0x30));
+    const QByteArray generalLt = step(ReportKindGeneral) + reply(TSimReports::pattern(8, 0x10))
+                                 + reply(TSimReports::pattern(28, 0x30));
+    const char Nt = 0, Lt = char(ReportSetupLt), Full = char(ReportSetupFull);
+    out->append({t, QStringLiteral("general_nt"), Nt + general + general});
+    out->append({t, QStringLiteral("general_nt_full"), Full + general});
+    out->append({t, QStringLiteral("general_lt"), Lt + generalLt});
+    // Every mode of each edition on port 0, then one of no pages; the NT
+    // SM mode on port 1 too.
+    auto ports = [&](int modes, bool nt) {
+        QByteArray b;
+        const QList<int> each = QList<int>{0, 1, 2, 3, 4}.mid(0, modes) << 7;
+        for (int m : each)
+            b += step(ReportKindPort, 0) + reply(headed(quint16(m), 516, 0x40));
+        if (nt)
+            b += step(ReportKindPort, 1) + reply(headed(1, 516, 0x41));
+        return b;
+    };
+    out->append({t, QStringLiteral("port_lt_modes"), Lt + ports(3, false)});
+    out->append({t, QStringLiteral("port_nt_modes"), Nt + ports(5, true)});
+    out->append({t, QStringLiteral("port_nt_modes_full"), Full + ports(5, true)});
+    out->append({t, QStringLiteral("net_nt"), Full + step(ReportKindNet) + reply(TSimReports::pattern(200, 0x50))});
+    out->append({t, QStringLiteral("net_nt_longest"),
+                 Nt + step(ReportKindNet) + reply(TSimReports::pattern(ReportReplyMax, 0x51))});
+    out->append({t, QStringLiteral("net_lt"), Lt + step(ReportKindNet) + reply(TSimReports::pattern(200, 0x50))});
+    // Each protocol of a channel, its audio report after each.
+    QByteArray channels;
+    for (int p : {0, 1, 2})
+        channels += step(ReportKindNetCh, 3) + reply(headed(quint16(p), 100, 0x60))
+                    + reply(TSimReports::pattern(60, 0x70));
+    out->append({t, QStringLiteral("netch_protocols"), Nt + channels});
+    out->append({t, QStringLiteral("netch_lt"), Lt + step(ReportKindNetCh, 7) + reply(headed(1, 100, 0x60))
+                                                    + reply(TSimReports::pattern(60, 0x70))});
+    // Trace records of every channel, the last one's channel not ticked.
+    auto traceRecords = [&](int ticked) {
+        QByteArray b = step(ReportKindTrace, ticked | 3 << 4);
+        for (quint16 ch = 0; ch < 4; ++ch)
+            b += reply(TSimReply::word(ch) + TSimReports::pattern(12 + 8 * ch, ch));
+        return b;
+    };
+    out->append({t, QStringLiteral("trace_view"), Nt + traceRecords(0x0F) + traceRecords(0x07)});
+    out->append({t, QStringLiteral("trace_text"), char(ReportSetupText) + traceRecords(0x0F)});
+    out->append({t, QStringLiteral("trace_pcap"), char(ReportSetupPcap | ReportSetupNoView) + traceRecords(0x0F)});
+    out->append({t, QStringLiteral("trace_other_channel"), Nt + step(ReportKindTrace, 0x0F)
+                                                               + reply(TSimReply::word(9) + TSimReports::pattern(8, 0))});
+    // Replies the polls refuse or cut, then the other edition.
+    out->append({t, QStringLiteral("short_and_long"),
+                 Nt + step(ReportKindGeneral) + reply(QByteArray(3, '\x11')) + reply(QByteArray())
+                     + reply(TSimReports::pattern(40, 0x30)) + step(ReportKindPort, 0) + reply(QByteArray(1, '\x03'))
+                     + step(ReportKindPort, 1) + reply(TSimReports::pattern(517, 0x40)) + step(ReportKindNet)
+                     + reply(QByteArray()) + step(ReportKindNetCh, 0) + reply(TSimReports::pattern(1001, 0x60))
+                     + reply(TSimReports::pattern(5, 0x70))});
+    out->append({t, QStringLiteral("edition_switch"), Nt + general + step(ReportKindEdition, 0) + generalLt
+                                                          + step(ReportKindNet) + reply(TSimReports::pattern(200, 0x50))});
+}
+
 } // namespace
 
 QString fuzzArea(const QString &target)
@@ -434,6 +504,8 @@ QString fuzzArea(const QString &target)
         return QStringLiteral("link");
     if (target == QLatin1String("fuzz_configfile"))
         return QStringLiteral("app");
+    if (target == QLatin1String("fuzz_reports"))
+        return QStringLiteral("reports");
     return QStringLiteral("terminal");
 }
 
@@ -444,6 +516,7 @@ QList<TFuzzSeed> fuzzWireSeeds()
     datagramSeeds(&seeds);
     panelSeeds(&seeds);
     usbSeeds(&seeds);
+    reportSeeds(&seeds);
     return seeds;
 }
 

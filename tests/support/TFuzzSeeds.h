@@ -20,7 +20,7 @@ struct TFuzzSeed
 // The folder of tests/ holding the target's source and corpus.
 QString fuzzArea(const QString &target);
 
-// XCMP stream, datagrams, panel messages, USB replies.
+// XCMP stream, datagrams, panel messages, USB replies, report and trace records.
 QList<TFuzzSeed> fuzzWireSeeds();
 
 // .kcd images of a new configuration of each edition and a .tcd image of a
