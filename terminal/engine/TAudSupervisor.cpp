@@ -90,9 +90,7 @@ void TAudSupervisor::run(int d, qint64 now, TAudRestart::Step step)
                      .arg(what(d))
                      .arg((r.restart.nextTryAt() - now + 999) / 1000));
     } else if (!ok) {
-        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
-                     .arg(what(d))
-                     .arg(TAudRestart::RetryMs / 1000));
+        sayNotReopened(d);
     } else {
         // A stream of the server opens later: said when it plays or fails.
         r.sayOutcome = true;
@@ -112,11 +110,16 @@ void TAudSupervisor::sayOutcome(int d)
     if (lost)
         return;
     if (bad)
-        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
-                     .arg(what(d))
-                     .arg(TAudRestart::RetryMs / 1000));
+        sayNotReopened(d);
     else
         emit mes(tr("Звук: %1 остановлен с ошибкой").arg(what(d)));
+}
+
+void TAudSupervisor::sayNotReopened(int d)
+{
+    emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
+                 .arg(what(d))
+                 .arg(TAudRestart::RetryMs / 1000));
 }
 
 QString TAudSupervisor::what(int d) const

@@ -71,6 +71,7 @@ private:
     QString what(int d) const;
     // Says a failure whose reopen was made, once its outcome is known.
     void sayOutcome(int d);
+    void sayNotReopened(int d);
     void sayMissing(int d);
     void sayMoved(int d);
 
