@@ -104,12 +104,16 @@ void TAudSupervisor::sayOutcome(int d)
     if (!r.sayOutcome || !engine->isOpen(d))
         return;
     const bool bad = failed(d);
-    if (!bad && engine->state(d) != QAudio::ActiveState && r.restart.movedSince() <= r.restart.openedSince())
-        return; // still opening
+    // A server that does not answer leaves the reopen opening: said so once
+    // the start interval is over, while it lasts.
+    const bool opening =
+        !bad && engine->state(d) != QAudio::ActiveState && r.restart.movedSince() <= r.restart.openedSince();
+    if (opening && clock() - r.restart.openedSince() < TAudRestart::StartMs)
+        return;
     r.sayOutcome = false;
     if (lost)
         return;
-    if (bad)
+    if (bad || opening)
         sayNotReopened(d);
     else
         emit mes(tr("Звук: %1 остановлен с ошибкой").arg(what(d)));

@@ -64,12 +64,13 @@ private:
         bool movedAway = false;    // the server moved it (a move not yet judged)
         bool movedSaid = false;    // said moved: goes back when listed
         bool afterReturn = false;  // the server came back: said missing if not listed
-        bool sayOutcome = false;   // failed and reopened: said once the reopen's outcome is known
+        bool sayOutcome = false;   // failed and reopened: said at the reopen's outcome or the start's end
     };
     bool failed(int d) const;
     void run(int d, qint64 now, TAudRestart::Step step);
     QString what(int d) const;
-    // Says a failure whose reopen was made, once its outcome is known.
+    // Says a failure whose reopen was made, once its outcome is known or
+    // the start interval has passed without one.
     void sayOutcome(int d);
     void sayNotReopened(int d);
     void sayMissing(int d);

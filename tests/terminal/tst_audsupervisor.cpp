@@ -9,6 +9,8 @@
 //   a       it plays (active, no error)   L- / L+  its device leaves / joins the list
 //   M       the server moved its stream   X / B    the server lost / back
 //   H       handed over while its device is missing (closed, said missing)
+//   q       the posted events run       h+ / h-  the engine holds it / lets go
+//   O       the engine opens it (new settings)
 // Each reopen or open the supervisor makes takes the next letter of "opens":
 // y (active at once), w (opening: no state yet), n (it fails at once).
 // The trace lists lines and reopens by time: F failed, FN failed not
@@ -108,6 +110,9 @@ void TestAudSupervisor::table_data()
         << "R@3300 F@3300 B@4300";
     QTest::newRow("a stored device missing at hand-over opens when listed, said once when it plays")
         << "H t1000 L- t2000 L+ t2200 p5 c t2800 p5 c t3000 p5 c" << "y" << "Mi@0 R@2000 B@2800";
+    QTest::newRow("a reopen the server does not answer is said failed once the start interval is over")
+        << playing + "t3300 e c t4000 c t5700 c t5800 c t6300 c t7000 p5 a c t7600 p5 c" << "ww"
+        << "R@3300 FN@5800 R@6300 B@7600";
     QTest::newRow("a reopen that leaves the device stopped without an error is said as failed")
         << playing + "t3300 e c t3400 s c t6300 c" << "ww" << "R@3300 FN@3400 R@6300";
     QTest::newRow("a fatal error on its own is a device's failure, not a lost server")
@@ -178,6 +183,13 @@ void TestAudSupervisor::table()
                 e.openNow = false;
                 sup.closed(dev);
                 sup.missing(dev);
+            } else if (tok == QLatin1String("h+") || tok == QLatin1String("h-")) {
+                sup.hold(dev, tok == QLatin1String("h+"));
+            } else if (tok == QLatin1String("O")) {
+                e.openNow = true;
+                sup.opened(dev);
+            } else if (tok == QLatin1String("q")) {
+                QCoreApplication::processEvents();
             } else {
                 QFAIL(qPrintable(tok));
             }
