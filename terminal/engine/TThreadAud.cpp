@@ -196,6 +196,9 @@ bool TThreadAud::reopenOut(Channel &c)
 {
     if (c.named && !listed(c.num, true))
         return false;
+    // A stream the server has not created yet is the reopen: not opened over it.
+    if (c.out->opening())
+        return true;
     c.out->stop();
     c.out->start(c.jbuf.get());
     const QAudio::Error e = c.out->error();
@@ -382,6 +385,8 @@ bool TThreadAud::reopenInp()
 {
     if (inpNamed && !listed(Input, true))
         return false;
+    if (inp->opening())
+        return true;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
     inp->stop();
