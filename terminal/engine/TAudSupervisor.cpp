@@ -185,6 +185,7 @@ void TAudSupervisor::devicesChanged()
 {
     if (stopped)
         return;
+    listSeen = true;
     const qint64 now = clock();
     for (int d = 0; d < TAudSupervised::Devices; ++d) {
         Rec &r = rec[d];
@@ -248,6 +249,15 @@ void TAudSupervisor::serverBack()
     for (Rec &r : rec)
         r.afterReturn = true;
     emit mes(tr("Звук: звуковой сервер PulseAudio снова отвечает"));
+    // After the list change the return brings, if it brings one.
+    listSeen = false;
+    QMetaObject::invokeMethod(this, &TAudSupervisor::lookAfterBack, Qt::QueuedConnection);
+}
+
+void TAudSupervisor::lookAfterBack()
+{
+    if (!listSeen)
+        devicesChanged();
 }
 
 void TAudSupervisor::noServer()

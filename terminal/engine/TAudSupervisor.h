@@ -75,6 +75,9 @@ private:
     void sayNotReopened(int d);
     void sayMissing(int d);
     void sayMoved(int d);
+    // After the server's return: the devices looked at, even with lists
+    // that did not change (back with no device at all).
+    void lookAfterBack();
 
     TAudSupervised *engine;
     ClockMs clock;
@@ -82,6 +85,7 @@ private:
     QTimer timer;
     bool queued = false;
     bool lost = false;
+    bool listSeen = true; // a list change was handled since the server's return
     bool saidNoServer = false;
     bool stopped = false;
 };

@@ -130,6 +130,11 @@ void TestAudSupervisor::table_data()
     QTest::newRow("back without its device: said missing once, opened when listed")
         << playing + "t3300 X e c t4000 B L- t4100 L- t7000 c t8000 L+ t8100 p5 c t8700 p5 c" << "y"
         << "L@3300 R@3300 A@4000 Mi@4000 R@7000 R@8000 B@8700";
+    QTest::newRow("back with no device at all: said missing once, though the lists did not change")
+        << playing + "t3300 X L- e c t4000 B q t4100 c t7000 c" << "nn" << "L@3300 R@3300 A@4000 Mi@4000 R@7000";
+    QTest::newRow("back with its device, the list change and the look after the return: one reopen")
+        << playing + "t3300 X L- e c t4000 B L+ q t4200 p5 c t4800 p5 c" << "ny"
+        << "L@3300 R@3300 A@4000 R@4000 B@4800";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the operator while its device stays listed: no line")
