@@ -29,6 +29,8 @@ public:
     // While the engine itself stops or starts a device its reports are not
     // failures, and a list change leaves it alone.
     void hold(int d, bool on);
+    // New settings for the device: a missing one is said again.
+    void handedOver(int d) { rec[d].missingNow = false; }
     // The stored device was not listed when the settings were handed over.
     void missing(int d);
     // The device was opened after being missing: it is said once it plays.

@@ -120,6 +120,7 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
     // Held meanwhile: closing ALSA's device runs the toolkit's events, and a
     // list change handled then must not open the device besides.
     sup->hold(num, true);
+    sup->handedOver(num);
     openOut(num, false);
     ch[num].cfg = cfg;
     openOut(num, true);
@@ -311,6 +312,7 @@ void TThreadAud::setInpCfg(TAudInpCfg cfg)
 {
     assertOwnThread();
     sup->hold(Input, true); // as for an output's settings
+    sup->handedOver(Input);
     openInp(false);
     inpCfg = cfg;
     vox.SetCfg(&inpCfg.voxFlags);

@@ -135,6 +135,8 @@ void TestAudSupervisor::table_data()
     QTest::newRow("back with its device, the list change and the look after the return: one reopen")
         << playing + "t3300 X L- e c t4000 B L+ q t4200 p5 c t4800 p5 c" << "ny"
         << "L@3300 R@3300 A@4000 R@4000 B@4800";
+    QTest::newRow("new settings naming a missing device: said each time")
+        << "H t1000 H t2000 L-" << "" << "Mi@0 Mi@1000";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the operator while its device stays listed: no line")
@@ -186,6 +188,7 @@ void TestAudSupervisor::table()
                 sup.serverBack();
             } else if (tok == QLatin1String("H")) {
                 e.openNow = false;
+                sup.handedOver(dev);
                 sup.closed(dev);
                 sup.missing(dev);
             } else if (tok == QLatin1String("h+") || tok == QLatin1String("h-")) {
