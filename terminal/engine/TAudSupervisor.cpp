@@ -238,6 +238,9 @@ void TAudSupervisor::serverLost()
     if (lost || stopped)
         return;
     lost = true;
+    // A move not yet judged was not the server's: its lists empty with its loss.
+    for (Rec &r : rec)
+        r.movedAway = false;
     emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 

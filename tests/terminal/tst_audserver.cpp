@@ -33,6 +33,8 @@ private slots:
     void states();
     void stalls_data();
     void stalls();
+    void missing_data();
+    void missing();
 };
 
 namespace {
@@ -413,6 +415,64 @@ void TestAudServer::stalls()
         qInfo("the connection was made before the server stopped: nothing held");
     QVERIFY2(during <= 1, qPrintable(QStringLiteral("%1 connection attempts while one was held").arg(during)));
     QCOMPARE(server.clientPids().count(self), 1);
+    server.stop();
+}
+
+void TestAudServer::missing_data()
+{
+    stalls_data();
+}
+
+// Missing devices, each said once: the operator's own move of channel 1's
+// stream to another sink, then the server lost and back (no move said);
+// the server back with no device at all (both stored devices said
+// missing); new settings naming an absent device, then a second one.
+void TestAudServer::missing()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY(answered());
+    Engine e;
+    const int from = e.lines().size();
+    auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
+    auto lines = [&] { return e.lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(e.flowing(), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=other")}));
+    const QStringList mine = server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
+    QCOMPARE(mine.size(), 1);
+    QVERIFY(server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
+    QVERIFY(e.playing());
+    server.kill();
+    QVERIFY2(within(10000, [&] { return since("не отвечает") == 1; }), lines().constData());
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY2(e.flowing(), lines().constData());
+    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
+    QVERIFY2(since("перенёс") == 0 && since("на своём устройстве") == 0, lines().constData());
+
+    server.kill();
+    QVERIFY2(server.startDaemon(&why, QString()), qPrintable(why));
+    QVERIFY2(within(10000, [&] { return since("не найдено") == 2; }), lines().constData());
+    QVERIFY2(since("устройство вывода канала 1 «testsink» не найдено") == 1, lines().constData());
+    QVERIFY2(since("устройство ввода «testsink.monitor» не найдено") == 1, lines().constData());
+
+    for (const char *absent : {"absent1", "absent2"}) {
+        TAudOutCfg out{};
+        out.frames = 12;
+        TAudDevName::toCfg(QString::fromLatin1(absent), &out.nameLen, out.name);
+        e.aud.setOutCfg(0, out);
+        const QByteArray line = QByteArray("канала 1 «") + absent + "» не найдено";
+        QVERIFY2(since(line.constData()) == 1, lines().constData());
+    }
+    QVERIFY2(since("не найдено") == 4, lines().constData());
+    qInfo("lines:\n%s", lines().constData());
     server.stop();
 }
 

@@ -137,6 +137,9 @@ void TestAudSupervisor::table_data()
         << "L@3300 R@3300 A@4000 R@4000 B@4800";
     QTest::newRow("new settings naming a missing device: said each time")
         << "H t1000 H t2000 L-" << "" << "Mi@0 Mi@1000";
+    QTest::newRow("moved by the operator, then the server lost and back: no move said")
+        << playing + "t3300 M t3400 p5 c t3500 X L- e c t4000 B L+ t4200 p5 c t4800 p5 c" << "ny"
+        << "L@3500 R@3500 A@4000 R@4000 B@4800";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the operator while its device stays listed: no line")
