@@ -18,7 +18,10 @@ void TAudSupervisor::stopAll()
 
 void TAudSupervisor::opened(int d)
 {
+    // A hold around the opening stays (holds nest).
+    const TAudRestart kept = rec[d].restart;
     rec[d] = Rec{};
+    rec[d].restart = kept;
     rec[d].restart.opened(clock(), engine->progress(d));
 }
 

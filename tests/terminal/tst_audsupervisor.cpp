@@ -135,6 +135,8 @@ void TestAudSupervisor::table_data()
     QTest::newRow("back with its device, the list change and the look after the return: one reopen")
         << playing + "t3300 X L- e c t4000 B L+ q t4200 p5 c t4800 p5 c" << "ny"
         << "L@3300 R@3300 A@4000 R@4000 B@4800";
+    QTest::newRow("a look inside a hold around an opening leaves the device alone: holds nest")
+        << "t1000 h+ O f c h-" << "" << "";
     QTest::newRow("new settings naming a missing device: said each time")
         << "H t1000 H t2000 L-" << "" << "Mi@0 Mi@1000";
     QTest::newRow("moved by the operator, then the server lost and back: no move said")
