@@ -234,7 +234,6 @@ void TAudServer::down()
     if (!retry.isActive())
         retry.start();
     if (was) {
-        emit connectionDown();
         emit serverLost();
         emit devicesChanged();
         // A server restarted by its service manager may be back already.

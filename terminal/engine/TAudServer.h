@@ -48,8 +48,6 @@ signals:
     void joined();
     // The device lists changed (also when the server went or came).
     void devicesChanged();
-    // The connection went down: streams on it are gone.
-    void connectionDown();
     // It has not answered since the start (once).
     void noAnswer();
 
