@@ -275,6 +275,10 @@ void TestAudStart::probe()
     if (mode == "none" ? !server.prepare(&why) : !server.start(&why))
         QSKIP(qPrintable(why));
     TGuiWatch watch;
+    // No engine yet: the machine's own share of the holds.
+    watch.phase("no engine");
+    QTest::qWait(3000);
+    watch.phase(nullptr);
     std::unique_ptr<Thaw> thaw;
     if (mode == "frozen") {
         server.freeze(true);
@@ -295,6 +299,10 @@ void TestAudStart::probe()
         thaw->release();
     watch.phase("join");
     QVERIFY2(e->flowing(15000), e->lines().join(QLatin1Char('\n')).toUtf8().constData());
+    watch.phase(nullptr);
+    // Playing, no event: the machine's own share of the holds.
+    watch.phase("playing, no event");
+    QTest::qWait(3000);
     watch.phase(nullptr);
     // The server's events, each settled before the next.
     server.kill();
