@@ -22,8 +22,8 @@
 class TGuiWatch
 {
 public:
-    static const int BeatMs = 5;
-    static const int LookMs = 2;
+    static constexpr int BeatMs = 5;
+    static constexpr int LookMs = 2;
 
     TGuiWatch() : gui(::gettid())
     {
