@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -96,22 +98,28 @@ public:
     // testsink it has a null sink "other" only.
     bool startDaemon(QString *why, bool withTestSink = true)
     {
+        return startWith(why, withTestSink ? QStringLiteral("testsink") : QStringLiteral("other"));
+    }
+
+    // Starts the server with one null sink of that name, or with no device at all.
+    bool startWith(QString *why, const QString &sink)
+    {
         if (kind == Kind::PipeWire)
-            return startPipeWire(why, withTestSink);
+            return startPipeWire(why, sink);
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         const QString base = dir.path();
         const QString runtime = base + QStringLiteral("/run/pulse");
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--use-pid-file=yes"),
+        QStringList args{QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--use-pid-file=yes"),
                          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
                          QStringLiteral("--log-target=file:") + base + QStringLiteral("/pulse.log"),
                          QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0"),
-                         QStringLiteral("-L"),
-                         withTestSink ? QStringLiteral("module-null-sink sink_name=testsink rate=48000")
-                                      : QStringLiteral("module-null-sink sink_name=other rate=48000")});
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0")};
+        if (!sink.isEmpty())
+            args << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=%1 rate=48000").arg(sink);
+        p.start(daemon, args);
         if (!p.waitForFinished(StartMs) || p.exitCode() != 0) {
             *why = QStringLiteral("pulseaudio did not start: ") + QString::fromLocal8Bit(p.readAllStandardError());
             return false;
@@ -155,18 +163,44 @@ public:
     }
 
     // What the recorder heard on testsink.monitor since it was last started
-    // (8000 Hz mono, 16-bit).
-    QVector<qint16> recorded() const
+    // (8000 Hz mono, 16-bit), from that sample on.
+    QVector<qint16> recorded(qint64 from = 0) const
     {
         QFile f(recording());
         QVector<qint16> out;
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(2 * from))
             return out;
         const QByteArray b = f.readAll();
         out.resize(b.size() / 2);
         for (int i = 0; i < out.size(); ++i)
             out[i] = qint16(quint8(b[2 * i]) | (quint8(b[2 * i + 1]) << 8));
         return out;
+    }
+
+    // The samples the recorder has heard since it was last started.
+    qint64 recordedSamples() const { return QFileInfo(recording()).size() / 2; }
+
+    // Stops (SIGSTOP) or continues (SIGCONT) the daemon, as a stuck server would.
+    void signalDaemon(int sig)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), sig);
+    }
+
+    // PipeWire's session manager ended and started again (nothing on PulseAudio).
+    void stopSessionManager()
+    {
+        if (wireplumber.state() == QProcess::NotRunning)
+            return;
+        wireplumber.terminate();
+        if (!wireplumber.waitForFinished(StopMs))
+            wireplumber.kill();
+        wireplumber.waitForFinished(StopMs);
+    }
+    void startSessionManager()
+    {
+        if (kind == Kind::PipeWire && wireplumber.state() == QProcess::NotRunning)
+            wireplumber.start(QStandardPaths::findExecutable(QStringLiteral("wireplumber")), QStringList());
     }
 
     // Ends the daemon by its PID, as a crash or a restart of the sound
@@ -245,25 +279,44 @@ public:
     }
 
     // The PIDs of the server's clients (pactl list clients).
-    QList<qint64> clientPids()
+    QList<qint64> clientPids() { return clients().values(); }
+
+    // The server's clients: each one's index and its process's PID.
+    QMap<QString, qint64> clients()
     {
         QString list;
         pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
-        QList<qint64> out;
+        QMap<QString, qint64> out;
+        const QString head = QStringLiteral("Client #");
         const QString key = QStringLiteral("application.process.id = \"");
+        QString index;
         for (QString line : list.split(QLatin1Char('\n'))) {
             line = line.trimmed();
-            if (line.startsWith(key))
-                out << line.mid(key.size()).chopped(1).toLongLong();
+            if (line.startsWith(head))
+                index = line.mid(head.size());
+            else if (line.startsWith(key))
+                out.insert(index, line.mid(key.size()).chopped(1).toLongLong());
         }
         return out;
+    }
+
+    // The sink inputs (or source outputs) of those clients.
+    int streamsOf(const QString &what, const QStringList &ofClients)
+    {
+        QString s;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
+        int n = 0;
+        for (const QString &line : s.split(QLatin1Char('\n')))
+            if (!line.isEmpty() && ofClients.contains(line.section(QLatin1Char('\t'), 2, 2)))
+                ++n;
+        return n;
     }
 
 private:
     QString recording() const { return dir.path() + QStringLiteral("/monitor.raw"); }
 
     // PipeWire and its session manager once, then its PulseAudio server.
-    bool startPipeWire(QString *why, bool withTestSink)
+    bool startPipeWire(QString *why, const QString &sink)
     {
         const QString base = dir.path();
         if (dbusPid <= 0) {
@@ -309,7 +362,8 @@ private:
         pid = started;
         // Its null sinks go with it; an always-present sink would take the streams of the only one.
         pactl({QStringLiteral("unload-module"), QStringLiteral("module-always-sink")});
-        const QString sink = withTestSink ? QStringLiteral("testsink") : QStringLiteral("other");
+        if (sink.isEmpty())
+            return true;
         pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink});
         return waitFor([&] {
             QString sinks;
