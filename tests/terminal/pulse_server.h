@@ -187,20 +187,13 @@ public:
             ::kill(pid_t(pid), sig);
     }
 
-    // PipeWire's session manager ended and started again (nothing on PulseAudio).
-    void stopSessionManager()
+    // Stops (SIGSTOP) or continues (SIGCONT) PipeWire's session manager
+    // (nothing on PulseAudio). One ended and started again here links no
+    // new stream, so it is only stopped.
+    void signalSessionManager(int sig)
     {
-        if (wireplumber.state() == QProcess::NotRunning)
-            return;
-        wireplumber.terminate();
-        if (!wireplumber.waitForFinished(StopMs))
-            wireplumber.kill();
-        wireplumber.waitForFinished(StopMs);
-    }
-    void startSessionManager()
-    {
-        if (kind == Kind::PipeWire && wireplumber.state() == QProcess::NotRunning)
-            wireplumber.start(QStandardPaths::findExecutable(QStringLiteral("wireplumber")), QStringList());
+        if (wireplumber.state() != QProcess::NotRunning)
+            ::kill(pid_t(wireplumber.processId()), sig);
     }
 
     // Ends the daemon by its PID, as a crash or a restart of the sound
