@@ -94,9 +94,9 @@ public:
         return true;
     }
 
-    // Starts the server (again, after kill()) in the same folder; without
-    // testsink it has a null sink "other" only.
-    bool startDaemon(QString *why, bool withTestSink = true)
+    // Starts the server (again, after kill()) in the same folder with one
+    // null sink of that name (none: no device at all).
+    bool startDaemon(QString *why, const QString &sink = QStringLiteral("testsink"))
     {
         return startWith(why, withTestSink ? QStringLiteral("testsink") : QStringLiteral("other"));
     }
@@ -269,6 +269,38 @@ public:
             ::kill(pid_t(dbusPid), SIGTERM);
             dbusPid = 0;
         }
+    }
+
+    // Stops the server where it stands (SIGSTOP: its socket still accepts,
+    // nothing answers) or lets it go on (SIGCONT).
+    void freeze(bool on)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
+    }
+
+    // The sink inputs (or source outputs) of the clients of that process, by index.
+    QStringList streamsOfProcess(const QString &what, qint64 processId)
+    {
+        QString list;
+        pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
+        QStringList ours;
+        QString client;
+        const QString key = QStringLiteral("application.process.id = \"");
+        for (QString line : list.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.startsWith(QLatin1String("Client #")))
+                client = line.mid(8);
+            else if (line.startsWith(key) && line.mid(key.size()).chopped(1).toLongLong() == processId)
+                ours << client;
+        }
+        QString streams;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &streams);
+        QStringList out;
+        for (const QString &line : streams.split(QLatin1Char('\n')))
+            if (!line.isEmpty() && ours.contains(line.section(QLatin1Char('\t'), 2, 2)))
+                out << line.section(QLatin1Char('\t'), 0, 0);
+        return out;
     }
 
     // The PIDs of the server's clients (pactl list clients).
