@@ -4,6 +4,7 @@
 #include <alsa/asoundlib.h>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
@@ -18,6 +19,14 @@ int modeIndex(QAudio::Mode mode)
 {
     return mode == QAudio::AudioInput ? 1 : 0;
 }
+
+QStringList alsaNames(const QStringList &listed)
+{
+    QList<TAudDevList::Entry> entries;
+    for (const QString &name : listed)
+        entries.append({TAudDevList::AlsaRealm, name});
+    return TAudDevList::names(entries, TAudDevList::AlsaRealm, QString());
+}
 } // namespace
 
 TAudDevices *TAudDevices::instance()
@@ -31,7 +40,7 @@ TAudDevices::TAudDevices()
     TAudServer *server = TAudServer::instance();
     // The server's list changed, it went, came or answered for the first time.
     connect(server, &TAudServer::devicesChanged, this, [this] {
-        if (isListed)
+        if (isListed || alsaListing)
             refresh();
     });
     // The ALSA library writes its errors to standard error: a missing card
@@ -61,7 +70,7 @@ void TAudDevices::onAlsaError(const char *file, int line, const char *function, 
 void TAudDevices::alsaMessage(const QString &text)
 {
     alsaPosted.store(false);
-    if (backend() != TAudDevList::AlsaRealm)
+    if (TAudServer::instance()->everReady())
         return;
     alsaLogged.store(true);
     emit mes(tr("Звук: ALSA сообщает: %1 (дальнейшие сообщения ALSA не выводятся)").arg(text));
@@ -70,41 +79,54 @@ void TAudDevices::alsaMessage(const QString &text)
 void TAudDevices::listAlsa()
 {
     // Only ALSA's: the server's come from the program's own connection.
-    for (int m = 0; m < 2; ++m) {
-        const QAudio::Mode mode = m == 0 ? QAudio::AudioOutput : QAudio::AudioInput;
-        QList<TAudDevList::Entry> entries;
-        const QList<QAudioDeviceInfo> all = QAudioDeviceInfo::availableDevices(mode);
-        for (const QAudioDeviceInfo &d : all)
-            if (d.realm() == TAudDevList::AlsaRealm)
-                entries.append({d.realm(), d.deviceName()});
-        lists[m] = TAudDevList::names(entries, TAudDevList::AlsaRealm, QString());
-        alsa[m].clear();
-        for (const QString &name : lists[m])
-            for (const QAudioDeviceInfo &d : all)
-                if (d.realm() == TAudDevList::AlsaRealm && d.deviceName() == name) {
-                    alsa[m].append(d);
-                    break;
-                }
+    if (alsaListing) {
+        alsaAgain = true;
+    } else {
+        alsaWaited = false;
+        alsaListing = TAudAlsaList::start(this, [this](const std::shared_ptr<TAudAlsaList::Listing> &l) {
+            alsaListed(l);
+        });
     }
+    if (alsaWaited)
+        return;
+    alsaWaited = true;
+    const std::shared_ptr<TAudAlsaList::Listing> l = alsaListing;
+    if (l->waitFor(AlsaWaitMs))
+        alsaListed(l);
+}
+
+void TAudDevices::alsaListed(const std::shared_ptr<TAudAlsaList::Listing> &l)
+{
+    if (l != alsaListing)
+        return; // taken already
+    alsaListing.reset();
+    // The server answered meanwhile: its devices are the back-end's.
+    if (TAudServer::instance()->everReady())
+        return;
+    const TAudAlsaList::Lists got = l->result();
+    take(TAudDevList::AlsaRealm, alsaNames(got.outputs), alsaNames(got.inputs));
+    if (std::exchange(alsaAgain, false))
+        listAlsa();
 }
 
 void TAudDevices::refresh()
 {
-    TAudServer *server = TAudServer::instance();
-    const QString oldRealm = realm;
-    const QStringList oldNames[2] = {lists[0], lists[1]};
     // The server's back-end once it answered in this run: while it is away
     // its devices are missing, and come back there.
-    if (server->everReady()) {
-        realm = TAudDevList::PulseRealm;
-        lists[0] = server->sinks();
-        lists[1] = server->sources();
-        alsa[0].clear();
-        alsa[1].clear();
-    } else {
-        realm = TAudDevList::AlsaRealm;
+    TAudServer *server = TAudServer::instance();
+    if (server->everReady())
+        take(TAudDevList::PulseRealm, server->sinks(), server->sources());
+    else
         listAlsa();
-    }
+}
+
+void TAudDevices::take(const QString &newRealm, const QStringList &outputs, const QStringList &inputs)
+{
+    const QString oldRealm = realm;
+    const QStringList oldNames[2] = {lists[0], lists[1]};
+    realm = newRealm;
+    lists[0] = outputs;
+    lists[1] = inputs;
     const bool first = !isListed;
     isListed = true;
     if (realm != logged) {
@@ -122,14 +144,14 @@ void TAudDevices::refresh()
 
 QStringList TAudDevices::names(QAudio::Mode mode)
 {
-    if (!isListed)
+    if (!isListed && !alsaListing)
         refresh();
     return lists[modeIndex(mode)];
 }
 
 QString TAudDevices::backend()
 {
-    if (!isListed)
+    if (!isListed && !alsaListing)
         refresh();
     return realm;
 }
@@ -137,14 +159,6 @@ QString TAudDevices::backend()
 bool TAudDevices::onServer()
 {
     return backend() == TAudDevList::PulseRealm;
-}
-
-QAudioDeviceInfo TAudDevices::alsaDevice(QAudio::Mode mode, const QString &name)
-{
-    for (const QAudioDeviceInfo &d : alsa[modeIndex(mode)])
-        if (d.deviceName() == name)
-            return d;
-    return QAudioDeviceInfo();
 }
 
 bool TAudDevices::listed(QAudio::Mode mode, quint16 nameLen, const quint16 *name, QString *out)

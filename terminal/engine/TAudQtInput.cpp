@@ -1,36 +1,47 @@
 #include "terminal/engine/TAudQtInput.h"
 
-#include <QAudioInput>
+#include <QAudioSystemPlugin>
+#include <QAbstractAudioInput>
 
-TAudQtInput::TAudQtInput(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes,
-                         QObject *parent)
-    : TAudInput(parent), in(new QAudioInput(device, format, this))
+#include "terminal/engine/TAudAlsaPlugin.h"
+
+TAudQtInput::TAudQtInput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent)
+    : TAudInput(parent), in(nullptr)
 {
+    if (QAudioSystemPlugin *alsa = TAudAlsaPlugin::instance())
+        in = alsa->createInput(alsaName.toLatin1());
+    if (!in)
+        return;
+    in->setParent(this);
+    in->setFormat(format);
     in->setBufferSize(bufferBytes);
-    connect(in, &QAudioInput::stateChanged, this, &TAudInput::stateChanged);
+    connect(in, &QAbstractAudioInput::stateChanged, this, &TAudInput::stateChanged);
 }
+
+TAudQtInput::~TAudQtInput() = default;
 
 QIODevice *TAudQtInput::start()
 {
-    return in->start();
+    return in ? in->start() : nullptr;
 }
 
 void TAudQtInput::stop()
 {
-    in->stop();
+    if (in)
+        in->stop();
 }
 
 QAudio::State TAudQtInput::state() const
 {
-    return in->state();
+    return in ? in->state() : QAudio::StoppedState;
 }
 
 QAudio::Error TAudQtInput::error() const
 {
-    return in->error();
+    return in ? in->error() : QAudio::OpenError;
 }
 
 qint64 TAudQtInput::bytesReady() const
 {
-    return in->bytesReady();
+    return in ? in->bytesReady() : 0;
 }

@@ -2,17 +2,17 @@
 
 #include "terminal/engine/TAudInput.h"
 
-class QAudioDeviceInfo;
+class QAbstractAudioInput;
 class QAudioFormat;
-class QAudioInput;
 
-// A capture device of the PC through the toolkit's audio input.
+// A capture device of ALSA through the toolkit's ALSA plugin (TAudAlsaPlugin).
+// Without the plugin it is a stopped input with an open error.
 class TAudQtInput : public TAudInput
 {
     Q_OBJECT
 public:
-    TAudQtInput(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes,
-                QObject *parent = nullptr);
+    TAudQtInput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent = nullptr);
+    ~TAudQtInput() override;
 
     QIODevice *start() override;
     void stop() override;
@@ -21,5 +21,5 @@ public:
     qint64 bytesReady() const override;
 
 private:
-    QAudioInput *in;
+    QAbstractAudioInput *in;
 };

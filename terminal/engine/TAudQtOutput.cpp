@@ -1,31 +1,43 @@
 #include "terminal/engine/TAudQtOutput.h"
 
-#include <QAudioOutput>
+#include <QAudioSystemPlugin>
+#include <QAbstractAudioOutput>
 
-TAudQtOutput::TAudQtOutput(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes,
-                           QObject *parent)
-    : TAudOutput(parent), out(new QAudioOutput(device, format, this))
+#include "terminal/engine/TAudAlsaPlugin.h"
+
+TAudQtOutput::TAudQtOutput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent)
+    : TAudOutput(parent), out(nullptr)
 {
+    if (QAudioSystemPlugin *alsa = TAudAlsaPlugin::instance())
+        out = alsa->createOutput(alsaName.toLatin1());
+    if (!out)
+        return;
+    out->setParent(this);
+    out->setFormat(format);
     out->setBufferSize(bufferBytes);
-    connect(out, &QAudioOutput::stateChanged, this, &TAudOutput::stateChanged);
+    connect(out, &QAbstractAudioOutput::stateChanged, this, &TAudOutput::stateChanged);
 }
+
+TAudQtOutput::~TAudQtOutput() = default;
 
 void TAudQtOutput::start(QIODevice *source)
 {
-    out->start(source);
+    if (out)
+        out->start(source);
 }
 
 void TAudQtOutput::stop()
 {
-    out->stop();
+    if (out)
+        out->stop();
 }
 
 QAudio::State TAudQtOutput::state() const
 {
-    return out->state();
+    return out ? out->state() : QAudio::StoppedState;
 }
 
 QAudio::Error TAudQtOutput::error() const
 {
-    return out->error();
+    return out ? out->error() : QAudio::OpenError;
 }

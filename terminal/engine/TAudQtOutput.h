@@ -2,17 +2,17 @@
 
 #include "terminal/engine/TAudOutput.h"
 
-class QAudioDeviceInfo;
+class QAbstractAudioOutput;
 class QAudioFormat;
-class QAudioOutput;
 
-// A playback device of the PC through the toolkit's audio output.
+// A playback device of ALSA through the toolkit's ALSA plugin (TAudAlsaPlugin).
+// Without the plugin it is a stopped output with an open error.
 class TAudQtOutput : public TAudOutput
 {
     Q_OBJECT
 public:
-    TAudQtOutput(const QAudioDeviceInfo &device, const QAudioFormat &format, int bufferBytes,
-                 QObject *parent = nullptr);
+    TAudQtOutput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent = nullptr);
+    ~TAudQtOutput() override;
 
     void start(QIODevice *source) override;
     void stop() override;
@@ -20,5 +20,5 @@ public:
     QAudio::Error error() const override;
 
 private:
-    QAudioOutput *out;
+    QAbstractAudioOutput *out;
 };

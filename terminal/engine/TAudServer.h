@@ -18,8 +18,9 @@ class TAudServer : public QObject
 {
     Q_OBJECT
 public:
-    // The first connection's bounded wait (a local socket answers in ms).
-    static const int FirstAnswerMs = 500;
+    // The first connection's bounded wait on the GUI thread (a local socket
+    // answers in ms; a server answering later is joined).
+    static const int FirstAnswerMs = 60;
     // Between tries while the server does not answer.
     static const int RetryMs = 3000;
 

@@ -1,6 +1,5 @@
 #include "terminal/engine/TThreadAud.h"
 
-#include <QAudioDeviceInfo>
 #include <cstring>
 #include <utility>
 
@@ -63,6 +62,9 @@ TThreadAud::TThreadAud(QObject *parent, TTermFifoBank *bank)
     connect(sup, &TAudSupervisor::mes, this, &TThreadAud::mes);
     connect(TAudDevices::instance(), &TAudDevices::mes, this, &TThreadAud::mes);
     // Queued: a listing may happen inside a hand-over, which says its own.
+    // The devices waiting for ALSA's first list open before the supervisor
+    // looks (it would take them for missing ones come back).
+    connect(TAudDevices::instance(), &TAudDevices::changed, this, &TThreadAud::openListed, Qt::QueuedConnection);
     connect(TAudDevices::instance(), &TAudDevices::changed, sup, &TAudSupervisor::devicesChanged,
             Qt::QueuedConnection);
     TAudServer *server = TAudServer::instance();
@@ -137,6 +139,7 @@ void TThreadAud::openOut(quint8 num, bool open)
 {
     Channel &c = ch[num];
     if (!open) {
+        awaitingList[num] = false;
         if (c.out) {
             sup->closed(c.num);
             c.jbuf->SetPlayout({});
@@ -150,7 +153,10 @@ void TThreadAud::openOut(quint8 num, bool open)
     TAudDevices *devices = TAudDevices::instance();
     QString name;
     if (!devices->find(QAudio::AudioOutput, c.cfg.nameLen, c.cfg.name, &name)) {
-        sup->missing(c.num);
+        if (devices->hasList())
+            sup->missing(c.num);
+        else
+            awaitingList[c.num] = true;
         return;
     }
     // Only the server's output pulls again after an empty read; ALSA's asks
@@ -160,8 +166,7 @@ void TThreadAud::openOut(quint8 num, bool open)
         auto *output = new TAudPulseOutput(name, OutBufferBytes);
         attachOut(num, output, [output] { return output->canWait(); }, true);
     } else {
-        attachOut(num, new TAudQtOutput(devices->alsaDevice(QAudio::AudioOutput, name), format, OutBufferBytes),
-                  {}, true);
+        attachOut(num, new TAudQtOutput(name, format, OutBufferBytes), {}, true);
     }
 }
 
@@ -293,19 +298,30 @@ void TThreadAud::joinServer()
         sup->hold(d, true);
     for (Channel &c : ch)
         if (c.cfg.nameLen > 0 && (!c.out || c.named)) {
-            const bool sayBack = !c.out || sup->failing(c.num);
+            const bool sayBack = (!c.out && !awaitingList[c.num]) || sup->failing(c.num);
             openOut(c.num, false);
             if (open(c.num) && sayBack)
                 sup->openedLate(c.num);
         }
     if (inpCfg.nameLen > 0 && (!inp || inpNamed)) {
-        const bool sayBack = !inp || sup->failing(Input);
+        const bool sayBack = (!inp && !awaitingList[Input]) || sup->failing(Input);
         openInp(false);
         if (open(Input) && sayBack)
             sup->openedLate(Input);
     }
     for (int d = 0; d < Devices; ++d)
         sup->hold(d, false);
+}
+
+void TThreadAud::openListed()
+{
+    // ALSA's first list came after the settings: their devices open as then.
+    for (int d = 0; d < Devices; ++d) {
+        if (!awaitingList[d] || isOpen(d))
+            continue;
+        awaitingList[d] = false;
+        open(d);
+    }
 }
 
 void TThreadAud::setInpCfg(TAudInpCfg cfg)
@@ -324,6 +340,7 @@ void TThreadAud::setInpCfg(TAudInpCfg cfg)
 void TThreadAud::openInp(bool open)
 {
     if (!open) {
+        awaitingList[Input] = false;
         if (inpDev)
             disconnect(inpDev, nullptr, this, nullptr);
         inpDev = nullptr;
@@ -345,10 +362,13 @@ void TThreadAud::openInp(bool open)
         if (devices->onServer())
             attachInp(new TAudPulseInput(name, InpBufferBytes), true);
         else
-            attachInp(new TAudQtInput(devices->alsaDevice(QAudio::AudioInput, name), format, InpBufferBytes), true);
+            attachInp(new TAudQtInput(name, format, InpBufferBytes), true);
         return;
     }
-    sup->missing(Input);
+    if (devices->hasList())
+        sup->missing(Input);
+    else
+        awaitingList[Input] = true;
     enc.SetRun(false);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAudio>
-#include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QIODevice>
 #include <QList>
@@ -81,6 +80,7 @@ private slots:
     void readInp();
     void rxp(int num);
     void stsVox(bool en);
+    void openListed();
 
 private:
     // The engine runs in the GUI thread and is never started: its FIFOs are
@@ -148,4 +148,7 @@ private:
     int lastTod = -1;           // the clock's time of day at the last reading ...
     qint64 elapsed = 0;         // ... and the ms counted since the first
     TAudSupervisor *sup;
+    // Stored devices handed over before ALSA's first list came (neither
+    // open nor missing yet).
+    bool awaitingList[Devices] = {};
 };

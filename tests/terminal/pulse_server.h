@@ -205,6 +205,14 @@ public:
             recorder.waitForFinished(StopMs);
     }
 
+    // Stops the server's process (SIGSTOP) or lets it go on (SIGCONT): a
+    // server that holds its connections without answering.
+    void freeze(bool on)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
+    }
+
     // The module index of the module loaded with that argument, or empty.
     QString moduleWith(const QString &argument)
     {

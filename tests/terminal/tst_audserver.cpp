@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine_devices.h"
+#include "devices_listed.h"
 #include "pulse_server.h"
 #include "tone_monitor.h"
 #include "terminal/engine/TAudDevList.h"
@@ -97,6 +98,7 @@ void TestAudServer::joinsFromAlsa()
     if (TAudServer::instance()->everReady())
         QSKIP("a sound server answered before the test");
     TAudDevices *devices = TAudDevices::instance();
+    QVERIFY(devicesListed());
     if (!devices->names(QAudio::AudioOutput).contains(TAudDevList::AlsaDefault))
         QSKIP("ALSA does not list its default device");
     TEngineDevices e(TAudDevList::AlsaDefault, TAudDevList::AlsaDefault);

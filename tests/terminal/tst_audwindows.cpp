@@ -12,6 +12,7 @@
 #include "terminal/engine/WAudOut.h"
 
 #include "support/TScriptedDialogs.h"
+#include "devices_listed.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ private:
 
 void TestAudWindows::initTestCase()
 {
+    QVERIFY(devicesListed());
     qInfo("input devices: %d, output devices: %d",
           int(TAudDevName::devices(QAudio::AudioInput).size()),
           int(TAudDevName::devices(QAudio::AudioOutput).size()));

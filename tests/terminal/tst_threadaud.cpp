@@ -18,6 +18,7 @@
 #include "support/TScriptedAudInput.h"
 #include "support/TScriptedAudOutput.h"
 #include "support/TStderrCapture.h"
+#include "devices_listed.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ class TestThreadAud : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void alsaMessageLoggedOnceOnAlsa();
     void timeStamps_data();
     void timeStamps();
@@ -253,6 +255,11 @@ private slots:
     void failuresOnTheClock();
     void readBoundedToWhatWasReady();
 };
+
+void TestThreadAud::initTestCase()
+{
+    QVERIFY(devicesListed());
+}
 
 // ALSA as the back-end (no sound server): its first message reaches the
 // log, the rest do not.

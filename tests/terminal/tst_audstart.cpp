@@ -1,0 +1,333 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "engine_devices.h"
+#include "gui_watch.h"
+#include "pulse_server.h"
+#include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudServer.h"
+
+// The engine's start and its join of a real sound server, each row in a
+// process of its own (the server connection and the device lists are the
+// process's): started while pipewire-pulse is stopped, started with no
+// server, and the join with the stored input and output missing on ALSA and
+// on the server, their devices loaded later. Each row checks that the start
+// did not wait for the server, that the toolkit's PulseAudio plugin never
+// loaded, one client connection of the process and no thread besides the
+// connection's loop once it answers; it reports the GUI thread's longest
+// hold by phase. probe (by hand, K516_PROBE=pulse|pipewire|frozen|none)
+// reports the holds at the start, the join and each server event.
+class TestAudStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rows_data();
+    void rows();
+    // The rows, each run by rows() in a child process.
+    void frozenStart();
+    void noServerStart();
+    void joinMissing();
+    void probe();
+};
+
+namespace {
+const char ChildEnv[] = "K516_START_CHILD";
+const int ChildBoundMs = 120000;
+// How long the stopped server stays stopped while the engine starts.
+const int StoppedMs = 4000;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(ChildEnv);
+}
+
+QStringList threadNames()
+{
+    QStringList out;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t) + QStringLiteral("/comm"));
+        if (f.open(QIODevice::ReadOnly))
+            out << QString::fromLocal8Bit(f.readAll().trimmed());
+    }
+    return out;
+}
+
+// The toolkit's PulseAudio plugin mapped into this process.
+bool toolkitPulsePluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqtmedia_pulse");
+}
+
+// Lets a stopped server go on after StoppedMs, or when released sooner.
+class Thaw
+{
+public:
+    explicit Thaw(TPulseServer &server)
+        : worker([this, &server] {
+              std::unique_lock<std::mutex> lock(m);
+              cv.wait_for(lock, std::chrono::milliseconds(StoppedMs), [this] { return released; });
+              server.freeze(false);
+              continued.store(true);
+          })
+    {
+    }
+    ~Thaw() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            released = true;
+        }
+        cv.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+    std::atomic<bool> continued{false};
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    std::thread worker;
+};
+
+// The structure once the server has answered and the engine plays: one
+// client connection of this process, the threads as before the start plus
+// the connection's loop, none of the toolkit's PulseAudio plugin.
+void checkOneClient(TPulseServer &server, const QStringList &before)
+{
+    // ALSA's listing ends once the server answers its configuration's hook.
+    QStringList want = before + QStringList{QStringLiteral("k516-pulse")};
+    want.sort();
+    auto sorted = [] {
+        QStringList now = threadNames();
+        now.sort();
+        return now;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (sorted() != want && t.elapsed() < 10000)
+        QTest::qWait(20);
+    QCOMPARE(sorted(), want);
+    QVERIFY(!toolkitPulsePluginLoaded());
+    QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
+}
+
+std::unique_ptr<TEngineDevices> startEngine()
+{
+    return std::make_unique<TEngineDevices>(QStringLiteral("testsink"), QStringLiteral("testsink.monitor"));
+}
+} // namespace
+
+void TestAudStart::rows_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("started while pipewire-pulse is stopped") << QStringLiteral("frozenStart");
+    QTest::newRow("started without a server") << QStringLiteral("noServerStart");
+    QTest::newRow("joined with the devices missing, loaded later") << QStringLiteral("joinMissing");
+}
+
+void TestAudStart::rows()
+{
+    QFETCH(QString, function);
+    if (inChild())
+        QSKIP("the rows run in their own processes");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(ChildEnv), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    const bool ended = child.waitForFinished(ChildBoundMs);
+    if (!ended)
+        child.kill();
+    const QByteArray out = child.readAll();
+    for (const QByteArray &line : out.split('\n'))
+        if (line.startsWith("QINFO") || line.startsWith("SKIP") || line.startsWith("FAIL") || line.contains("Loc:"))
+            qInfo("%s", line.constData());
+    if (out.contains("SKIP   : TestAudStart::" + function.toLatin1()))
+        QSKIP("the child skipped (see above)");
+    QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+}
+
+// Started while pipewire-pulse is stopped: the start does not wait for it,
+// and once it goes on the engine joins it with one connection.
+void TestAudStart::frozenStart()
+{
+    if (!inChild())
+        QSKIP("run by rows()");
+    TPulseServer server{TPulseServer::Kind::PipeWire};
+    QString why;
+    if (!server.start(&why))
+        QSKIP(qPrintable(why));
+    TGuiWatch watch;
+    const QStringList before = threadNames();
+    server.freeze(true);
+    Thaw thaw(server);
+    watch.phase("start");
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    const bool freeWhileStopped = !thaw.continued.load();
+    watch.phase("while stopped");
+    QTest::qWait(500);
+    watch.phase(nullptr);
+    thaw.release();
+    server.startRecorder();
+    watch.phase("join");
+    QVERIFY2(e->flowing(15000), e->lines().join(QLatin1Char('\n')).toUtf8().constData());
+    watch.phase(nullptr);
+    qInfo("GUI thread's longest hold: %s", watch.report().constData());
+    QVERIFY2(freeWhileStopped, "the start waited for the stopped server");
+    checkOneClient(server, before);
+}
+
+// Started without a server: ALSA's devices listed without the toolkit's
+// plugins; once a server starts, joined with one connection.
+void TestAudStart::noServerStart()
+{
+    if (!inChild())
+        QSKIP("run by rows()");
+    TPulseServer server;
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    server.pactl({QStringLiteral("info")}); // the fixture's processes as later
+    TGuiWatch watch;
+    const QStringList before = threadNames();
+    watch.phase("start");
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    watch.phase("no server");
+    QVERIFY(e->said("не отвечает", 1));
+    QTRY_VERIFY(TAudDevices::instance()->hasList());
+    QVERIFY(!toolkitPulsePluginLoaded());
+    watch.phase(nullptr);
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    watch.phase("join");
+    QVERIFY2(e->flowing(15000), e->lines().join(QLatin1Char('\n')).toUtf8().constData());
+    watch.phase(nullptr);
+    qInfo("GUI thread's longest hold: %s", watch.report().constData());
+    checkOneClient(server, before);
+}
+
+// Stored devices missing on ALSA and on the server when it joins: said
+// missing once each; once loaded they open, and are said working once.
+void TestAudStart::joinMissing()
+{
+    if (!inChild())
+        QSKIP("run by rows()");
+    TPulseServer server;
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    server.pactl({QStringLiteral("info")}); // the fixture's processes as later
+    TGuiWatch watch;
+    const QStringList before = threadNames();
+    watch.phase("start");
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(e->said("не найдено", 2), lines().constData());
+    watch.phase(nullptr);
+    QVERIFY2(server.startDaemon(&why, false), qPrintable(why));
+    watch.phase("join");
+    QVERIFY2(e->said("Звук: PulseAudio, устройств", 1), lines().constData());
+    QTest::qWait(TAudSupervisor::CheckMs * 3);
+    QVERIFY(!e->aud.hasOutput(0));
+    QVERIFY(!e->aud.hasInput());
+    watch.phase(nullptr);
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=testsink")}));
+    server.startRecorder();
+    watch.phase("devices loaded");
+    QVERIFY2(e->flowing(15000), lines().constData());
+    QVERIFY2(e->said("вывод канала 1 («testsink») снова работает", 1), lines().constData());
+    QVERIFY2(e->said("ввод микрофона («testsink.monitor») снова работает", 1), lines().constData());
+    watch.phase(nullptr);
+    QCOMPARE(e->count("не найдено"), 2);
+    QCOMPARE(e->count("остановлен"), 0);
+    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")),
+             server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+    QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                .contains(server.indexOf(QStringLiteral("sources"), QStringLiteral("testsink.monitor"))));
+    qInfo("GUI thread's longest hold: %s", watch.report().constData());
+    checkOneClient(server, before);
+}
+
+// By hand: K516_PROBE=pulse|pipewire|frozen|none. The GUI thread's longest
+// hold at the start, the join and each server event.
+void TestAudStart::probe()
+{
+    const QByteArray mode = qgetenv("K516_PROBE");
+    if (mode.isEmpty())
+        QSKIP("a probe by hand: K516_PROBE=pulse|pipewire|frozen|none");
+    TPulseServer server{mode == "pulse" || mode == "none" ? TPulseServer::Kind::Pulse : TPulseServer::Kind::PipeWire};
+    QString why;
+    if (mode == "none" ? !server.prepare(&why) : !server.start(&why))
+        QSKIP(qPrintable(why));
+    TGuiWatch watch;
+    std::unique_ptr<Thaw> thaw;
+    if (mode == "frozen") {
+        server.freeze(true);
+        thaw.reset(new Thaw(server));
+    }
+    QElapsedTimer t;
+    t.start();
+    watch.phase("start");
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    const qint64 startCall = t.elapsed();
+    QTest::qWait(1000);
+    watch.phase(nullptr);
+    if (mode == "none") {
+        QVERIFY2(server.startDaemon(&why), qPrintable(why));
+        server.startRecorder();
+    }
+    if (thaw)
+        thaw->release();
+    watch.phase("join");
+    QVERIFY2(e->flowing(15000), e->lines().join(QLatin1Char('\n')).toUtf8().constData());
+    watch.phase(nullptr);
+    // The server's events, each settled before the next.
+    server.kill();
+    watch.phase("killed");
+    QTest::qWait(2000);
+    watch.phase(nullptr);
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    watch.phase("back");
+    QVERIFY(e->flowing(15000));
+    watch.phase(nullptr);
+    server.freeze(true);
+    watch.phase("stopped 5 s");
+    QTest::qWait(5000);
+    watch.phase(nullptr);
+    server.freeze(false);
+    watch.phase("continued");
+    QVERIFY(e->flowing(15000));
+    watch.phase(nullptr);
+    const QString sink = server.moduleWith(QStringLiteral("sink_name=testsink"));
+    server.pactl({QStringLiteral("unload-module"), sink});
+    watch.phase("sink unloaded");
+    QTest::qWait(2000);
+    watch.phase(nullptr);
+    server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                  QStringLiteral("sink_name=testsink")});
+    server.startRecorder();
+    watch.phase("sink loaded");
+    QVERIFY(e->flowing(15000));
+    watch.phase(nullptr);
+    qInfo("%s: the start's call %lld ms; GUI thread's longest hold: %s", mode.constData(), startCall,
+          watch.report().constData());
+}
+
+QTEST_GUILESS_MAIN(TestAudStart)
+#include "tst_audstart.moc"
