@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "terminal/engine/TAudPulseTick.h"
+
 namespace {
 const int FrameBytes = 320;
 const int MaxFramesPerPull = 4;
@@ -17,47 +19,56 @@ TAudPulseOutput::TAudPulseOutput(const QString &device, int bufferBytes, QObject
       stream(this, TAudPulseStream::Dir::Playback, device, bufferBytes,
              {[this] {
                   if (stream.state() == QAudio::StoppedState)
-                      tick.stop();
+                      TAudPulseTick::instance()->remove(this);
                   emit stateChanged(stream.state());
               },
               [this](const QString &d) { emit moved(d); }, {}})
 {
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(PeriodMs);
-    connect(&tick, &QTimer::timeout, this, &TAudPulseOutput::pull);
+    pulled.reserve(MaxFramesPerPull * FrameBytes); // kept by resize(0)
+}
+
+TAudPulseOutput::~TAudPulseOutput()
+{
+    TAudPulseTick::instance()->remove(this);
 }
 
 void TAudPulseOutput::start(QIODevice *src)
 {
     source = src;
     free = 0;
+    pulled.resize(0);
     stream.open();
     if (stream.state() == QAudio::StoppedState) {
         // Said as the server's own answers are: after the caller's call.
         QMetaObject::invokeMethod(this, [this] { emit stateChanged(stream.state()); }, Qt::QueuedConnection);
         return;
     }
-    tick.start();
+    TAudPulseTick::instance()->add(this);
 }
 
 void TAudPulseOutput::stop()
 {
-    tick.stop();
+    TAudPulseTick::instance()->remove(this);
     stream.close();
     free = 0;
+    pulled.resize(0);
 }
 
 bool TAudPulseOutput::canWait() const
 {
-    return stream.state() == QAudio::ActiveState && stream.writtenSinceEmpty() >= WaitBytes &&
+    return stream.state() == QAudio::ActiveState && stream.writtenSinceEmpty() + pulled.size() >= WaitBytes &&
            free < stream.targetBytes() - WaitBytes;
 }
 
-void TAudPulseOutput::pull()
+void TAudPulseOutput::askFree()
+{
+    free = stream.writable();
+}
+
+void TAudPulseOutput::gather()
 {
     // Whole frames while the server takes them and the source gives them:
     // the source's wait for a late frame looks at the bytes free before it.
-    free = stream.writable();
     if (!source)
         return;
     char buf[MaxFramesPerPull * FrameBytes];
@@ -66,7 +77,14 @@ void TAudPulseOutput::pull()
         const qint64 got = source->read(buf, want);
         if (got <= 0)
             return;
-        stream.write(buf, int(got));
+        pulled.append(buf, int(got));
         free -= int(got);
     }
+}
+
+void TAudPulseOutput::flush()
+{
+    if (!pulled.isEmpty())
+        stream.write(pulled.constData(), pulled.size());
+    pulled.resize(0);
 }

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QTimer>
+#include <QByteArray>
 
 #include "terminal/engine/TAudOutput.h"
 #include "terminal/engine/TAudPulseStream.h"
 
 // A playback device of the sound server on the program's connection: every
-// period it pulls whole 20 ms frames from its source while the server takes them.
+// period (TAudPulseTick, one for all of them) it pulls whole 20 ms frames
+// from its source while the server takes them.
 class TAudPulseOutput : public TAudOutput
 {
     Q_OBJECT
 public:
-    static const int PeriodMs = 20;
-
     TAudPulseOutput(const QString &device, int bufferBytes, QObject *parent = nullptr);
+    ~TAudPulseOutput() override;
 
     void start(QIODevice *source) override;
     void stop() override;
@@ -25,10 +25,15 @@ public:
     bool canWait() const;
 
 private:
-    void pull();
+    friend class TAudPulseTick;
+    // One period's pull in three steps: the bytes the server takes (the
+    // loop locked), the frames read from the source, and their write (locked).
+    void askFree();
+    void gather();
+    void flush();
 
     TAudPulseStream stream;
     QIODevice *source = nullptr;
-    QTimer tick;
     int free = 0;
+    QByteArray pulled; // read this period, not yet written
 };

@@ -3,6 +3,7 @@
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
+#include "terminal/engine/TVocJBuf.h"
 #include "terminal/engine/WAudInp.h"
 #include "terminal/engine/WAudOut.h"
 
@@ -60,11 +63,19 @@
 // and for the GUI thread, where the engines run. A frame lost after the
 // first second fails the row. Two rows keep eight channels idle (no packets)
 // on a new configuration's default devices and on the server's devices by
-// name: their CPU and the underruns the audio libraries report.
+// name: their CPU, the underruns the audio libraries report, and each
+// thread's CPU and wake-ups a second (context switches, from /proc).
+// On PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire;
+// a row's length in seconds by K516_AUDIO_BENCH_SECONDS; rows by the usual
+// test function and data tag arguments, e.g. "idleChannels:idle, the
+// server's devices by name".
 namespace {
 
 const int Channels = 8;
-const int Seconds = 10;
+// Each row's length (K516_AUDIO_BENCH_SECONDS, 10 by default).
+const int Seconds = qEnvironmentVariableIntValue("K516_AUDIO_BENCH_SECONDS") > 0
+                        ? qEnvironmentVariableIntValue("K516_AUDIO_BENCH_SECONDS")
+                        : 10;
 const int PacketsPerSecond = 50;
 const int FrameMs = 20;
 const int FrameBytes = 320;
@@ -83,6 +94,56 @@ double cpuSeconds(clockid_t clock)
 
 double processCpu() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 double threadCpu() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Each thread of this process at one moment, from /proc: its name, CPU time
+// and context switches (a thread that sleeps and is woken switches once).
+struct TTaskFigures
+{
+    QString name;
+    double cpu = 0;
+    qint64 switches = 0;
+};
+
+std::map<int, TTaskFigures> taskFigures()
+{
+    std::map<int, TTaskFigures> out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> f = line.mid(close + 2).split(' '); // from field 3, the state
+        if (f.size() < 13)
+            continue;
+        TTaskFigures t;
+        t.name = QString::fromLocal8Bit(line.mid(open + 1, close - open - 1));
+        t.cpu = (f.at(11).toDouble() + f.at(12).toDouble()) / tick; // utime, stime
+        for (const QByteArray &l : status.readAll().split('\n'))
+            if (l.contains("ctxt_switches:"))
+                t.switches += l.mid(l.indexOf(':') + 1).trimmed().toLongLong();
+        out[tid.toInt()] = t;
+    }
+    return out;
+}
+
+// Per thread between two moments: CPU in % of a core and wake-ups a second.
+QStringList taskRates(const std::map<int, TTaskFigures> &a, const std::map<int, TTaskFigures> &b, double seconds)
+{
+    QStringList out;
+    for (const auto &p : b) {
+        const auto was = a.find(p.first);
+        const TTaskFigures from = was == a.end() ? TTaskFigures{} : was->second;
+        out << QString::asprintf("%s %.1f %% %.0f/s", qPrintable(p.second.name),
+                                 100 * (p.second.cpu - from.cpu) / seconds,
+                                 double(p.second.switches - from.switches) / seconds);
+    }
+    return out;
+}
 
 // What an output of the baseline plays: whole frames of silence, as a
 // jitter buffer hands them out.
@@ -262,6 +323,7 @@ struct Row
     qint64 longestStallMs = 0;
     int stallsOver10Ms = 0;
     QStringList stallPlaces; // where the GUI thread was in stalls over 8 ms
+    QStringList threads;     // each thread's CPU and wake-ups a second
 };
 
 // Stamps one packet: its sequence number, the time stamp of now, the SSRC.
@@ -385,6 +447,7 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, bool guiSender, const std::functi
             }
         }
     });
+    const std::map<int, TTaskFigures> tasks0 = taskFigures();
     const double cpu0 = processCpu();
     const double gui0 = threadCpu();
     clock.start();
@@ -397,6 +460,7 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, bool guiSender, const std::functi
     const double seconds = clock.elapsed() / 1000.0;
     row.cpuPerSecond = (processCpu() - cpu0) / seconds;
     row.guiCpuPerSecond = (threadCpu() - gui0) / seconds;
+    row.threads = taskRates(tasks0, taskFigures(), seconds);
     pace.stop();
     watch.pause();
     row.stallPlaces = watch.places();
@@ -438,7 +502,10 @@ private slots:
 private:
     bool ready();
 
-    TPulseServer server; // one per process: the toolkit keeps its first connection
+    // One per process (the toolkit keeps its first connection): PulseAudio,
+    // or PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire.
+    TPulseServer server{qgetenv("K516_AUDIO_BENCH_SERVER") == "pipewire" ? TPulseServer::Kind::PipeWire
+                                                                          : TPulseServer::Kind::Pulse};
     bool running = false;
     QString why = QStringLiteral("not started");
     // CPU per second without the engines: the process's and the GUI thread's.
@@ -648,6 +715,7 @@ void TestAudioBench::eightChannels()
           Channels, Seconds, 100 * row.cpuPerSecond, 100 * row.guiCpuPerSecond, qPrintable(engines),
           row.longestStallMs, row.stallsOver10Ms);
     printStalls(row);
+    qInfo("  threads (CPU, wake-ups a second): %s", qPrintable(row.threads.join(QStringLiteral("; "))));
     qInfo("  output: %d frames played, lost after the first second per channel: %s (total %d); "
           "of all lost, %d dropped at the buffer's limit",
           playedAll, qPrintable(list(outLost)), outLostAll, droppedAll);
@@ -722,6 +790,10 @@ void TestAudioBench::idleChannels()
             });
         TRunLoop loop;
         QElapsedTimer clock;
+        quint32 handed0[Channels];
+        for (int n = 0; n < Channels; ++n)
+            handed0[n] = aud.outBuffer(quint8(n))->framesHandedOut();
+        const std::map<int, TTaskFigures> tasks0 = taskFigures();
         const double cpu0 = processCpu();
         const double gui0 = threadCpu();
         clock.start();
@@ -729,6 +801,10 @@ void TestAudioBench::idleChannels()
         const double seconds = clock.elapsed() / 1000.0;
         const double cpu = (processCpu() - cpu0) / seconds;
         const double gui = (threadCpu() - gui0) / seconds;
+        const QStringList rates = taskRates(tasks0, taskFigures(), seconds);
+        quint32 handed = 0;
+        for (int n = 0; n < Channels; ++n)
+            handed += aud.outBuffer(quint8(n))->framesHandedOut() - handed0[n];
         QStringList played; // seconds handed to each output, its state
         for (QAudioOutput *o : aud.findChildren<QAudioOutput *>())
             played << QStringLiteral("%1 s %2").arg(o->processedUSecs() / 1e6, 0, 'f', 1).arg(int(o->state()));
@@ -743,6 +819,8 @@ void TestAudioBench::idleChannels()
               qPrintable(TAudDevName::fromCfg(inp.nameLen, inp.name)), open, aud.hasInput() ? "open" : "closed",
               Seconds, 100 * cpu, 100 * gui, underruns, alsaMessages, int(lines.size()));
         qInfo("  outputs: %s", qPrintable(played.join(QStringLiteral(", "))));
+        qInfo("  frames the outputs took from their jitter buffers: %.0f/s in all", handed / seconds);
+        qInfo("  threads (CPU, wake-ups a second): %s", qPrintable(rates.join(QStringLiteral("; "))));
         for (int i = 0; i < lines.size() && i < 3; ++i)
             qInfo("  standard error: %s", qPrintable(lines.at(i)));
         QCOMPARE(open, Channels);
