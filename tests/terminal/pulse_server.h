@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -98,12 +97,6 @@ public:
     // null sink of that name (none: no device at all).
     bool startDaemon(QString *why, const QString &sink = QStringLiteral("testsink"))
     {
-        return startWith(why, withTestSink ? QStringLiteral("testsink") : QStringLiteral("other"));
-    }
-
-    // Starts the server with one null sink of that name, or with no device at all.
-    bool startWith(QString *why, const QString &sink)
-    {
         if (kind == Kind::PipeWire)
             return startPipeWire(why, sink);
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
@@ -180,13 +173,6 @@ public:
     // The samples the recorder has heard since it was last started.
     qint64 recordedSamples() const { return QFileInfo(recording()).size() / 2; }
 
-    // Stops (SIGSTOP) or continues (SIGCONT) the daemon, as a stuck server would.
-    void signalDaemon(int sig)
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), sig);
-    }
-
     // Stops (SIGSTOP) or continues (SIGCONT) PipeWire's session manager
     // (nothing on PulseAudio). One ended and started again here links no
     // new stream, so it is only stopped.
@@ -203,14 +189,6 @@ public:
         stopDaemon(SIGKILL);
         if (recorder.state() != QProcess::NotRunning)
             recorder.waitForFinished(StopMs);
-    }
-
-    // Stops the server's process (SIGSTOP) or lets it go on (SIGCONT): a
-    // server that holds its connections without answering.
-    void freeze(bool on)
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
     }
 
     // The module index of the module loaded with that argument, or empty.
@@ -312,37 +290,18 @@ public:
     }
 
     // The PIDs of the server's clients (pactl list clients).
-    QList<qint64> clientPids() { return clients().values(); }
-
-    // The server's clients: each one's index and its process's PID.
-    QMap<QString, qint64> clients()
+    QList<qint64> clientPids()
     {
         QString list;
         pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
-        QMap<QString, qint64> out;
-        const QString head = QStringLiteral("Client #");
+        QList<qint64> out;
         const QString key = QStringLiteral("application.process.id = \"");
-        QString index;
         for (QString line : list.split(QLatin1Char('\n'))) {
             line = line.trimmed();
-            if (line.startsWith(head))
-                index = line.mid(head.size());
-            else if (line.startsWith(key))
-                out.insert(index, line.mid(key.size()).chopped(1).toLongLong());
+            if (line.startsWith(key))
+                out << line.mid(key.size()).chopped(1).toLongLong();
         }
         return out;
-    }
-
-    // The sink inputs (or source outputs) of those clients.
-    int streamsOf(const QString &what, const QStringList &ofClients)
-    {
-        QString s;
-        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &s);
-        int n = 0;
-        for (const QString &line : s.split(QLatin1Char('\n')))
-            if (!line.isEmpty() && ofClients.contains(line.section(QLatin1Char('\t'), 2, 2)))
-                ++n;
-        return n;
     }
 
 private:

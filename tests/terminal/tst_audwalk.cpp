@@ -198,7 +198,7 @@ struct Walk
         QString why;
         const QString first = m.loaded[Sink] ? QStringLiteral("testsink")
                               : m.loaded[Other] ? QStringLiteral("other") : QString();
-        if (!server.startWith(&why, first))
+        if (!server.startDaemon(&why, first))
             faults << QStringLiteral("the server did not start again: ") + why;
         for (int d = 0; d < DevCount; ++d)
             if (m.loaded[d] && QString::fromLatin1(DevName[d]) != first)
@@ -220,10 +220,7 @@ struct Walk
         if (module.isEmpty() || !server.pactl({QStringLiteral("unload-module"), module}))
             faults << QStringLiteral("%1 did not unload").arg(QLatin1String(DevName[d]));
     }
-    QStringList ourClients()
-    {
-        return server.clients().keys(qint64(::getpid()));
-    }
+    QStringList ours(const QString &what) { return server.streamsOfProcess(what, qint64(::getpid())); }
 
     // Waits, bounded, while the event loop runs.
     static void wait(int ms) { QTest::qWait(ms); }
@@ -290,17 +287,17 @@ struct Walk
                 faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(s));
         }
         // One connection; at most one stream per device, one for each that plays.
-        QStringList clients = ourClients();
-        if (clients.size() != 1)
-            faults << QStringLiteral("%1 client connections of this process").arg(clients.size());
+        const int clients = server.clientPids().count(qint64(::getpid()));
+        if (clients != 1)
+            faults << QStringLiteral("%1 client connections of this process").arg(clients);
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
         for (int s = 0; s < Sides; ++s) {
             QElapsedTimer t;
             t.start();
-            int n = server.streamsOf(kinds[s], clients);
+            int n = ours(kinds[s]).size();
             while ((n > 1 || (m.present(Side(s)) && n != 1)) && t.elapsed() < StreamsBoundMs) {
                 wait(200);
-                n = server.streamsOf(kinds[s], clients);
+                n = ours(kinds[s]).size();
             }
             if (n > 1 || (m.present(Side(s)) && n != 1))
                 faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
@@ -418,7 +415,7 @@ struct Freeze : Step
     void act(const Model &m0, const Model &, Walk &w, Expect &) const override
     {
         const int since = w.lines.size();
-        w.server.signalDaemon(SIGSTOP);
+        w.server.freeze(true);
         Walk::wait(ms);
         if (ms >= StallSaidMs)
             for (int s = 0; s < Sides; ++s) {
@@ -431,7 +428,7 @@ struct Freeze : Step
                 if (!said)
                     w.faults << QStringLiteral("%1 stopped %2 ms, nothing said").arg(m0.storedName(Side(s))).arg(ms);
             }
-        w.server.signalDaemon(SIGCONT);
+        w.server.freeze(false);
     }
     void show(std::ostream &os) const override { os << "stop the server for " << ms << " ms"; }
 };
@@ -549,13 +546,8 @@ struct OperatorMove : Step
     void apply(Model &m) const override { m.operatorMoved = d == Other; }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
-        QString s;
-        w.server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}, &s);
-        const QStringList ours = w.ourClients();
-        for (const QString &line : s.split(QLatin1Char('\n')))
-            if (ours.contains(line.section(QLatin1Char('\t'), 2, 2)))
-                w.server.pactl({QStringLiteral("move-sink-input"), line.section(QLatin1Char('\t'), 0, 0),
-                                QLatin1String(DevName[d])});
+        for (const QString &index : w.ours(QStringLiteral("sink-inputs")))
+            w.server.pactl({QStringLiteral("move-sink-input"), index, QLatin1String(DevName[d])});
     }
     void show(std::ostream &os) const override { os << "operator moves channel 1 to " << DevName[d]; }
 };
@@ -573,7 +565,7 @@ struct Restart : Step
         x.missing[Out] = x.missing[Inp] = -1;
         w.e.reset();
         if (stopped)
-            w.server.signalDaemon(SIGSTOP);
+            w.server.freeze(true);
         else
             w.server.kill();
         QElapsedTimer t;
@@ -582,7 +574,7 @@ struct Restart : Step
         qInfo("  the engine made in %lld ms", t.elapsed());
         Walk::wait(gapMs);
         if (stopped)
-            w.server.signalDaemon(SIGCONT);
+            w.server.freeze(false);
         else
             w.startServer(m1);
     }
