@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,15 +21,8 @@ struct TEngineDevices
 
     TEngineDevices(const QString &sink, const QString &source)
     {
-        TAudOutCfg out{};
-        out.frames = 12;
-        TAudDevName::toCfg(sink, &out.nameLen, out.name);
-        aud.setOutCfg(0, out);
-        TAudInpCfg inp{};
-        inp.coding = 11;
-        inp.frames = 1;
-        TAudDevName::toCfg(source, &inp.nameLen, inp.name);
-        aud.setInpCfg(inp);
+        storeOutput(sink);
+        storeInput(source);
         bank[TTermFifoBank::Mic]->Run(true);
         QObject::connect(bank[TTermFifoBank::Mic], &TFifo::Data, &aud, [this] {
             quint8 f[320];
@@ -38,6 +32,22 @@ struct TEngineDevices
                 len = sizeof f;
             }
         });
+    }
+    // New settings: channel 1's output, or the input, on that device.
+    void storeOutput(const QString &sink)
+    {
+        TAudOutCfg out{};
+        out.frames = 12;
+        TAudDevName::toCfg(sink, &out.nameLen, out.name);
+        aud.setOutCfg(0, out);
+    }
+    void storeInput(const QString &source)
+    {
+        TAudInpCfg inp{};
+        inp.coding = 11;
+        inp.frames = 1;
+        TAudDevName::toCfg(source, &inp.nameLen, inp.name);
+        aud.setInpCfg(inp);
     }
     QStringList lines() const
     {
@@ -72,3 +82,9 @@ struct TEngineDevices
         return count(text) == times;
     }
 };
+
+// The threads of this process.
+inline int processThreads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -155,18 +156,30 @@ public:
     }
 
     // What the recorder heard on testsink.monitor since it was last started
-    // (8000 Hz mono, 16-bit).
-    QVector<qint16> recorded() const
+    // (8000 Hz mono, 16-bit), from that sample on.
+    QVector<qint16> recorded(qint64 from = 0) const
     {
         QFile f(recording());
         QVector<qint16> out;
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(2 * from))
             return out;
         const QByteArray b = f.readAll();
         out.resize(b.size() / 2);
         for (int i = 0; i < out.size(); ++i)
             out[i] = qint16(quint8(b[2 * i]) | (quint8(b[2 * i + 1]) << 8));
         return out;
+    }
+
+    // The samples the recorder has heard since it was last started.
+    qint64 recordedSamples() const { return QFileInfo(recording()).size() / 2; }
+
+    // Stops (SIGSTOP) or continues (SIGCONT) PipeWire's session manager
+    // (nothing on PulseAudio). One ended and started again here links no
+    // new stream, so it is only stopped.
+    void signalSessionManager(int sig)
+    {
+        if (wireplumber.state() != QProcess::NotRunning)
+            ::kill(pid_t(wireplumber.processId()), sig);
     }
 
     // Ends the daemon by its PID, as a crash or a restart of the sound
@@ -176,14 +189,6 @@ public:
         stopDaemon(SIGKILL);
         if (recorder.state() != QProcess::NotRunning)
             recorder.waitForFinished(StopMs);
-    }
-
-    // Stops the server's process (SIGSTOP) or lets it go on (SIGCONT): a
-    // server that holds its connections without answering.
-    void freeze(bool on)
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
     }
 
     // The module index of the module loaded with that argument, or empty.

@@ -8,7 +8,7 @@
 #include "engine_devices.h"
 #include "devices_listed.h"
 #include "pulse_server.h"
-#include "tone_level.h"
+#include "tone_monitor.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudServer.h"
@@ -78,47 +78,10 @@ bool answered()
     return within(10000, [] { return TAudServer::instance()->ready(); });
 }
 
-int threads()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-
-const int ToneFrames = 50; // 1 s
-const int ToneBoundMs = 5000;
 // A stored input appears this long after the engine started, many retry
 // intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
 
-// A 1 kHz tone put into channel 1's buffer a frame every 20 ms, as the
-// network would, and its level at the sink's monitor, once the recorder has
-// all of it or the bound has passed.
-ToneStats toneAtMonitor(TEngineDevices &e, const TPulseServer &server)
-{
-    TVocJBuf *buf = e.aud.outBuffer(0);
-    const int from = server.recorded().size();
-    int sent = 0;
-    long phase = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (sent < ToneFrames && clock.elapsed() < ToneBoundMs) {
-        while (sent < ToneFrames && clock.elapsed() >= (sent - 1) * 20) {
-            qint16 f[TVocJBuf::FrameSamples];
-            for (qint16 &v : f)
-                v = qint16(ToneAmplitude * std::sin(2 * Pi * 1000 * double(phase++) / Rate));
-            buf->Put(f, TVocJBuf::FrameSamples);
-            ++sent;
-        }
-        QTest::qWait(5);
-    }
-    ToneStats st;
-    while (clock.elapsed() < ToneBoundMs) {
-        st = analyse(server.recorded().mid(from), ToneAmplitude / 4);
-        if (st.windows >= ToneFrames * 2)
-            break;
-        QTest::qWait(50);
-    }
-    return st;
-}
 } // namespace
 
 // Started before its server with ALSA's default device stored for channel 1
@@ -232,7 +195,7 @@ void TestAudServer::states()
         // PulseAudio renders its first seconds in blocks).
         QVERIFY2(backs(e, 2), lines(e).constData());
         QVERIFY(heard(e, "started"));
-        const int threadsPlaying = threads();
+        const int threadsPlaying = processThreads();
 
         // Killed and back after 1 s and after 5 s.
         for (const int gapMs : {1000, 5000}) {
@@ -269,7 +232,7 @@ void TestAudServer::states()
         QVERIFY2(backs(e, 8), lines(e).constData());
         // One connection of this process; no thread more than while it played first.
         QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
-        QCOMPARE(threads(), threadsPlaying);
+        QCOMPARE(processThreads(), threadsPlaying);
     }
 
     {
@@ -295,7 +258,7 @@ void TestAudServer::states()
         QVERIFY2(e.said("«micsink.monitor» не найдено", 1), lines(e).constData());
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(heard(e, "input absent"));
-        const int threadsPlaying = threads();
+        const int threadsPlaying = processThreads();
         QTest::qWait(int(qMax<qint64>(0, AppearsLaterMs - since.elapsed())));
         QVERIFY2(input(e) == QStringList{missing}, lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), load})));
@@ -330,7 +293,7 @@ void TestAudServer::states()
         QVERIFY2(e.count("ввод микрофона («micsink.monitor») снова работает") == 2, lines(e).constData());
         QVERIFY2(e.count("ввод микрофона («micsink.monitor») остановлен") == 0, lines(e).constData());
         QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
-        QCOMPARE(threads(), threadsPlaying);
+        QCOMPARE(processThreads(), threadsPlaying);
     }
     qInfo("%s: longest hold of the GUI thread %lld ms; lines:\n%s", QTest::currentDataTag(), longest,
           qPrintable(said.join(QLatin1Char('\n'))));

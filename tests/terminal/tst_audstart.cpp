@@ -238,7 +238,7 @@ void TestAudStart::joinMissing()
     auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(e->said("не найдено", 2), lines().constData());
     watch.phase(nullptr);
-    QVERIFY2(server.startDaemon(&why, false), qPrintable(why));
+    QVERIFY2(server.startDaemon(&why, QStringLiteral("other")), qPrintable(why));
     watch.phase("join");
     QVERIFY2(e->said("Звук: PulseAudio, устройств", 1), lines().constData());
     QTest::qWait(TAudSupervisor::CheckMs * 3);

@@ -1,0 +1,676 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+#include <csignal>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine_devices.h"
+#include "pulse_server.h"
+#include "tone_monitor.h"
+
+// A walk over the sound server's events with the engine on it, one row for
+// PulseAudio and one for PipeWire's server with its session manager: a
+// seeded random sequence (RapidCheck's state-machine commands on a model of
+// the server) of kills and late starts, stops (SIGSTOP) and continues, the
+// session manager stopped and continued, the stored sink, the stored input's source
+// and a second sink unloaded and loaded, the sink suspended, new settings
+// naming a present or an absent device, the default sink changed, the
+// operator's own move, and the engine started while the server is absent or
+// stopped. After each step has settled: one client connection of this
+// process, its threads constant, at most one stream per device on the server
+// and one for each that plays, memory within a bound, the lines since the
+// last step true by the rules, the tone heard at the stored sink's monitor
+// and the microphone's frames flowing wherever their devices exist.
+//
+// K516_WALK_SEED replays a seed (printed at the start of each row), with
+// K516_WALK_STEPS steps (otherwise the walk lasts K516_WALK_SECONDS, 90 by
+// default). Shrinking is off: a step costs seconds on a real server.
+class TestAudWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void walk_data();
+    void walk();
+};
+
+namespace {
+
+// The server's null sinks: the stored sink, the one whose monitor is the
+// stored input, and one that is neither.
+enum Dev { Sink, Mic, Other, DevCount };
+const char *const DevName[DevCount] = {"testsink", "micsink", "other"};
+// The engine's devices: channel 1's output and the input.
+enum Side { Out, Inp, Sides };
+// Stored names never loaded: two, so that a second missing one follows a first.
+const char *const AbsentName[Sides][2] = {{"gonesink1", "gonesink2"},
+                                          {"gonemic1.monitor", "gonemic2.monitor"}};
+
+const int ThreadsSettleMs = 2000;
+const int SettleBoundMs = 20000;
+const int QuietMs = 1500;        // no line for this long: the step has settled
+const int FlowBoundMs = 15000;
+const int FlowFrames = 25;
+const int StreamsBoundMs = 5000;
+// A stall is said within the engine's stall and start intervals (3 s); a stop
+// this long must have been said before it ends.
+const int StallSaidMs = 4000;
+const qint64 HeapBound = 16 << 20;
+const qint64 RssBound = 64 << 20;
+
+struct Model
+{
+    bool pipeWire = false;
+    bool loaded[DevCount] = {true, true, true};
+    int stored[Sides] = {0, 0}; // 0: its device above, 1 or 2: an absent name
+    bool operatorMoved = false; // channel 1 moved to "other" by the operator
+
+    QString name(Side s, int which) const
+    {
+        if (which > 0)
+            return QString::fromLatin1(AbsentName[s][which - 1]);
+        return s == Out ? QStringLiteral("testsink") : QStringLiteral("micsink.monitor");
+    }
+    QString storedName(Side s) const { return name(s, stored[s]); }
+    // The stored device is on the server.
+    bool present(Side s) const { return stored[s] == 0 && loaded[s == Out ? Sink : Mic]; }
+};
+
+// What the lines of one step may say, beyond the rules for every line.
+struct Expect
+{
+    int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
+    int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
+    bool movesAllowed[Sides] = {false, false};
+    QString missingName[Sides]; // the name the missing line names
+};
+
+struct Line
+{
+    QString text;
+    quint64 count[Sides];
+};
+
+// The system under the walk: the server, the engine on it and what it said.
+struct Walk
+{
+    TPulseServer &server;
+    double monitorGain;
+    Model now; // the model after the last step run
+    std::unique_ptr<TEngineDevices> e;
+    QList<Line> lines;
+    QStringList faults;
+    // The rules for every line, followed as they come.
+    int down = -1; // the server said lost (1), back (0), or nothing yet for this engine
+    bool owed[Sides] = {false, false};
+    quint64 owedAt[Sides] = {0, 0};
+    bool movedSaid[Sides] = {false, false};
+    // Baselines, taken once the first step has settled.
+    int threads = 0;
+    qint64 heap = 0, rss = 0, heapMax = 0, rssMax = 0;
+    qint64 lastLineAt = 0;
+    QElapsedTimer clock;
+
+    Walk(TPulseServer &server, double gain) : server(server), monitorGain(gain) { clock.start(); }
+
+    quint64 count(Side s) const
+    {
+        return s == Out ? e->aud.outBuffer(0)->framesHandedOut() : quint64(e->micFrames);
+    }
+    static bool about(const QString &l, Side s)
+    {
+        return s == Out ? l.contains(QStringLiteral("канала 1 "))
+                        : l.contains(QStringLiteral("ввод микрофона")) || l.contains(QStringLiteral("устройство ввода"));
+    }
+
+    void newEngine()
+    {
+        e.reset();
+        e.reset(new TEngineDevices(now.storedName(Out), now.storedName(Inp)));
+        down = -1;
+        for (int s = 0; s < Sides; ++s) {
+            owed[s] = true; // said working once it plays, as after a start
+            owedAt[s] = 0;
+            movedSaid[s] = false;
+        }
+        // The lines said while the engine was made are in its spy.
+        for (const QList<QVariant> &m : e->log)
+            heard(m.at(0).toString());
+        QObject::connect(&e->aud, &TThreadAud::mes, &e->aud, [this](const QString &l) { heard(l); });
+    }
+
+    void heard(const QString &l)
+    {
+        lastLineAt = clock.elapsed();
+        Line line{l, {count(Out), count(Inp)}};
+        lines << line;
+        qInfo("  said: %s", qPrintable(l));
+        const bool loss = l.contains(QStringLiteral("звук остановлен до его возвращения"));
+        const bool start = l.contains(QStringLiteral("звук через него начнётся"));
+        const bool back = l.contains(QStringLiteral("снова отвечает"));
+        if (loss || start) {
+            if (down == 1)
+                faults << QStringLiteral("the loss said again without a return: ") + l;
+            down = 1;
+            for (int s = 0; s < Sides; ++s) {
+                owed[s] = true;
+                owedAt[s] = line.count[s];
+            }
+        }
+        if (back) {
+            if (down == 0)
+                faults << QStringLiteral("a return said without a loss: ") + l;
+            down = 0;
+        }
+        for (int i = 0; i < Sides; ++i) {
+            const Side s = Side(i);
+            if (!about(l, s))
+                continue;
+            if (l.contains(QStringLiteral("снова работает"))) {
+                if (!owed[s])
+                    faults << QStringLiteral("said working with nothing said stopped since: ") + l;
+                else if (line.count[s] <= owedAt[s])
+                    faults << QStringLiteral("said working while its count stands (%1): ").arg(owedAt[s]) + l;
+                owed[s] = false;
+            } else if (l.contains(QStringLiteral("остановлен")) || l.contains(QStringLiteral("не найдено"))) {
+                owed[s] = true;
+                owedAt[s] = line.count[s];
+            }
+            if (l.contains(QStringLiteral("перенёс")))
+                movedSaid[s] = true;
+            if (l.contains(QStringLiteral("снова на своём устройстве"))) {
+                if (!movedSaid[s])
+                    faults << QStringLiteral("said back on its device, never said moved: ") + l;
+                movedSaid[s] = false;
+            }
+        }
+    }
+
+    // The server started (again) with the devices the model has loaded.
+    void startServer(const Model &m)
+    {
+        QString why;
+        const QString first = m.loaded[Sink] ? QStringLiteral("testsink")
+                              : m.loaded[Other] ? QStringLiteral("other") : QString();
+        if (!server.startDaemon(&why, first))
+            faults << QStringLiteral("the server did not start again: ") + why;
+        for (int d = 0; d < DevCount; ++d)
+            if (m.loaded[d] && QString::fromLatin1(DevName[d]) != first)
+                load(Dev(d));
+        if (m.loaded[Sink])
+            server.startRecorder();
+    }
+    void load(Dev d)
+    {
+        if (!server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                           QStringLiteral("sink_name=") + QLatin1String(DevName[d])}))
+            faults << QStringLiteral("%1 did not load").arg(QLatin1String(DevName[d]));
+        if (d == Sink)
+            server.startRecorder();
+    }
+    void unload(Dev d)
+    {
+        const QString module = server.moduleWith(QStringLiteral("sink_name=") + QLatin1String(DevName[d]));
+        if (module.isEmpty() || !server.pactl({QStringLiteral("unload-module"), module}))
+            faults << QStringLiteral("%1 did not unload").arg(QLatin1String(DevName[d]));
+    }
+    QStringList ours(const QString &what) { return server.streamsOfProcess(what, qint64(::getpid())); }
+
+    // Waits, bounded, while the event loop runs.
+    static void wait(int ms) { QTest::qWait(ms); }
+
+    // The frames of that side move within the bound.
+    bool flowing(Side s, int boundMs = FlowBoundMs)
+    {
+        const quint64 from = count(s);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < boundMs) {
+            wait(50);
+            if (count(s) > from + FlowFrames)
+                return true;
+        }
+        return false;
+    }
+
+    // Until what should flow flows and nothing has been said for a while, bounded.
+    void settle(const Model &m)
+    {
+        QElapsedTimer t;
+        t.start();
+        quint64 from[Sides] = {count(Out), count(Inp)};
+        while (t.elapsed() < SettleBoundMs) {
+            wait(100);
+            bool moving = true;
+            for (int s = 0; s < Sides; ++s)
+                if (m.present(Side(s)) && count(Side(s)) <= from[s] + FlowFrames)
+                    moving = false;
+            if (moving && clock.elapsed() - lastLineAt > QuietMs)
+                return;
+        }
+    }
+
+    // The invariants after a settled step whose lines began at index since.
+    void check(const Model &m, const Expect &x, int since)
+    {
+        QStringList said;
+        for (int i = since; i < lines.size(); ++i)
+            said << lines[i].text;
+        auto countOf = [&said](const QString &what, int side) {
+            int n = 0;
+            for (const QString &l : said)
+                if (l.contains(what) && (side < 0 || about(l, Side(side))))
+                    ++n;
+            return n;
+        };
+        const int losses = countOf(QStringLiteral("звук остановлен до его возвращения"), -1);
+        const int backs = countOf(QStringLiteral("снова отвечает"), -1);
+        if (x.losses >= 0 ? losses != x.losses || backs != x.losses : losses > 1 || backs > 1)
+            faults << QStringLiteral("loss said %1 times, return %2 times").arg(losses).arg(backs);
+        for (int i = 0; i < Sides; ++i) {
+            const Side s = Side(i);
+            const int missing = countOf(QStringLiteral("не найдено"), s);
+            if (x.missing[s] >= 0 ? missing != x.missing[s] : missing > 1)
+                faults << QStringLiteral("%1 said missing %2 times").arg(m.storedName(s)).arg(missing);
+            if (x.missing[s] == 1 && missing == 1
+                && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
+                faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
+            if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
+                faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
+            if (m.present(s) && !flowing(s))
+                faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(s));
+        }
+        // One connection; at most one stream per device, one for each that plays.
+        const int clients = server.clientPids().count(qint64(::getpid()));
+        if (clients != 1)
+            faults << QStringLiteral("%1 client connections of this process").arg(clients);
+        const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
+        for (int s = 0; s < Sides; ++s) {
+            QElapsedTimer t;
+            t.start();
+            int n = ours(kinds[s]).size();
+            while ((n > 1 || (m.present(Side(s)) && n != 1)) && t.elapsed() < StreamsBoundMs) {
+                wait(200);
+                n = ours(kinds[s]).size();
+            }
+            if (n > 1 || (m.present(Side(s)) && n != 1))
+                faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
+        }
+        if (m.present(Out) && !m.operatorMoved) {
+            const ToneStats st = toneAtMonitor(*e, server);
+            // Heard whole; PipeWire's server gives a recorder started while
+            // the sink plays half the level of one started before.
+            const double high = ToneAmplitude * monitorGain * 1.1;
+            if (st.windows < ToneFrames * 2 * 9 / 10 || st.median < ToneAmplitude * 0.6 || st.median > high)
+            {
+                QString sinks, inputs;
+                server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, &sinks);
+                server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}, &inputs);
+                faults << QStringLiteral("tone at the monitor %1 windows, median %2 (sinks: %3; sink inputs: %4)")
+                              .arg(st.windows)
+                              .arg(st.median)
+                              .arg(sinks, inputs);
+            }
+        }
+        // Threads and memory against the first settled step.
+        QElapsedTimer t;
+        t.start();
+        while (processThreads() != threads && threads > 0 && t.elapsed() < ThreadsSettleMs)
+            wait(100);
+        const struct mallinfo2 mi = mallinfo2();
+        const qint64 heapNow = qint64(mi.uordblks + mi.hblkhd);
+        const qint64 rssNow = residentBytes();
+        if (threads == 0) {
+            threads = processThreads();
+            heap = heapNow;
+            rss = rssNow;
+        }
+        heapMax = qMax(heapMax, heapNow - heap);
+        rssMax = qMax(rssMax, rssNow - rss);
+        if (processThreads() != threads)
+            faults << QStringLiteral("%1 threads, were %2").arg(processThreads()).arg(threads);
+        if (heapNow - heap > HeapBound || rssNow - rss > RssBound)
+            faults << QStringLiteral("memory grew: heap %1 KiB, resident %2 KiB")
+                          .arg((heapNow - heap) / 1024)
+                          .arg((rssNow - rss) / 1024);
+    }
+
+    static qint64 residentBytes()
+    {
+        QFile f(QStringLiteral("/proc/self/statm"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1, 1).toLongLong() * sysconf(_SC_PAGESIZE);
+    }
+};
+
+using Command = rc::state::Command<Model, Walk>;
+
+// A step: the model before it, what it does to the server or the engine,
+// and what its lines may say; then the walk settles and checks.
+struct Step : Command
+{
+    void run(const Model &m0, Walk &w) const override
+    {
+        const int since = w.lines.size();
+        const Model m1 = nextState(m0);
+        Expect x;
+        for (int s = 0; s < Sides; ++s) {
+            // Gone in this step: said once; still gone: said before.
+            x.missing[s] = m0.present(Side(s)) && !m1.present(Side(s)) ? 1 : 0;
+            x.missingName[s] = m1.storedName(Side(s));
+        }
+        act(m0, m1, w, x);
+        w.now = m1;
+        w.settle(m1);
+        w.check(m1, x, since);
+        if (!w.faults.isEmpty()) {
+            const QString f = w.faults.join(QStringLiteral("; "));
+            w.faults.clear();
+            RC_FAIL(f.toStdString());
+        }
+    }
+    virtual void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const = 0;
+};
+
+// Killed, and started again after 0-6 s: with the devices it had, or with none.
+struct Kill : Step
+{
+    int gapMs = *rc::gen::inRange(0, 6001);
+    bool bare = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+    void apply(Model &m) const override
+    {
+        m.operatorMoved = false;
+        if (bare)
+            for (bool &l : m.loaded)
+                l = false;
+    }
+    void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
+    {
+        x.losses = 1;
+        for (int s = 0; s < Sides; ++s)
+            if (!m0.present(Side(s)) && !m1.present(Side(s)))
+                x.missing[s] = -1;
+        w.server.kill();
+        Walk::wait(gapMs);
+        w.startServer(m1);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "kill, back after " << gapMs << " ms" << (bare ? " with no device" : "");
+    }
+};
+
+// Stopped (SIGSTOP) for 1-20 s and continued; a stop past the stall
+// interval is said while it lasts.
+struct Freeze : Step
+{
+    int ms = *rc::gen::inRange(1000, 20001);
+    void act(const Model &m0, const Model &, Walk &w, Expect &) const override
+    {
+        const int since = w.lines.size();
+        w.server.freeze(true);
+        Walk::wait(ms);
+        if (ms >= StallSaidMs)
+            for (int s = 0; s < Sides; ++s) {
+                if (!m0.present(Side(s)))
+                    continue;
+                bool said = false;
+                for (int i = since; i < w.lines.size(); ++i)
+                    said = said || (Walk::about(w.lines[i].text, Side(s)) && w.lines[i].text.contains(QStringLiteral("остановлен")))
+                           || w.lines[i].text.contains(QStringLiteral("звук остановлен до его возвращения"));
+                if (!said)
+                    w.faults << QStringLiteral("%1 stopped %2 ms, nothing said").arg(m0.storedName(Side(s))).arg(ms);
+            }
+        w.server.freeze(false);
+    }
+    void show(std::ostream &os) const override { os << "stop the server for " << ms << " ms"; }
+};
+
+// PipeWire's session manager stopped for 1-10 s and continued.
+struct SessionManager : Step
+{
+    int ms = *rc::gen::inRange(1000, 10001);
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.pipeWire); }
+    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    {
+        w.server.signalSessionManager(SIGSTOP);
+        Walk::wait(ms);
+        w.server.signalSessionManager(SIGCONT);
+    }
+    void show(std::ostream &os) const override { os << "session manager stopped for " << ms << " ms"; }
+};
+
+// A sink unloaded, or loaded when it is not.
+struct Toggle : Step
+{
+    Dev d = Dev(*rc::gen::inRange(0, int(DevCount)));
+    void apply(Model &m) const override
+    {
+        m.loaded[d] = !m.loaded[d];
+        // Its streams go back to a sink the server picks.
+        if (d == Other && !m.loaded[d])
+            m.operatorMoved = false;
+    }
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
+    {
+        if (m0.loaded[d]) {
+            // The server may move what played on it elsewhere, and say so,
+            // but not of a stream the operator moved away from it.
+            x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
+            x.movesAllowed[Inp] = d == Mic;
+            if (d == Sink && m0.operatorMoved && m0.stored[Out] == 0)
+                x.missing[Out] = -1;
+            w.unload(d);
+        } else {
+            w.load(d);
+        }
+    }
+    void show(std::ostream &os) const override { os << "toggle " << DevName[d]; }
+};
+
+// The stored sink suspended for 1-5 s and resumed.
+struct Suspend : Step
+{
+    int ms = *rc::gen::inRange(1000, 5001);
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.loaded[Sink]); }
+    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    {
+        w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("1")});
+        Walk::wait(ms);
+        w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("0")});
+        // On PipeWire's server a recorder on the monitor hears nothing after it.
+        w.server.startRecorder();
+    }
+    void show(std::ostream &os) const override { os << "suspend testsink for " << ms << " ms"; }
+};
+
+// New settings for channel 1 or the input: its device, or an absent name.
+struct Settings : Step
+{
+    Side s = Side(*rc::gen::inRange(0, int(Sides)));
+    int which = *rc::gen::inRange(0, 3);
+    void apply(Model &m) const override
+    {
+        m.stored[s] = which;
+        if (s == Out)
+            m.operatorMoved = false;
+    }
+    void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
+    {
+        // Named missing: said once, whatever was said before.
+        x.missing[s] = m1.present(s) ? 0 : 1;
+        if (s == Out)
+            w.e->storeOutput(m1.storedName(s));
+        else
+            w.e->storeInput(m1.storedName(s));
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "settings: " << (s == Out ? "channel 1 on " : "input on ") << Model().name(s, which).toStdString();
+    }
+};
+
+// The server's default sink changed.
+struct DefaultSink : Step
+{
+    Dev d = *rc::gen::element(Sink, Other);
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.loaded[d]); }
+    // PipeWire's session manager moves the streams to the new default, as
+    // the operator would: not the server's move. One the operator moved
+    // stays where it is.
+    void apply(Model &m) const override { m.operatorMoved = m.operatorMoved || (m.pipeWire && d == Other); }
+    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    {
+        w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
+        // PulseAudio moves the recorder to the new default's monitor.
+        w.server.startRecorder();
+    }
+    void show(std::ostream &os) const override { os << "default sink " << DevName[d]; }
+};
+
+// The operator moves channel 1's stream to the other sink, or back.
+struct OperatorMove : Step
+{
+    Dev d = *rc::gen::element(Sink, Other);
+    void checkPreconditions(const Model &m) const override
+    {
+        RC_PRE(m.present(Out) && m.loaded[d] && m.operatorMoved != (d == Other));
+    }
+    void apply(Model &m) const override { m.operatorMoved = d == Other; }
+    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    {
+        for (const QString &index : w.ours(QStringLiteral("sink-inputs")))
+            w.server.pactl({QStringLiteral("move-sink-input"), index, QLatin1String(DevName[d])});
+    }
+    void show(std::ostream &os) const override { os << "operator moves channel 1 to " << DevName[d]; }
+};
+
+// The engine made again while the server is absent (killed) or stopped,
+// and the server back 1-5 s later.
+struct Restart : Step
+{
+    bool stopped = *rc::gen::arbitrary<bool>();
+    int gapMs = *rc::gen::inRange(1000, 5001);
+    void apply(Model &m) const override { m.operatorMoved = false; }
+    void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
+    {
+        // A new engine says its devices as at any start.
+        x.missing[Out] = x.missing[Inp] = -1;
+        w.e.reset();
+        if (stopped)
+            w.server.freeze(true);
+        else
+            w.server.kill();
+        QElapsedTimer t;
+        t.start();
+        w.newEngine();
+        qInfo("  the engine made in %lld ms", t.elapsed());
+        Walk::wait(gapMs);
+        if (stopped)
+            w.server.freeze(false);
+        else
+            w.startServer(m1);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "engine started with the server " << (stopped ? "stopped" : "absent") << ", back after " << gapMs
+           << " ms";
+    }
+};
+
+int envInt(const char *name, int otherwise)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : otherwise;
+}
+
+// One seed for the program: RapidCheck reads its parameters once.
+quint64 walkSeed()
+{
+    static const quint64 seed = [] {
+        bool ok = false;
+        const quint64 s = qEnvironmentVariable("K516_WALK_SEED").toULongLong(&ok);
+        std::random_device r;
+        return ok ? s : (quint64(r()) << 32) + r();
+    }();
+    return seed;
+}
+
+} // namespace
+
+void TestAudWalk::walk_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
+    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
+    // Its monitor plays a mono tone about 3 dB louder.
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
+}
+
+void TestAudWalk::walk()
+{
+    QFETCH(int, kind);
+    QFETCH(double, monitorGain);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    Walk w(server, monitorGain);
+    w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
+    w.startServer(w.now);
+    QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(QStringLiteral("; "))));
+    w.newEngine();
+    const quint64 seed = walkSeed();
+    const int steps = envInt("K516_WALK_STEPS", 0);
+    const int seconds = envInt("K516_WALK_SECONDS", 90);
+    qInfo("walk seed %llu (replay: K516_WALK_SEED=%llu K516_WALK_STEPS=n)", seed, seed);
+    // One case; its steps drawn one by one from the model they act on.
+    qputenv("RC_PARAMS", QByteArray("seed=") + QByteArray::number(seed) + " max_success=1 noshrink=1");
+    int done = 0;
+    QElapsedTimer t;
+    t.start();
+    const bool passed = rc::check(QTest::currentDataTag(), [&] {
+        Model m = w.now;
+        w.settle(m);
+        w.check(m, Expect{}, w.lines.size());
+        if (!w.faults.isEmpty())
+            RC_FAIL(w.faults.join(QStringLiteral("; ")).toStdString());
+        while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
+            std::shared_ptr<const Command> cmd;
+            for (int tries = 0; tries < 100 && !cmd; ++tries) {
+                // At full size: one case only, whose size would be the least.
+                cmd = *rc::gen::resize(rc::kNominalSize,
+                                       rc::state::gen::execOneOfWithArgs<Kill, Freeze, SessionManager, Toggle, Suspend,
+                                                                         Settings, DefaultSink, OperatorMove, Restart>()(m));
+                if (!rc::state::isValidCommand(*cmd, m))
+                    cmd.reset();
+            }
+            RC_ASSERT(cmd != nullptr);
+            std::ostringstream os;
+            cmd->show(os);
+            ++done;
+            qInfo("step %d (%.0f s): %s", done, t.elapsed() / 1000.0, os.str().c_str());
+            cmd->run(m, w);
+            cmd->apply(m);
+        }
+    });
+    qInfo("%s: %d steps in %.0f s, seed %llu; heap at most %lld KiB, resident at most %lld KiB above the first step",
+          QTest::currentDataTag(), done, t.elapsed() / 1000.0, seed, w.heapMax / 1024, w.rssMax / 1024);
+    w.e.reset();
+    server.stop();
+    QVERIFY2(passed, qPrintable(QStringLiteral("the walk failed at step %1: replay with K516_WALK_SEED=%2 "
+                                               "K516_WALK_STEPS=%1")
+                                    .arg(done)
+                                    .arg(seed)));
+}
+
+QTEST_GUILESS_MAIN(TestAudWalk)
+#include "tst_audwalk.moc"
