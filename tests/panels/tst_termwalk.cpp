@@ -38,7 +38,7 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 // runs only the failing sequence. A long walk by hand:
 //   RC_PARAMS="max_success=40 max_size=200" tst_termwalk
 // Shrinking is off by default (each step costs a real restart); turn it on
-// with noshrink=0.
+// with noshrink=0. K516_WALK_TRACE=1 prints what each step left.
 namespace {
 const int WaitMs = 10000;
 const int Channels = 4;
@@ -126,11 +126,13 @@ struct Walk
     TNetRtpTarget far;
     QMap<QString, QPointer<QMdiSubWindow>> plain;
     QMap<int, double> level;   // each channel's last level
-    Expect e;
+    mutable Expect e;
+    bool strictOrder = false;   // a restart's step
     QString his;   // the window he made active last
     Win away[Channels];   // each switched-off panel as it went
     static int steps;   // in all walks
     int walked = 0;     // in this one
+    const bool trace = qEnvironmentVariableIsSet("K516_WALK_TRACE");
 
     Walk()
     {
@@ -229,10 +231,24 @@ struct Walk
     }
 
     // The differences between what should be and what is, one a line.
+    // Without the minimized windows.
+    QStringList unminimized(const QStringList &order) const
+    {
+        QStringList out;
+        for (const QString &id : order)
+            if (!(e.wins.value(id).state & Qt::WindowMinimized))
+                out << id;
+        return out;
+    }
+
     QString differences() const
     {
         const Expect s = seen();
         QStringList out;
+        // Where the toolkit puts a minimized window in the stack as the
+        // dispatcher acts is its own; a restart keeps it as it was.
+        if (!strictOrder && unminimized(s.order) == unminimized(e.order))
+            e.order = s.order;
         if (s.order != e.order)
             out << QStringLiteral("order %1, expected %2").arg(s.order.join(' '), e.order.join(' '));
         for (auto i = e.wins.begin(); i != e.wins.end(); ++i) {
@@ -280,6 +296,14 @@ struct Walk
         ++steps;
         ++walked;
         const QString diff = differences();
+        if (trace) {
+            const Expect s = seen();
+            QStringList states;
+            for (const QString &id : s.order)
+                states << id + QLatin1Char(':') + showStates(s.wins[id].state);
+            qInfo("step %d, %s: %s; %s active; heard %d", walked, step.c_str(), qPrintable(states.join(' ')),
+                  qPrintable(s.active), heard().value(0, -1));
+        }
         if (!diff.isEmpty())
             RC_FAIL("step " + std::to_string(walked) + ", " + step + ":\n" + diff.toStdString());
     }
@@ -291,10 +315,11 @@ struct Walk
     {
         const Expect s = seen();
         if (what.contains(QStringLiteral("active"))) {
+            const bool changed = e.active != s.active;
             e.active = s.active;
             // Raised as it is activated, unless it is a panel's neighbour
             // taking the activation as the panel goes.
-            if (what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
+            if (changed && what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
                 e.order << e.active;
             if (e.active.startsWith(QLatin1Char('p')))
                 e.heard = e.active.mid(1).toInt();
@@ -314,16 +339,20 @@ struct Walk
     }
 
     // The toolkit raises the window it deactivates (one the area activated
-    // in its place as a panel went is not on top yet), a minimized one it
-    // lowers.
+    // in its place as a panel went is not on top yet); a minimized one goes
+    // under the lowest window not minimized.
     void deactivate(const QString &id)
     {
         if (!e.order.removeAll(id))
             return;
-        if (e.wins.value(id).state & Qt::WindowMinimized)
-            e.order.prepend(id);
-        else
+        if (!(e.wins.value(id).state & Qt::WindowMinimized)) {
             e.order << id;
+            return;
+        }
+        int at = 0;
+        while (at < e.order.size() && e.wins.value(e.order.at(at)).state & Qt::WindowMinimized)
+            ++at;
+        e.order.insert(at, id);
     }
 
     // The dispatcher activates a shown window, as a click on it does.
@@ -337,11 +366,15 @@ struct Walk
             e.wins[before].state = Qt::WindowNoState;
             e.wins[id].state = Qt::WindowMaximized;
         }
-        deactivate(before);
-        e.order.removeAll(id);
-        e.order << id;
+        // The active window is not raised again.
+        if (before != id) {
+            deactivate(before);
+            e.order.removeAll(id);
+            e.order << id;
+        }
         e.active = id;
-        his = id;
+        if (before != id)
+            his = id;   // the area tells of no activation of the active window
         if (id.startsWith(QLatin1Char('p')))
             e.heard = id.mid(1).toInt();
     }
@@ -508,7 +541,7 @@ struct ClosePlain : Cmd
         w.settle("close");
         if (wasActive) {
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            w.his = w.e.active;
+            w.his = w.e.active;   // the area's activation, as a plain window goes, is as his
         }
         w.check("close " + id.toStdString());
     }
@@ -531,8 +564,9 @@ struct ShowPanel : Cmd
             // A click on a minimized panel's restore button.
             p->showNormal();
             w.settle("show");
+            if (w.seen().active != w.e.active)
+                w.his = w.seen().active;
             w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order")});
-            w.his = w.e.active;
             w.check("restore panel " + std::to_string(n));
             return;
         }
@@ -553,10 +587,11 @@ struct ShowPanel : Cmd
         }
         w.settle("show");
         if (how == Shown::Minimized) {
-            if (w.seen().active != id)
+            if (w.seen().active != id) {
                 w.deactivate(id);
+                w.his = w.seen().active;
+            }
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            w.his = w.e.active;
         }
         w.check("show panel " + std::to_string(n) + " " + std::to_string(int(how)));
     }
@@ -648,6 +683,7 @@ struct Restart : Cmd
             if (m.on[k] && (n < 0 || k == n))
                 list << k;
         const QString wasActive = w.e.active;
+        w.strictOrder = true;
         w.restart(list);
         w.settle("restart");
         // All as it was; an active panel that was not his own choice gives
@@ -659,6 +695,7 @@ struct Restart : Cmd
         if (!over.isEmpty())
             RC_FAIL(step + ": over the group panel: " + over.toStdString());
         w.check(step);
+        w.strictOrder = false;
     }
     void show(std::ostream &os) const override
     {
