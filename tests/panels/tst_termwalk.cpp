@@ -688,8 +688,12 @@ struct Restart : Cmd
         w.settle("restart");
         // All as it was; an active panel that was not his own choice gives
         // the activation to the area's.
-        if (list.contains(wasActive.mid(1).toInt()) && wasActive.startsWith(QLatin1Char('p')) && w.his != wasActive)
+        // The channel heard stays heard.
+        if (list.contains(wasActive.mid(1).toInt()) && wasActive.startsWith(QLatin1Char('p')) && w.his != wasActive) {
+            const int heard = w.e.heard;
             w.adopt({QStringLiteral("active")});
+            w.e.heard = heard;
+        }
         const std::string step = n < 0 ? "restart all" : "restart controller " + std::to_string(n);
         const QString over = w.overGroup(list);
         if (!over.isEmpty())
