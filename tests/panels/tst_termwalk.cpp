@@ -42,7 +42,7 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 namespace {
 const int WaitMs = 10000;
 const int Channels = 4;
-const char *const DefaultParams = "max_success=6 max_size=80 noshrink=1";
+const char *const DefaultParams = "max_success=10 max_size=100 noshrink=1";
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -379,6 +379,23 @@ struct Walk
             e.heard = id.mid(1).toInt();
     }
 
+    // The area keeps maximizing the window activated once a window was
+    // maximized (until he shows one normal): it maximizes id, and the
+    // maximized window it restores for that it raises first.
+    void maximizedOnActivation(const QString &id)
+    {
+        const Expect s = seen();
+        if (!(s.wins.value(id).state & Qt::WindowMaximized) || e.wins.value(id).state & Qt::WindowMaximized)
+            return;
+        for (auto i = e.wins.begin(); i != e.wins.end(); ++i)
+            if (i.key() != id && i->state & Qt::WindowMaximized && !s.wins.value(i.key()).state) {
+                i->state = Qt::WindowNoState;
+                e.order.removeAll(i.key());
+                e.order.insert(e.order.size() - 1, i.key());
+            }
+        e.wins[id].state = Qt::WindowMaximized;
+    }
+
     void connectChannel(int n)
     {
         WALK_ASSERT(waitUntil([&] { return ctrl[n].connections() == connections[n] + 1; }), "a controller connected");
@@ -470,6 +487,7 @@ struct ActivatePanel : Cmd
             return;   // the restore below
         w.activate(id);
         w.settle("activate");
+        w.maximizedOnActivation(id);
         w.check("activate panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "activate panel " << n; }
@@ -486,6 +504,7 @@ struct ActivatePlain : Cmd
             return;
         w.activate(id);
         w.settle("activate");
+        w.maximizedOnActivation(id);
         w.check("activate " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "activate plain window #" << pick; }
@@ -586,6 +605,8 @@ struct ShowPanel : Cmd
             break;
         }
         w.settle("show");
+        if (how == Shown::Maximized)
+            w.maximizedOnActivation(id);
         if (how == Shown::Minimized) {
             if (w.seen().active != id) {
                 w.deactivate(id);
