@@ -585,7 +585,10 @@ struct ShowPanel : Cmd
             w.settle("show");
             if (w.seen().active != w.e.active)
                 w.his = w.seen().active;
-            w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order")});
+            // The toolkit puts it back where it was in the viewport, not in
+            // the contents, after a scroll.
+            w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order"),
+                     QStringLiteral("places")});
             w.check("restore panel " + std::to_string(n));
             return;
         }
@@ -709,8 +712,12 @@ struct Restart : Cmd
         w.settle("restart");
         // All as it was; an active panel that was not his own choice gives
         // the activation to the area's.
-        // The channel heard stays heard.
-        if (list.contains(wasActive.mid(1).toInt()) && wasActive.startsWith(QLatin1Char('p')) && w.his != wasActive) {
+        // The active window went with them (a panel, or the group panel as
+        // every panel went): not his choice, it is not activated again. The
+        // channel heard stays heard.
+        const bool went = (wasActive.startsWith(QLatin1Char('p')) && list.contains(wasActive.mid(1).toInt()))
+                          || (wasActive == QLatin1String("group") && list.size() == m.onCount());
+        if (went && w.his != wasActive) {
             const int heard = w.e.heard;
             w.adopt({QStringLiteral("active")});
             w.e.heard = heard;
@@ -736,6 +743,8 @@ struct Tile : Cmd
     void run(const Model &, Walk &w) const override
     {
         w.tiler->tile();
+        if (w.trace)
+            qInfo("tiled: %s", qPrintable(w.seen().order.join(' ')));
         w.settle("tile");
         // The toolkit's grid decides the places; the active window on top.
         w.adopt({QStringLiteral("places"), QStringLiteral("states"), QStringLiteral("order")});
