@@ -538,6 +538,7 @@ struct OpenPlain : Cmd
         w.e.active = id;
         w.his = id;
         w.settle("open");
+        w.maximizedOnActivation(id);
         w.check("open " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "open a plain window at " << x << "," << y; }
@@ -610,6 +611,11 @@ struct ShowPanel : Cmd
         w.settle("show");
         if (how == Shown::Maximized)
             w.maximizedOnActivation(id);
+        // Maximized, or back from it, the toolkit raises it.
+        if ((how == Shown::Maximized) != bool(was & Qt::WindowMaximized) && how != Shown::Minimized) {
+            w.e.order.removeAll(id);
+            w.e.order << id;
+        }
         if (how == Shown::Minimized) {
             if (w.seen().active != id) {
                 w.deactivate(id);
