@@ -667,9 +667,14 @@ struct SwitchOff : Cmd
         w.away[n] = w.e.wins.value(id);
         w.e.wins.remove(id);
         w.e.order.removeAll(id);
+        // The area's activation moves the level only when the channel heard
+        // went.
+        const int heard = w.e.heard;
         if (wasActive)
             w.adopt({QStringLiteral("active"), QStringLiteral("states")});
-        if (w.e.heard == n)
+        if (heard != n)
+            w.e.heard = heard;
+        else if (w.e.heard == n)
             w.e.heard = -1;
         w.check("switch channel " + std::to_string(n) + " off");
     }
@@ -749,8 +754,6 @@ struct Tile : Cmd
     void run(const Model &, Walk &w) const override
     {
         w.tiler->tile();
-        if (w.trace)
-            qInfo("tiled: %s", qPrintable(w.seen().order.join(' ')));
         w.settle("tile");
         // The toolkit's grid decides the places; the active window on top.
         w.adopt({QStringLiteral("places"), QStringLiteral("states"), QStringLiteral("order")});
