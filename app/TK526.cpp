@@ -432,12 +432,26 @@ void TK526::visibilityPanels(int i)
     QAction *a = actions[acts[i]];
     const PanelInfo &p = panelInfo[i];
     if (d->isVisible()) {
+        if (i == DockDev)
+            shareLeftDocks();
         a->setIcon(image(p.shown));
         a->setStatusTip(tr("Скрыть панель ") + tr(p.words));
     } else {
         a->setIcon(image(p.hidden));
         a->setStatusTip(tr("Показать панель ") + tr(p.words));
     }
+}
+
+void TK526::shareLeftDocks()
+{
+    // The layout gives a dock shown for the first time beside another only
+    // its least height: the first time, the two share the height.
+    if (leftDocksShared || !radDock->isVisible() || devDock->isFloating() || radDock->isFloating()
+        || dockWidgetArea(devDock) != dockWidgetArea(radDock) || tabifiedDockWidgets(devDock).contains(radDock))
+        return;
+    leftDocksShared = true;
+    const int half = (devDock->height() + radDock->height()) / 2;
+    resizeDocks({devDock, radDock}, {half, half}, Qt::Vertical);
 }
 
 void TK526::runDevMonitor(int i)

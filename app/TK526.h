@@ -129,6 +129,7 @@ private:
     void buildMenus();
     void buildToolBars();
     void buildDocks();
+    void shareLeftDocks();
     void deviceChanged();
 
     // Made before the parts: the title registry finds its windows there.
@@ -159,6 +160,7 @@ private:
     TThreadNet *net = nullptr;
     TThreadAud *aud = nullptr;
     bool connected = false;
+    bool leftDocksShared = false;
     QSignalMapper *winMapper = nullptr;
     QSignalMapper *panelMapper = nullptr;
     QSignalMapper *visMapper = nullptr;

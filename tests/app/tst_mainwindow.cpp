@@ -178,6 +178,8 @@ private slots:
     void logLines();
     void logBounded();
     void panelSwitches();
+    void leftDocksShareTheHeight_data();
+    void leftDocksShareTheHeight();
     void deviceChange();
     void deviceChangeMessage_data();
     void deviceChangeMessage();
@@ -629,6 +631,40 @@ void TestMainWindow::panelSwitches()
     // Values outside 0..3 do nothing.
     w->showPanels(4);
     w->visibilityPanels(-1);
+}
+
+void TestMainWindow::leftDocksShareTheHeight_data()
+{
+    QTest::addColumn<bool>("newConfig");   // by a new controller configuration, else by its switch
+    QTest::newRow("a new controller configuration") << true;
+    QTest::newRow("the controller dock's switch") << false;
+}
+
+// The controller dock first shown beside the radio dock: the two share the
+// left side's height.
+void TestMainWindow::leftDocksShareTheHeight()
+{
+    QFETCH(bool, newConfig);
+    QDockWidget *dev = w->dock(TK526::DockDev);
+    QDockWidget *rad = w->dock(TK526::DockRad);
+    // As a start with a terminal configuration leaves them.
+    dev->hide();
+    rad->show();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    QCoreApplication::processEvents();
+    QVERIFY(!dev->isVisible());
+    QVERIFY(rad->isVisible());
+    if (newConfig)
+        w->newConfig().newDevConfig(false);
+    else
+        w->showPanels(TK526::DockDev);
+    QCoreApplication::processEvents();
+    QVERIFY(dev->isVisible());
+    QCOMPARE(w->dockWidgetArea(dev), w->dockWidgetArea(rad));
+    const QString heights = QStringLiteral("%1 and %2 px").arg(dev->height()).arg(rad->height());
+    QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(heights));
 }
 
 void TestMainWindow::deviceChange()
