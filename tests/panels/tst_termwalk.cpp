@@ -655,7 +655,11 @@ struct MovePanel : Cmd
 struct SwitchOff : Cmd
 {
     int n = *rc::gen::inRange(0, Channels);
-    void checkPreconditions(const Model &m) const override { RC_PRE(m.on[n] && m.onCount() > 1); }
+    void checkPreconditions(const Model &m) const override
+    {
+        const bool valid = m.on[n] && m.onCount() > 1;
+        RC_PRE(valid);
+    }
     void apply(Model &m) const override { m.on[n] = false; }
     void run(const Model &, Walk &w) const override
     {
@@ -710,7 +714,11 @@ struct SwitchOn : Cmd
 struct Restart : Cmd
 {
     int n = *rc::gen::inRange(-1, Channels);   // -1: all
-    void checkPreconditions(const Model &m) const override { RC_PRE(n < 0 || m.on[n]); }
+    void checkPreconditions(const Model &m) const override
+    {
+        const bool valid = n < 0 || m.on[n];   // RC_PRE's captured operands are all evaluated
+        RC_PRE(valid);
+    }
     void run(const Model &m, Walk &w) const override
     {
         QList<int> list;
