@@ -389,7 +389,9 @@ struct Walk
             return;
         for (auto i = e.wins.begin(); i != e.wins.end(); ++i)
             if (i.key() != id && i->state & Qt::WindowMaximized && !s.wins.value(i.key()).state) {
+                // Back where it was in the viewport, as the toolkit restores.
                 i->state = Qt::WindowNoState;
+                i->normal = s.wins.value(i.key()).normal;
                 e.order.removeAll(i.key());
                 e.order.insert(e.order.size() - 1, i.key());
             }
@@ -644,9 +646,14 @@ struct MovePanel : Cmd
         if (w.e.wins.value(id).state)
             return;   // only a normal window is dragged
         TTermRad *p = w.dock->panel(n);
+        const QPoint scrolled = w.scroll();
         p->move(x, y);
-        w.e.wins[id].normal.moveTopLeft(QPoint(x, y) + w.scroll());
+        w.e.wins[id].normal.moveTopLeft(QPoint(x, y) + scrolled);
         w.settle("move");
+        // The area's scroll range follows its windows: where it changed,
+        // the contents' origin moved with it.
+        if (w.scroll() != scrolled)
+            w.adopt({QStringLiteral("places")});
         w.check("move panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "move panel " << n << " to " << x << "," << y; }
@@ -698,8 +705,10 @@ struct SwitchOn : Cmd
         w.face(n);
         w.settle("on");
         // It takes its place, state and activation back as the last one had them.
+        // Its kept state; its place inside what the area shows now.
         const Win kept = w.away[n];
         w.e.wins[id] = kept;
+        w.adopt({QStringLiteral("places")});
         const QString chosen = w.his;
         w.adopt({QStringLiteral("order")});
         if (chosen == id) {
