@@ -140,6 +140,7 @@ void TMdiTiler::place()
 {
     QList<QMdiSubWindow *> wins;
     QList<const QMdiSubWindow *> minimized;
+    QMdiSubWindow *active = mdi->activeSubWindow();
     for (QMdiSubWindow *sub : mdi->subWindowList(QMdiArea::CreationOrder)) {
         if (sub->isHidden())
             continue;
@@ -147,8 +148,15 @@ void TMdiTiler::place()
             minimized << sub;
             continue;
         }
-        if (sub->isMaximized())
+        if (sub->isMaximized()) {
+            // Shown normal, the area would activate it (a panel maximized
+            // while another window is active): not while disabled.
+            const bool enabled = sub->isEnabled();
+            if (sub != active)
+                sub->setEnabled(false);
             sub->showNormal();
+            sub->setEnabled(enabled);
+        }
         wins << sub;
     }
     for (const Placed &p : placed)
@@ -199,7 +207,6 @@ void TMdiTiler::place()
     // Stacked in the grid's order, the active window last: a window lying
     // over a title bar of one beneath goes down below that bar where the
     // room allows it.
-    QMdiSubWindow *active = mdi->activeSubWindow();
     QVector<int> stack;
     for (int i = 0; i < n; ++i)
         if (wins[i] != active)

@@ -38,11 +38,11 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 // runs only the failing sequence. A long walk by hand:
 //   RC_PARAMS="max_success=40 max_size=200" tst_termwalk
 // Shrinking is off by default (each step costs a real restart); turn it on
-// with noshrink=0.
+// with noshrink=0. K516_WALK_TRACE=1 prints what each step left.
 namespace {
 const int WaitMs = 10000;
 const int Channels = 4;
-const char *const DefaultParams = "max_success=6 max_size=80 noshrink=1";
+const char *const DefaultParams = "max_success=10 max_size=100 noshrink=1";
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
@@ -126,11 +126,13 @@ struct Walk
     TNetRtpTarget far;
     QMap<QString, QPointer<QMdiSubWindow>> plain;
     QMap<int, double> level;   // each channel's last level
-    Expect e;
+    mutable Expect e;
+    bool strictOrder = false;   // a restart's step
     QString his;   // the window he made active last
     Win away[Channels];   // each switched-off panel as it went
     static int steps;   // in all walks
     int walked = 0;     // in this one
+    const bool trace = qEnvironmentVariableIsSet("K516_WALK_TRACE");
 
     Walk()
     {
@@ -229,10 +231,24 @@ struct Walk
     }
 
     // The differences between what should be and what is, one a line.
+    // Without the minimized windows.
+    QStringList unminimized(const QStringList &order) const
+    {
+        QStringList out;
+        for (const QString &id : order)
+            if (!(e.wins.value(id).state & Qt::WindowMinimized))
+                out << id;
+        return out;
+    }
+
     QString differences() const
     {
         const Expect s = seen();
         QStringList out;
+        // Where the toolkit puts a minimized window in the stack as the
+        // dispatcher acts is its own; a restart keeps it as it was.
+        if (!strictOrder && unminimized(s.order) == unminimized(e.order))
+            e.order = s.order;
         if (s.order != e.order)
             out << QStringLiteral("order %1, expected %2").arg(s.order.join(' '), e.order.join(' '));
         for (auto i = e.wins.begin(); i != e.wins.end(); ++i) {
@@ -280,6 +296,14 @@ struct Walk
         ++steps;
         ++walked;
         const QString diff = differences();
+        if (trace) {
+            const Expect s = seen();
+            QStringList states;
+            for (const QString &id : s.order)
+                states << id + QLatin1Char(':') + showStates(s.wins[id].state);
+            qInfo("step %d, %s: %s; %s active; heard %d", walked, step.c_str(), qPrintable(states.join(' ')),
+                  qPrintable(s.active), heard().value(0, -1));
+        }
         if (!diff.isEmpty())
             RC_FAIL("step " + std::to_string(walked) + ", " + step + ":\n" + diff.toStdString());
     }
@@ -291,10 +315,11 @@ struct Walk
     {
         const Expect s = seen();
         if (what.contains(QStringLiteral("active"))) {
+            const bool changed = e.active != s.active;
             e.active = s.active;
             // Raised as it is activated, unless it is a panel's neighbour
             // taking the activation as the panel goes.
-            if (what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
+            if (changed && what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
                 e.order << e.active;
             if (e.active.startsWith(QLatin1Char('p')))
                 e.heard = e.active.mid(1).toInt();
@@ -314,16 +339,20 @@ struct Walk
     }
 
     // The toolkit raises the window it deactivates (one the area activated
-    // in its place as a panel went is not on top yet), a minimized one it
-    // lowers.
+    // in its place as a panel went is not on top yet); a minimized one goes
+    // under the lowest window not minimized.
     void deactivate(const QString &id)
     {
         if (!e.order.removeAll(id))
             return;
-        if (e.wins.value(id).state & Qt::WindowMinimized)
-            e.order.prepend(id);
-        else
+        if (!(e.wins.value(id).state & Qt::WindowMinimized)) {
             e.order << id;
+            return;
+        }
+        int at = 0;
+        while (at < e.order.size() && e.wins.value(e.order.at(at)).state & Qt::WindowMinimized)
+            ++at;
+        e.order.insert(at, id);
     }
 
     // The dispatcher activates a shown window, as a click on it does.
@@ -337,13 +366,36 @@ struct Walk
             e.wins[before].state = Qt::WindowNoState;
             e.wins[id].state = Qt::WindowMaximized;
         }
-        deactivate(before);
-        e.order.removeAll(id);
-        e.order << id;
+        // The active window is not raised again.
+        if (before != id) {
+            deactivate(before);
+            e.order.removeAll(id);
+            e.order << id;
+        }
         e.active = id;
-        his = id;
+        if (before != id)
+            his = id;   // the area tells of no activation of the active window
         if (id.startsWith(QLatin1Char('p')))
             e.heard = id.mid(1).toInt();
+    }
+
+    // The area keeps maximizing the window activated once a window was
+    // maximized (until he shows one normal): it maximizes id, and the
+    // maximized window it restores for that it raises first.
+    void maximizedOnActivation(const QString &id)
+    {
+        const Expect s = seen();
+        if (!(s.wins.value(id).state & Qt::WindowMaximized) || e.wins.value(id).state & Qt::WindowMaximized)
+            return;
+        for (auto i = e.wins.begin(); i != e.wins.end(); ++i)
+            if (i.key() != id && i->state & Qt::WindowMaximized && !s.wins.value(i.key()).state) {
+                // Back where it was in the viewport, as the toolkit restores.
+                i->state = Qt::WindowNoState;
+                i->normal = s.wins.value(i.key()).normal;
+                e.order.removeAll(i.key());
+                e.order.insert(e.order.size() - 1, i.key());
+            }
+        e.wins[id].state = Qt::WindowMaximized;
     }
 
     void connectChannel(int n)
@@ -437,6 +489,7 @@ struct ActivatePanel : Cmd
             return;   // the restore below
         w.activate(id);
         w.settle("activate");
+        w.maximizedOnActivation(id);
         w.check("activate panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "activate panel " << n; }
@@ -453,6 +506,7 @@ struct ActivatePlain : Cmd
             return;
         w.activate(id);
         w.settle("activate");
+        w.maximizedOnActivation(id);
         w.check("activate " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "activate plain window #" << pick; }
@@ -486,6 +540,7 @@ struct OpenPlain : Cmd
         w.e.active = id;
         w.his = id;
         w.settle("open");
+        w.maximizedOnActivation(id);
         w.check("open " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "open a plain window at " << x << "," << y; }
@@ -508,7 +563,7 @@ struct ClosePlain : Cmd
         w.settle("close");
         if (wasActive) {
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            w.his = w.e.active;
+            w.his = w.e.active;   // the area's activation, as a plain window goes, is as his
         }
         w.check("close " + id.toStdString());
     }
@@ -531,8 +586,12 @@ struct ShowPanel : Cmd
             // A click on a minimized panel's restore button.
             p->showNormal();
             w.settle("show");
-            w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order")});
-            w.his = w.e.active;
+            if (w.seen().active != w.e.active)
+                w.his = w.seen().active;
+            // The toolkit puts it back where it was in the viewport, not in
+            // the contents, after a scroll.
+            w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order"),
+                     QStringLiteral("places")});
             w.check("restore panel " + std::to_string(n));
             return;
         }
@@ -552,11 +611,19 @@ struct ShowPanel : Cmd
             break;
         }
         w.settle("show");
+        if (how == Shown::Maximized)
+            w.maximizedOnActivation(id);
+        // Maximized, or back from it, the toolkit raises it.
+        if ((how == Shown::Maximized) != bool(was & Qt::WindowMaximized) && how != Shown::Minimized) {
+            w.e.order.removeAll(id);
+            w.e.order << id;
+        }
         if (how == Shown::Minimized) {
-            if (w.seen().active != id)
+            if (w.seen().active != id) {
                 w.deactivate(id);
+                w.his = w.seen().active;
+            }
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            w.his = w.e.active;
         }
         w.check("show panel " + std::to_string(n) + " " + std::to_string(int(how)));
     }
@@ -579,9 +646,14 @@ struct MovePanel : Cmd
         if (w.e.wins.value(id).state)
             return;   // only a normal window is dragged
         TTermRad *p = w.dock->panel(n);
+        const QPoint scrolled = w.scroll();
         p->move(x, y);
-        w.e.wins[id].normal.moveTopLeft(QPoint(x, y) + w.scroll());
+        w.e.wins[id].normal.moveTopLeft(QPoint(x, y) + scrolled);
         w.settle("move");
+        // The area's scroll range follows its windows: where it changed,
+        // the contents' origin moved with it.
+        if (w.scroll() != scrolled)
+            w.adopt({QStringLiteral("places")});
         w.check("move panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "move panel " << n << " to " << x << "," << y; }
@@ -590,7 +662,11 @@ struct MovePanel : Cmd
 struct SwitchOff : Cmd
 {
     int n = *rc::gen::inRange(0, Channels);
-    void checkPreconditions(const Model &m) const override { RC_PRE(m.on[n] && m.onCount() > 1); }
+    void checkPreconditions(const Model &m) const override
+    {
+        const bool valid = m.on[n] && m.onCount() > 1;
+        RC_PRE(valid);
+    }
     void apply(Model &m) const override { m.on[n] = false; }
     void run(const Model &, Walk &w) const override
     {
@@ -602,9 +678,14 @@ struct SwitchOff : Cmd
         w.away[n] = w.e.wins.value(id);
         w.e.wins.remove(id);
         w.e.order.removeAll(id);
+        // The area's activation moves the level only when the channel heard
+        // went.
+        const int heard = w.e.heard;
         if (wasActive)
             w.adopt({QStringLiteral("active"), QStringLiteral("states")});
-        if (w.e.heard == n)
+        if (heard != n)
+            w.e.heard = heard;
+        else if (w.e.heard == n)
             w.e.heard = -1;
         w.check("switch channel " + std::to_string(n) + " off");
     }
@@ -624,8 +705,10 @@ struct SwitchOn : Cmd
         w.face(n);
         w.settle("on");
         // It takes its place, state and activation back as the last one had them.
+        // Its kept state; its place inside what the area shows now.
         const Win kept = w.away[n];
         w.e.wins[id] = kept;
+        w.adopt({QStringLiteral("places")});
         const QString chosen = w.his;
         w.adopt({QStringLiteral("order")});
         if (chosen == id) {
@@ -640,7 +723,11 @@ struct SwitchOn : Cmd
 struct Restart : Cmd
 {
     int n = *rc::gen::inRange(-1, Channels);   // -1: all
-    void checkPreconditions(const Model &m) const override { RC_PRE(n < 0 || m.on[n]); }
+    void checkPreconditions(const Model &m) const override
+    {
+        const bool valid = n < 0 || m.on[n];   // RC_PRE's captured operands are all evaluated
+        RC_PRE(valid);
+    }
     void run(const Model &m, Walk &w) const override
     {
         QList<int> list;
@@ -648,17 +735,27 @@ struct Restart : Cmd
             if (m.on[k] && (n < 0 || k == n))
                 list << k;
         const QString wasActive = w.e.active;
+        w.strictOrder = true;
         w.restart(list);
         w.settle("restart");
         // All as it was; an active panel that was not his own choice gives
         // the activation to the area's.
-        if (list.contains(wasActive.mid(1).toInt()) && wasActive.startsWith(QLatin1Char('p')) && w.his != wasActive)
+        // The active window went with them (a panel, or the group panel as
+        // every panel went): not his choice, it is not activated again. The
+        // channel heard stays heard.
+        const bool went = (wasActive.startsWith(QLatin1Char('p')) && list.contains(wasActive.mid(1).toInt()))
+                          || (wasActive == QLatin1String("group") && list.size() == m.onCount());
+        if (went && w.his != wasActive) {
+            const int heard = w.e.heard;
             w.adopt({QStringLiteral("active")});
+            w.e.heard = heard;
+        }
         const std::string step = n < 0 ? "restart all" : "restart controller " + std::to_string(n);
         const QString over = w.overGroup(list);
         if (!over.isEmpty())
             RC_FAIL(step + ": over the group panel: " + over.toStdString());
         w.check(step);
+        w.strictOrder = false;
     }
     void show(std::ostream &os) const override
     {
