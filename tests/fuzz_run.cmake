@@ -44,8 +44,8 @@
 # [-DPARSER_FLOOR=<percent, default 80>] [-DSETUP_INPUT=<text, default *>]
 # [-DMODE=baseline [-DALLOW_LOWER=ON]]
 #
-# MODE=baseline runs the same way, skips the floors and writes the figures
-# reached to BASELINE. It refuses (writes nothing, fails) when a parser's
+# MODE=baseline replays the seeds alone (-runs=0), skips the floors and
+# writes the figures reached to BASELINE. It refuses (writes nothing, fails) when a parser's
 # figure or the total would go down or a parser's line would go, unless
 # ALLOW_LOWER is ON; either way it prints each figure that moved. Every
 # target's baseline is made again with
@@ -126,7 +126,14 @@ endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 file(COPY ${seeds} DESTINATION ${SCRATCH})
-execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=${TIMEOUT} -rss_limit_mb=4096
+# A baseline holds what the seeds alone drive, which every run replays
+# first: edges a timed run happens on would make floors a later run may miss.
+if(MODE STREQUAL "baseline")
+  set(length -runs=0)
+else()
+  set(length -max_total_time=${SECONDS})
+endif()
+execute_process(COMMAND ${FUZZER} ${length} -timeout=${TIMEOUT} -rss_limit_mb=4096
                         -print_coverage=1 ${SCRATCH}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT result EQUAL 0)
@@ -288,8 +295,8 @@ if(MODE STREQUAL "baseline")
                         "to lower it on purpose remake it with -DK516_FUZZ_ALLOW_LOWER=ON")
   endif()
   get_filename_component(list_name ${PARSERS} NAME)
-  string(CONCAT content "# Edges the inputs drove in a run of ${SECONDS} s: covered less those of the set-up and one input\n"
-         "# that feeds nothing. The fuzz check's floors are shares of them; the parsers are in ${list_name}.\n"
+  string(CONCAT content "# Edges the seeds drive: covered less those of the set-up and one input that feeds nothing.\n"
+         "# The fuzz check's floors are shares of them; the parsers are in ${list_name}.\n"
          "product_edges=${product}\n")
   foreach(p IN LISTS parsers)
     string(APPEND content "parser.${p}=${got_${p}}\n")

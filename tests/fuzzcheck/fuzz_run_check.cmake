@@ -97,6 +97,7 @@ run(baseline_without_parser_lines grow fail "no parser.foo=<n> line in" -DBASELI
 set(made ${WORK}/made.baseline)
 run(baseline grow pass "wrote ${made}" -DMODE=baseline -DBASELINE=${made})
 expect_file(baseline ${made} "product_edges=100\nparser.foo=30\nparser.baz=70\n")
+run(baseline_replays_the_seeds grow pass "Done 3 runs in 2 second" -DMODE=baseline -DBASELINE=${made})
 run(baseline_blind blind fail "no product edges covered, no baseline written" -DMODE=baseline
     -DBASELINE=${WORK}/blind.baseline)
 run(baseline_parsers_blind idle fail "parser(s) foo, baz drove no edges, no baseline written" -DMODE=baseline

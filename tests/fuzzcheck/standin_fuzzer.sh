@@ -13,10 +13,12 @@
 #   seedless  the seeds not taken: one unit at start
 #   crash  a crash report and exit 1
 #   setupcrash  as grow, but the set-up run crashes
-# The last argument is the corpus folder.
+# -runs=0 replays the seeds alone. The last argument is the corpus folder.
 setup=false
+replay=false
 for corpus; do
   [ "$corpus" = -runs=1 ] && setup=true
+  [ "$corpus" = -runs=0 ] && replay=true
 done
 units=$(ls "$corpus" | wc -l)
 case $K516_STANDIN in
@@ -34,7 +36,11 @@ fi
 echo "INFO: Seed: 1" >&2
 echo "#$units	INITED cov: 40 ft: 50 corp: $start/100b exec/s: 0 rss: 30Mb" >&2
 echo "#900	DONE   cov: 60 ft: 80 corp: $end/180b lim: 4 exec/s: 450 rss: 31Mb" >&2
-echo "Done 900 runs in 2 second(s)" >&2
+if $replay; then
+  echo "Done $units runs in 2 second(s)" >&2
+else
+  echo "Done 900 runs in 2 second(s)" >&2
+fi
 
 # func <covered> <of> <function and place>
 func() {
