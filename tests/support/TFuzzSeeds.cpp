@@ -437,12 +437,22 @@ void reportSeeds(QList<TFuzzSeed> *out)
     auto headed = [](quint16 head, int size, int seed) {
         return wireBe16(head) + TSimReports::pattern(size - 2, seed);
     };
+    // The Ethernet block's first value: its link, speed and duplex bits.
+    auto generalWith = [&](quint16 ethFlags) {
+        return step(ReportKindGeneral) + reply(TSimReports::pattern(16, 0x10)) + reply(TSimReports::pattern(32, 0x20))
+               + reply(wireBe16(0) + wireBe16(ethFlags) + TSimReports::pattern(24, 0x34));
+    };
     const QByteArray general = step(ReportKindGeneral) + reply(TSimReports::pattern(16, 0x10))
                                + reply(TSimReports::pattern(32, 0x20)) + reply(TSimReports::pattern(28, 0x30));
     const QByteArray generalLt = step(ReportKindGeneral) + reply(TSimReports::pattern(8, 0x10))
                                  + reply(TSimReports::pattern(28, 0x30));
     const char Nt = 0, Lt = char(ReportSetupLt), Full = char(ReportSetupFull);
     out->append({t, QStringLiteral("general_nt"), Nt + general + general});
+    // A DSP that has not run yet (no load), then each Ethernet state.
+    const QByteArray idle = step(ReportKindGeneral) + reply(QByteArray(16, '\0')) + reply(QByteArray(32, '\0'))
+                            + reply(QByteArray(28, '\0'));
+    out->append({t, QStringLiteral("general_ethernet_states"),
+                 Nt + idle + generalWith(0) + generalWith(1) + generalWith(7)});
     out->append({t, QStringLiteral("general_nt_full"), Full + general});
     out->append({t, QStringLiteral("general_lt"), Lt + generalLt});
     // Every mode of each edition on port 0, then one of no pages; the NT
