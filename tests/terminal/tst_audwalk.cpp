@@ -287,7 +287,13 @@ struct Walk
                 faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(s));
         }
         // One connection; at most one stream per device, one for each that plays.
-        const int clients = server.clientPids().count(qint64(::getpid()));
+        // The connection is made again within its retry interval.
+        auto connections = [this] { return server.clientPids().count(qint64(::getpid())); };
+        QElapsedTimer c;
+        c.start();
+        while (connections() != 1 && c.elapsed() < StreamsBoundMs)
+            wait(200);
+        const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
@@ -341,6 +347,19 @@ struct Walk
                           .arg((rssNow - rss) / 1024);
     }
 
+    // The faults found end the walk, said here: RapidCheck runs a failed
+    // case again to show it, and gets the same faults without a step.
+    void fail()
+    {
+        if (failure.isEmpty() && !faults.isEmpty()) {
+            failure = faults.join(QStringLiteral("; "));
+            qWarning("faults: %s", qPrintable(failure));
+        }
+        if (!failure.isEmpty())
+            RC_FAIL(failure.toStdString());
+    }
+    QString failure;
+
     static qint64 residentBytes()
     {
         QFile f(QStringLiteral("/proc/self/statm"));
@@ -370,11 +389,7 @@ struct Step : Command
         w.now = m1;
         w.settle(m1);
         w.check(m1, x, since);
-        if (!w.faults.isEmpty()) {
-            const QString f = w.faults.join(QStringLiteral("; "));
-            w.faults.clear();
-            RC_FAIL(f.toStdString());
-        }
+        w.fail();
     }
     virtual void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const = 0;
 };
@@ -638,11 +653,11 @@ void TestAudWalk::walk()
     QElapsedTimer t;
     t.start();
     const bool passed = rc::check(QTest::currentDataTag(), [&] {
+        w.fail();
         Model m = w.now;
         w.settle(m);
         w.check(m, Expect{}, w.lines.size());
-        if (!w.faults.isEmpty())
-            RC_FAIL(w.faults.join(QStringLiteral("; ")).toStdString());
+        w.fail();
         while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
             std::shared_ptr<const Command> cmd;
             for (int tries = 0; tries < 100 && !cmd; ++tries) {
