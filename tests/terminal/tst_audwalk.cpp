@@ -155,9 +155,10 @@ struct Walk
         const bool start = l.contains(QStringLiteral("звук через него начнётся"));
         const bool back = l.contains(QStringLiteral("снова отвечает"));
         if (loss || start) {
-            if (down == 1)
+            if (loss && down == 1)
                 faults << QStringLiteral("the loss said again without a return: ") + l;
-            down = 1;
+            // Said at a start, it has no return line.
+            down = loss ? 1 : -1;
             for (int s = 0; s < Sides; ++s) {
                 owed[s] = true;
                 owedAt[s] = line.count[s];
@@ -222,6 +223,8 @@ struct Walk
     }
     QStringList ours(const QString &what) { return server.streamsOfProcess(what, qint64(::getpid())); }
 
+    int connections() { return server.clientPids().count(qint64(::getpid())); }
+
     // Waits, bounded, while the event loop runs.
     static void wait(int ms) { QTest::qWait(ms); }
 
@@ -244,6 +247,9 @@ struct Walk
     {
         QElapsedTimer t;
         t.start();
+        // The connection is made again within its retry interval.
+        while (connections() != 1 && t.elapsed() < StreamsBoundMs)
+            wait(200);
         quint64 from[Sides] = {count(Out), count(Inp)};
         while (t.elapsed() < SettleBoundMs) {
             wait(100);
@@ -259,40 +265,10 @@ struct Walk
     // The invariants after a settled step whose lines began at index since.
     void check(const Model &m, const Expect &x, int since)
     {
-        QStringList said;
-        for (int i = since; i < lines.size(); ++i)
-            said << lines[i].text;
-        auto countOf = [&said](const QString &what, int side) {
-            int n = 0;
-            for (const QString &l : said)
-                if (l.contains(what) && (side < 0 || about(l, Side(side))))
-                    ++n;
-            return n;
-        };
-        const int losses = countOf(QStringLiteral("звук остановлен до его возвращения"), -1);
-        const int backs = countOf(QStringLiteral("снова отвечает"), -1);
-        if (x.losses >= 0 ? losses != x.losses || backs != x.losses : losses > 1 || backs > 1)
-            faults << QStringLiteral("loss said %1 times, return %2 times").arg(losses).arg(backs);
-        for (int i = 0; i < Sides; ++i) {
-            const Side s = Side(i);
-            const int missing = countOf(QStringLiteral("не найдено"), s);
-            if (x.missing[s] >= 0 ? missing != x.missing[s] : missing > 1)
-                faults << QStringLiteral("%1 said missing %2 times").arg(m.storedName(s)).arg(missing);
-            if (x.missing[s] == 1 && missing == 1
-                && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
-                faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
-            if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
-                faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
-            if (m.present(s) && !flowing(s))
-                faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(s));
-        }
+        for (int s = 0; s < Sides; ++s)
+            if (m.present(Side(s)) && !flowing(Side(s)))
+                faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(Side(s)));
         // One connection; at most one stream per device, one for each that plays.
-        // The connection is made again within its retry interval.
-        auto connections = [this] { return server.clientPids().count(qint64(::getpid())); };
-        QElapsedTimer c;
-        c.start();
-        while (connections() != 1 && c.elapsed() < StreamsBoundMs)
-            wait(200);
         const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
@@ -345,6 +321,32 @@ struct Walk
             faults << QStringLiteral("memory grew: heap %1 KiB, resident %2 KiB")
                           .arg((heapNow - heap) / 1024)
                           .arg((rssNow - rss) / 1024);
+        // The lines, once all the waits above are over.
+        QStringList said;
+        for (int i = since; i < lines.size(); ++i)
+            said << lines[i].text;
+        auto countOf = [&said](const QString &what, int side) {
+            int n = 0;
+            for (const QString &l : said)
+                if (l.contains(what) && (side < 0 || about(l, Side(side))))
+                    ++n;
+            return n;
+        };
+        const int losses = countOf(QStringLiteral("звук остановлен до его возвращения"), -1);
+        const int backs = countOf(QStringLiteral("снова отвечает"), -1);
+        if (x.losses >= 0 ? losses != x.losses || backs != x.losses : losses > 1 || backs > 1)
+            faults << QStringLiteral("loss said %1 times, return %2 times").arg(losses).arg(backs);
+        for (int i = 0; i < Sides; ++i) {
+            const Side s = Side(i);
+            const int missing = countOf(QStringLiteral("не найдено"), s);
+            if (x.missing[s] >= 0 ? missing != x.missing[s] : missing > 1)
+                faults << QStringLiteral("%1 said missing %2 times").arg(m.storedName(s)).arg(missing);
+            if (x.missing[s] == 1 && missing == 1
+                && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
+                faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
+            if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
+                faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
+        }
     }
 
     // The faults found end the walk, said here: RapidCheck runs a failed
