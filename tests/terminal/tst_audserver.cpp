@@ -77,6 +77,18 @@ bool answered()
     return within(10000, [] { return TAudServer::instance()->ready(); });
 }
 
+// The resident memory of this process, kB.
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 int threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
@@ -374,6 +386,7 @@ void TestAudServer::stalls()
     auto since = [&](const char *text) { return e->lines().mid(from).filter(QString::fromUtf8(text)).size(); };
     auto lines = [&] { return e->lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
 
+    const qint64 memBefore = residentKb();
     QElapsedTimer stall;
     stall.start();
     server.freeze(true);
@@ -389,6 +402,9 @@ void TestAudServer::stalls()
     QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
     QVERIFY2(within(5000, [&] { return streams() == one; }), qPrintable(streams()));
     QVERIFY2(since("остановлен") == 2 && since("снова работает") == 2, lines().constData());
+    QTest::qWait(1000);
+    qInfo("resident memory %lld kB before the stall, %lld kB a second after its devices play again", memBefore,
+          residentKb());
 
     // Stopped again, and the devices closed once their reopens are asked.
     from = e->lines().size();
@@ -445,6 +461,10 @@ void TestAudServer::missing()
 
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=other")}));
+    // Moved once the engine has the new list: a move the operator made.
+    QVERIFY(within(5000, [] {
+        return TAudDevices::instance()->names(QAudio::AudioOutput).contains(QStringLiteral("other"));
+    }));
     const QStringList mine = server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
     QCOMPARE(mine.size(), 1);
     QVERIFY(server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
