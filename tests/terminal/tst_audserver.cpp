@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "tone_level.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudPulseOutput.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
@@ -35,6 +37,8 @@ private slots:
     void stalls();
     void missing_data();
     void missing();
+    void mayWait_data();
+    void mayWait();
 };
 
 namespace {
@@ -493,6 +497,61 @@ void TestAudServer::missing()
     }
     QVERIFY2(since("не найдено") == 4, lines().constData());
     qInfo("lines:\n%s", lines().constData());
+    server.stop();
+}
+
+void TestAudServer::mayWait_data()
+{
+    stalls_data();
+}
+
+// The output's own rule for a late frame, on a stream of the server: it may
+// wait while the stream holds two frames (fed whole, as the server takes
+// them), and may not once the stream has run empty.
+void TestAudServer::mayWait()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY(answered());
+    // Silence, whole frames as asked, while it gives.
+    struct Source : QIODevice
+    {
+        bool gives = true;
+        qint64 readData(char *data, qint64 maxlen) override
+        {
+            const qint64 n = gives ? maxlen / TVocJBuf::FrameBytes * TVocJBuf::FrameBytes : 0;
+            std::memset(data, 0, size_t(n));
+            return n;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } source;
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    TAudPulseOutput out(QStringLiteral("testsink"), 1280);
+    out.start(&source);
+    QVERIFY(within(5000, [&] { return out.state() == QAudio::ActiveState; }));
+    // Looks once a period for that long: how many said it may wait.
+    auto looks = [&](int ms) {
+        int yes = 0;
+        for (int t = 0; t < ms; t += TAudPulseOutput::PeriodMs) {
+            QTest::qWait(TAudPulseOutput::PeriodMs);
+            yes += out.canWait() ? 1 : 0;
+        }
+        return yes;
+    };
+    const int Looks = 50;
+    const int fed = looks(Looks * TAudPulseOutput::PeriodMs);
+    source.gives = false;
+    looks(1000); // played out, run empty
+    const int empty = looks(Looks * TAudPulseOutput::PeriodMs);
+    qInfo("may wait: fed %d of %d looks, run empty %d of %d", fed, Looks, empty, Looks);
+    QVERIFY2(fed > Looks / 2, qPrintable(QStringLiteral("fed: %1 of %2").arg(fed).arg(Looks)));
+    QCOMPARE(empty, 0);
+    out.stop();
     server.stop();
 }
 
