@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QAbstractAudioInput>
+#include <QAbstractAudioOutput>
 #include <QtEndian>
 #include <alsa/asoundlib.h>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TAudOutput.h"
+#include "terminal/engine/TAudQtInput.h"
+#include "terminal/engine/TAudQtOutput.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -240,6 +244,7 @@ private slots:
     void missingDeviceSaid();
     void newSettingsWhileAListChangeWaits();
     void firstDevicesOpenQuietly();
+    void alsaDevicesThroughAlsaPluginAlone();
     void transmitRecords_data();
     void transmitRecords();
     void transmitStampAndMic();
@@ -511,6 +516,29 @@ void TestThreadAud::missingDeviceSaid()
 // A new configuration's devices (the first of each list) opened on every
 // channel, as loading a configuration does: nothing of the audio libraries
 // reaches standard error, also without a sound server or card.
+// ALSA's devices play and record through the toolkit's ALSA plugin, loaded
+// by itself: its PulseAudio plugin (a second connection to the server and a
+// thread) is never loaded.
+void TestThreadAud::alsaDevicesThroughAlsaPluginAlone()
+{
+    QAudioFormat f;
+    f.setSampleRate(8000);
+    f.setChannelCount(1);
+    f.setSampleSize(16);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setSampleType(QAudioFormat::SignedInt);
+    TAudQtOutput out(TAudDevList::AlsaDefault, f, 1280);
+    TAudQtInput in(TAudDevList::AlsaDefault, f, 320);
+    QVERIFY(out.findChild<QAbstractAudioOutput *>());
+    QVERIFY(in.findChild<QAbstractAudioInput *>());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libqtaudio_alsa"));
+    QVERIFY(!mapped.contains("libqtmedia_pulse"));
+}
+
 void TestThreadAud::firstDevicesOpenQuietly()
 {
     TTermFifoBank bank;
