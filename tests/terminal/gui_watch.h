@@ -35,11 +35,14 @@ public:
         looker = std::thread([this] {
             Sched atBeat = sched();
             qint64 beatSeen = lastBeat.load();
+            int phaseSeen = 0;
             while (!quit.load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(LookMs));
                 const qint64 beatNow = lastBeat.load();
                 std::lock_guard<std::mutex> lock(m);
-                if (phaseName.empty()) {
+                if (phaseName.empty() || phaseSeen != phases) {
+                    // A new phase counts from its start.
+                    phaseSeen = phases;
                     beatSeen = beatNow;
                     atBeat = sched();
                     continue;
@@ -70,6 +73,7 @@ public:
         std::lock_guard<std::mutex> lock(m);
         lastBeat.store(clock.elapsed()); // a beat: the fixture's time before is not counted
         phaseName = name ? name : "";
+        ++phases;
     }
     // Every phase and its longest hold (minus the beat's own interval), for the report.
     QByteArray report()
@@ -113,6 +117,7 @@ private:
     std::atomic<bool> quit{false};
     std::mutex m;
     std::string phaseName;
+    int phases = 0; // phases begun
     std::map<std::string, Hold> longest;
     std::thread looker;
 };
