@@ -23,6 +23,7 @@
 #include "support/TScriptedAudOutput.h"
 #include "support/TStderrCapture.h"
 #include "devices_listed.h"
+#include "pulse_server.h"
 
 namespace {
 
@@ -521,15 +522,8 @@ void TestThreadAud::missingDeviceSaid()
 // thread) is never loaded.
 void TestThreadAud::alsaDevicesThroughAlsaPluginAlone()
 {
-    QAudioFormat f;
-    f.setSampleRate(8000);
-    f.setChannelCount(1);
-    f.setSampleSize(16);
-    f.setCodec(QStringLiteral("audio/pcm"));
-    f.setByteOrder(QAudioFormat::LittleEndian);
-    f.setSampleType(QAudioFormat::SignedInt);
-    TAudQtOutput out(TAudDevList::AlsaDefault, f, 1280);
-    TAudQtInput in(TAudDevList::AlsaDefault, f, 320);
+    TAudQtOutput out(TAudDevList::AlsaDefault, pcmFormat(), 1280);
+    TAudQtInput in(TAudDevList::AlsaDefault, pcmFormat(), 320);
     QVERIFY(out.findChild<QAbstractAudioOutput *>());
     QVERIFY(in.findChild<QAbstractAudioInput *>());
     QFile maps(QStringLiteral("/proc/self/maps"));
