@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QStringList>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -44,9 +46,6 @@ public:
 private:
     static std::shared_ptr<Listing> startThread(std::function<void(std::shared_ptr<Listing>)> posted);
 };
-
-#include <QMetaObject>
-#include <functional>
 
 template <class Receiver, class Done>
 std::shared_ptr<TAudAlsaList::Listing> TAudAlsaList::start(Receiver *receiver, Done done)

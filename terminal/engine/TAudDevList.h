@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The device list of one audio back-end, built from what the toolkit's audio
-// plugins list. The toolkit lists the devices of every plugin it has in one
-// list (ALSA's, PulseAudio's); the program uses the devices of one of them.
+// The device list of one audio back-end, from entries named by the toolkit's
+// audio plugins' keys (ALSA's as its ALSA plugin names them, TAudAlsaList;
+// the server's). The program uses the devices of one of them.
 class TAudDevList
 {
 public:

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <cstring>
 
+#include "terminal/engine/TAudAlsaList.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/WAudInp.h"
@@ -119,6 +120,7 @@ private slots:
     void devNameClamps();
     void deviceList_data();
     void deviceList();
+    void alsaNamesAsTheToolkits();
 
 private:
     TScriptedDialogs dialogs;
@@ -536,6 +538,21 @@ void TestAudWindows::deviceList()
     TAudDevName::toCfg(stored, &len, name);
     TAudDevName::select(&box, len, name);
     QCOMPARE(box.currentText(), shown);
+}
+
+// ALSA's devices as listed from ALSA's hints are the toolkit's ALSA devices,
+// name for name and in its order, so names stored from its list still match.
+// (Last: the toolkit's list loads its PulseAudio plugin into this process.)
+void TestAudWindows::alsaNamesAsTheToolkits()
+{
+    const TAudAlsaList::Lists ours = TAudAlsaList::list();
+    for (const QAudio::Mode mode : {QAudio::AudioOutput, QAudio::AudioInput}) {
+        QStringList toolkit;
+        for (const QAudioDeviceInfo &d : QAudioDeviceInfo::availableDevices(mode))
+            if (d.realm() == TAudDevList::AlsaRealm)
+                toolkit << d.deviceName();
+        QCOMPARE(mode == QAudio::AudioOutput ? ours.outputs : ours.inputs, toolkit);
+    }
 }
 
 QTEST_MAIN(TestAudWindows)

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QAbstractAudioInput>
+#include <QAbstractAudioOutput>
 #include <QtEndian>
 #include <alsa/asoundlib.h>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TAudOutput.h"
+#include "terminal/engine/TAudQtInput.h"
+#include "terminal/engine/TAudQtOutput.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -19,6 +23,7 @@
 #include "support/TScriptedAudOutput.h"
 #include "support/TStderrCapture.h"
 #include "devices_listed.h"
+#include "pulse_server.h"
 
 namespace {
 
@@ -240,6 +245,7 @@ private slots:
     void missingDeviceSaid();
     void newSettingsWhileAListChangeWaits();
     void firstDevicesOpenQuietly();
+    void alsaDevicesThroughAlsaPluginAlone();
     void transmitRecords_data();
     void transmitRecords();
     void transmitStampAndMic();
@@ -511,6 +517,22 @@ void TestThreadAud::missingDeviceSaid()
 // A new configuration's devices (the first of each list) opened on every
 // channel, as loading a configuration does: nothing of the audio libraries
 // reaches standard error, also without a sound server or card.
+// ALSA's devices play and record through the toolkit's ALSA plugin, loaded
+// by itself: its PulseAudio plugin (a second connection to the server and a
+// thread) is never loaded.
+void TestThreadAud::alsaDevicesThroughAlsaPluginAlone()
+{
+    TAudQtOutput out(TAudDevList::AlsaDefault, pcmFormat(), 1280);
+    TAudQtInput in(TAudDevList::AlsaDefault, pcmFormat(), 320);
+    QVERIFY(out.findChild<QAbstractAudioOutput *>());
+    QVERIFY(in.findChild<QAbstractAudioInput *>());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libqtaudio_alsa"));
+    QVERIFY(!mapped.contains("libqtmedia_pulse"));
+}
+
 void TestThreadAud::firstDevicesOpenQuietly()
 {
     TTermFifoBank bank;
