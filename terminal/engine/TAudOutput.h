@@ -18,6 +18,8 @@ public:
     virtual void stop() = 0;
     virtual QAudio::State state() const = 0;
     virtual QAudio::Error error() const = 0;
+    // Asked of the sound server and not yet answered (not started over).
+    virtual bool opening() const { return false; }
 
 signals:
     void stateChanged(QAudio::State state);

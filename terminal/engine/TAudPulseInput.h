@@ -19,6 +19,7 @@ public:
     void stop() override;
     QAudio::State state() const override { return stream.state(); }
     QAudio::Error error() const override { return stream.error(); }
+    bool opening() const override { return stream.opening(); }
     qint64 bytesReady() const override;
 
 private:

@@ -45,8 +45,41 @@ void TAudPulseStream::post(quint32 g, std::function<void()> f)
         Qt::QueuedConnection);
 }
 
+namespace {
+// A closed stream the server was still creating: it cannot be disconnected
+// before it exists, so it is disconnected once it does and freed once it ends.
+void reap(pa_stream *p, void *)
+{
+    switch (pa_stream_get_state(p)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(p);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        pa_stream_set_state_callback(p, nullptr, nullptr);
+        pa_stream_unref(p);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+bool TAudPulseStream::opening() const
+{
+    if (!s)
+        return false;
+    pa_threaded_mainloop *ml = TAudServer::instance()->loop();
+    pa_threaded_mainloop_lock(ml);
+    const bool creating = pa_stream_get_state(s) == PA_STREAM_CREATING;
+    pa_threaded_mainloop_unlock(ml);
+    return creating;
+}
+
 void TAudPulseStream::open()
 {
+    if (opening())
+        return;
     close();
     ++gen;
     TAudServer *server = TAudServer::instance();
@@ -156,9 +189,14 @@ void TAudPulseStream::close()
     pa_stream_set_moved_callback(s, nullptr, nullptr);
     pa_stream_set_read_callback(s, nullptr, nullptr);
     pa_stream_set_underflow_callback(s, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
-        pa_stream_disconnect(s);
-    pa_stream_unref(s);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_CREATING) {
+        pa_stream_set_state_callback(s, &reap, nullptr); // keeps the reference
+    } else {
+        if (state == PA_STREAM_READY)
+            pa_stream_disconnect(s);
+        pa_stream_unref(s);
+    }
     s = nullptr;
     pa_threaded_mainloop_unlock(ml);
     // Events posted before the callbacks went look at the opening's number

@@ -27,8 +27,13 @@ public:
     TAudPulseStream(QObject *owner, Dir dir, const QString &device, int bufferBytes, Events events);
     ~TAudPulseStream();
 
+    // Opens the stream; one still being created is kept (not opened over).
     void open();
+    // Closes it; one the server is still creating is disconnected as soon
+    // as it exists and freed when it ends.
     void close();
+    // Asked of the server and not yet created (or failed) there.
+    bool opening() const;
     QAudio::State state() const { return st; }
     QAudio::Error error() const { return err; }
     // Bytes written to a playback stream since its open or since it last

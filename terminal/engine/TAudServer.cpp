@@ -179,7 +179,12 @@ void TAudServer::listingDone()
 
 void TAudServer::listed(const QStringList &sinks, const QStringList &sources)
 {
-    if (!ctx || pa_context_get_state(ctx) != PA_CONTEXT_READY)
+    if (!ctx)
+        return;
+    pa_threaded_mainloop_lock(ml);
+    const bool current = pa_context_get_state(ctx) == PA_CONTEXT_READY;
+    pa_threaded_mainloop_unlock(ml);
+    if (!current)
         return; // a listing of a connection gone since
     const bool changed = !isReady || sinks != sinkNames || sources != sourceNames;
     sinkNames = sinks;
@@ -234,7 +239,6 @@ void TAudServer::down()
     if (!retry.isActive())
         retry.start();
     if (was) {
-        emit connectionDown();
         emit serverLost();
         emit devicesChanged();
         // A server restarted by its service manager may be back already.

@@ -38,7 +38,7 @@ public:
     // The connection and its loop, for the streams (lock the loop around use).
     pa_context *context() const { return ctx; }
     pa_threaded_mainloop *loop() const { return ml; }
-    // Client connections made since the start (a test sees there is one at a time).
+    // Client connections made since the start (a test counts those made while one is held).
     int connectsMade() const { return connects; }
 
 signals:
@@ -48,8 +48,6 @@ signals:
     void joined();
     // The device lists changed (also when the server went or came).
     void devicesChanged();
-    // The connection went down: streams on it are gone.
-    void connectionDown();
     // It has not answered since the start (once).
     void noAnswer();
 

@@ -18,7 +18,10 @@ void TAudSupervisor::stopAll()
 
 void TAudSupervisor::opened(int d)
 {
+    // A hold around the opening stays (holds nest).
+    const TAudRestart kept = rec[d].restart;
     rec[d] = Rec{};
+    rec[d].restart = kept;
     rec[d].restart.opened(clock(), engine->progress(d));
 }
 
@@ -90,9 +93,7 @@ void TAudSupervisor::run(int d, qint64 now, TAudRestart::Step step)
                      .arg(what(d))
                      .arg((r.restart.nextTryAt() - now + 999) / 1000));
     } else if (!ok) {
-        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
-                     .arg(what(d))
-                     .arg(TAudRestart::RetryMs / 1000));
+        sayNotReopened(d);
     } else {
         // A stream of the server opens later: said when it plays or fails.
         r.sayOutcome = true;
@@ -106,17 +107,26 @@ void TAudSupervisor::sayOutcome(int d)
     if (!r.sayOutcome || !engine->isOpen(d))
         return;
     const bool bad = failed(d);
-    if (!bad && engine->state(d) != QAudio::ActiveState && r.restart.movedSince() <= r.restart.openedSince())
-        return; // still opening
+    // A server that does not answer leaves the reopen opening: said so once
+    // the start interval is over, while it lasts.
+    const bool opening =
+        !bad && engine->state(d) != QAudio::ActiveState && r.restart.movedSince() <= r.restart.openedSince();
+    if (opening && clock() - r.restart.openedSince() < TAudRestart::StartMs)
+        return;
     r.sayOutcome = false;
     if (lost)
         return;
-    if (bad)
-        emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
-                     .arg(what(d))
-                     .arg(TAudRestart::RetryMs / 1000));
+    if (bad || opening)
+        sayNotReopened(d);
     else
         emit mes(tr("Звук: %1 остановлен с ошибкой").arg(what(d)));
+}
+
+void TAudSupervisor::sayNotReopened(int d)
+{
+    emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
+                 .arg(what(d))
+                 .arg(TAudRestart::RetryMs / 1000));
 }
 
 QString TAudSupervisor::what(int d) const
@@ -178,6 +188,7 @@ void TAudSupervisor::devicesChanged()
 {
     if (stopped)
         return;
+    listSeen = true;
     const qint64 now = clock();
     for (int d = 0; d < TAudSupervised::Devices; ++d) {
         Rec &r = rec[d];
@@ -230,6 +241,9 @@ void TAudSupervisor::serverLost()
     if (lost || stopped)
         return;
     lost = true;
+    // A move not yet judged was not the server's: its lists empty with its loss.
+    for (Rec &r : rec)
+        r.movedAway = false;
     emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 
@@ -241,6 +255,15 @@ void TAudSupervisor::serverBack()
     for (Rec &r : rec)
         r.afterReturn = true;
     emit mes(tr("Звук: звуковой сервер PulseAudio снова отвечает"));
+    // After the list change the return brings, if it brings one.
+    listSeen = false;
+    QMetaObject::invokeMethod(this, &TAudSupervisor::lookAfterBack, Qt::QueuedConnection);
+}
+
+void TAudSupervisor::lookAfterBack()
+{
+    if (!listSeen)
+        devicesChanged();
 }
 
 void TAudSupervisor::noServer()

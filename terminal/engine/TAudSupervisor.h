@@ -29,6 +29,8 @@ public:
     // While the engine itself stops or starts a device its reports are not
     // failures, and a list change leaves it alone.
     void hold(int d, bool on);
+    // New settings for the device: a missing one is said again.
+    void handedOver(int d) { rec[d].missingNow = false; }
     // The stored device was not listed when the settings were handed over.
     void missing(int d);
     // The device was opened after being missing: it is said once it plays.
@@ -64,15 +66,20 @@ private:
         bool movedAway = false;    // the server moved it (a move not yet judged)
         bool movedSaid = false;    // said moved: goes back when listed
         bool afterReturn = false;  // the server came back: said missing if not listed
-        bool sayOutcome = false;   // failed and reopened: said once the reopen's outcome is known
+        bool sayOutcome = false;   // failed and reopened: said at the reopen's outcome or the start's end
     };
     bool failed(int d) const;
     void run(int d, qint64 now, TAudRestart::Step step);
     QString what(int d) const;
-    // Says a failure whose reopen was made, once its outcome is known.
+    // Says a failure whose reopen was made, once its outcome is known or
+    // the start interval has passed without one.
     void sayOutcome(int d);
+    void sayNotReopened(int d);
     void sayMissing(int d);
     void sayMoved(int d);
+    // After the server's return: the devices looked at, even with lists
+    // that did not change (back with no device at all).
+    void lookAfterBack();
 
     TAudSupervised *engine;
     ClockMs clock;
@@ -80,6 +87,7 @@ private:
     QTimer timer;
     bool queued = false;
     bool lost = false;
+    bool listSeen = true; // a list change was handled since the server's return
     bool saidNoServer = false;
     bool stopped = false;
 };

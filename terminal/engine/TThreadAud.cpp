@@ -120,6 +120,7 @@ void TThreadAud::setOutCfg(uchar num, TAudOutCfg cfg)
     // Held meanwhile: closing ALSA's device runs the toolkit's events, and a
     // list change handled then must not open the device besides.
     sup->hold(num, true);
+    sup->handedOver(num);
     openOut(num, false);
     ch[num].cfg = cfg;
     openOut(num, true);
@@ -196,6 +197,9 @@ bool TThreadAud::reopenOut(Channel &c)
 {
     if (c.named && !listed(c.num, true))
         return false;
+    // A stream the server has not created yet is the reopen: not opened over it.
+    if (c.out->opening())
+        return true;
     c.out->stop();
     c.out->start(c.jbuf.get());
     const QAudio::Error e = c.out->error();
@@ -308,6 +312,7 @@ void TThreadAud::setInpCfg(TAudInpCfg cfg)
 {
     assertOwnThread();
     sup->hold(Input, true); // as for an output's settings
+    sup->handedOver(Input);
     openInp(false);
     inpCfg = cfg;
     vox.SetCfg(&inpCfg.voxFlags);
@@ -382,6 +387,8 @@ bool TThreadAud::reopenInp()
 {
     if (inpNamed && !listed(Input, true))
         return false;
+    if (inp->opening())
+        return true;
     if (inpDev)
         disconnect(inpDev, nullptr, this, nullptr);
     inp->stop();

@@ -92,26 +92,26 @@ public:
         return true;
     }
 
-    // Starts the server (again, after kill()) in the same folder; without
-    // testsink it has a null sink "other" only.
-    bool startDaemon(QString *why, bool withTestSink = true)
+    // Starts the server (again, after kill()) in the same folder with one
+    // null sink of that name (none: no device at all).
+    bool startDaemon(QString *why, const QString &sink = QStringLiteral("testsink"))
     {
         if (kind == Kind::PipeWire)
-            return startPipeWire(why, withTestSink);
+            return startPipeWire(why, sink);
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         const QString base = dir.path();
         const QString runtime = base + QStringLiteral("/run/pulse");
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--use-pid-file=yes"),
+        QStringList args{QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--use-pid-file=yes"),
                          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
                          QStringLiteral("--log-target=file:") + base + QStringLiteral("/pulse.log"),
                          QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0"),
-                         QStringLiteral("-L"),
-                         withTestSink ? QStringLiteral("module-null-sink sink_name=testsink rate=48000")
-                                      : QStringLiteral("module-null-sink sink_name=other rate=48000")});
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0")};
+        if (!sink.isEmpty())
+            args << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=%1 rate=48000").arg(sink);
+        p.start(daemon, args);
         if (!p.waitForFinished(StartMs) || p.exitCode() != 0) {
             *why = QStringLiteral("pulseaudio did not start: ") + QString::fromLocal8Bit(p.readAllStandardError());
             return false;
@@ -244,6 +244,38 @@ public:
         }
     }
 
+    // Stops the server where it stands (SIGSTOP: its socket still accepts,
+    // nothing answers) or lets it go on (SIGCONT).
+    void freeze(bool on)
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
+    }
+
+    // The sink inputs (or source outputs) of the clients of that process, by index.
+    QStringList streamsOfProcess(const QString &what, qint64 processId)
+    {
+        QString list;
+        pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
+        QStringList ours;
+        QString client;
+        const QString key = QStringLiteral("application.process.id = \"");
+        for (QString line : list.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.startsWith(QLatin1String("Client #")))
+                client = line.mid(8);
+            else if (line.startsWith(key) && line.mid(key.size()).chopped(1).toLongLong() == processId)
+                ours << client;
+        }
+        QString streams;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &streams);
+        QStringList out;
+        for (const QString &line : streams.split(QLatin1Char('\n')))
+            if (!line.isEmpty() && ours.contains(line.section(QLatin1Char('\t'), 2, 2)))
+                out << line.section(QLatin1Char('\t'), 0, 0);
+        return out;
+    }
+
     // The PIDs of the server's clients (pactl list clients).
     QList<qint64> clientPids()
     {
@@ -263,7 +295,7 @@ private:
     QString recording() const { return dir.path() + QStringLiteral("/monitor.raw"); }
 
     // PipeWire and its session manager once, then its PulseAudio server.
-    bool startPipeWire(QString *why, bool withTestSink)
+    bool startPipeWire(QString *why, const QString &sink)
     {
         const QString base = dir.path();
         if (dbusPid <= 0) {
@@ -309,7 +341,8 @@ private:
         pid = started;
         // Its null sinks go with it; an always-present sink would take the streams of the only one.
         pactl({QStringLiteral("unload-module"), QStringLiteral("module-always-sink")});
-        const QString sink = withTestSink ? QStringLiteral("testsink") : QStringLiteral("other");
+        if (sink.isEmpty())
+            return true;
         pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink});
         return waitFor([&] {
             QString sinks;

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 #include <unistd.h>
 
 #include "engine_devices.h"
@@ -30,6 +31,10 @@ private slots:
     void joinsFromAlsa();
     void states_data();
     void states();
+    void stalls_data();
+    void stalls();
+    void missing_data();
+    void missing();
 };
 
 namespace {
@@ -55,6 +60,22 @@ struct Engine : TEngineDevices
         return false;
     }
 };
+
+// Waits, bounded, until cond holds.
+template <class Cond> bool within(int boundMs, Cond cond)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < boundMs)
+        QTest::qWait(50);
+    return cond();
+}
+
+// The server's answer to the program's connection, once it has one.
+bool answered()
+{
+    return within(10000, [] { return TAudServer::instance()->ready(); });
+}
 
 int threads()
 {
@@ -227,7 +248,7 @@ void TestAudServer::states()
         }
         // Back without the stored sink: said missing once, played when it comes.
         server.kill();
-        QVERIFY2(fixture(server.startDaemon(&why, false)), qPrintable(why));
+        QVERIFY2(fixture(server.startDaemon(&why, QStringLiteral("other"))), qPrintable(why));
         QVERIFY2(e.said("не найдено", 4), lines(e).constData());
         QVERIFY(fixture(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                       QStringLiteral("sink_name=testsink")})));
@@ -311,6 +332,147 @@ void TestAudServer::states()
     }
     qInfo("%s: longest hold of the GUI thread %lld ms; lines:\n%s", QTest::currentDataTag(), longest,
           qPrintable(said.join(QLatin1Char('\n'))));
+    server.stop();
+}
+
+void TestAudServer::stalls_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse);
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire);
+}
+
+// The server stopped (SIGSTOP) while its connection stands: each device is
+// said stopped once while the stall lasts and playing once when its frames
+// flow; afterwards each has one stream on the server. Devices closed while
+// the server has not yet created their reopened streams leave none behind.
+// A connection attempt held past the retry interval (the socket taken, no
+// answer) stays the one connection.
+void TestAudServer::stalls()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY(answered());
+    const qint64 self = ::getpid();
+    auto streams = [&] {
+        return QStringLiteral("%1 sink inputs, %2 source outputs")
+            .arg(server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size())
+            .arg(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size());
+    };
+    const QString one = QStringLiteral("1 sink inputs, 1 source outputs");
+    const QString none = QStringLiteral("0 sink inputs, 0 source outputs");
+    const int StallMs = 10000;
+    auto e = std::make_unique<Engine>();
+    QVERIFY2(e->flowing(), qPrintable(e->lines().join(QLatin1Char('\n'))));
+    int from = e->lines().size();
+    // The lines since from containing that text.
+    auto since = [&](const char *text) { return e->lines().mid(from).filter(QString::fromUtf8(text)).size(); };
+    auto lines = [&] { return e->lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
+
+    QElapsedTimer stall;
+    stall.start();
+    server.freeze(true);
+    const bool saidInStall = within(StallMs, [&] { return since("остановлен с ошибкой") >= 2; });
+    QTest::qWait(int(qMax<qint64>(0, StallMs - stall.elapsed())));
+    const QByteArray inStall = lines();
+    server.freeze(false);
+    QVERIFY2(saidInStall, inStall.constData());
+    QVERIFY2(since("вывод канала 1 («testsink») остановлен с ошибкой и не открылся снова") == 1, inStall.constData());
+    QVERIFY2(since("ввод микрофона («testsink.monitor») остановлен с ошибкой и не открылся снова") == 1,
+             inStall.constData());
+    QVERIFY2(e->flowing(), lines().constData());
+    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
+    QVERIFY2(within(5000, [&] { return streams() == one; }), qPrintable(streams()));
+    QVERIFY2(since("остановлен") == 2 && since("снова работает") == 2, lines().constData());
+
+    // Stopped again, and the devices closed once their reopens are asked.
+    from = e->lines().size();
+    server.freeze(true);
+    const bool reopened = within(StallMs, [&] { return since("остановлен с ошибкой") >= 2; });
+    e.reset();
+    server.freeze(false);
+    QVERIFY(reopened);
+    QVERIFY2(within(5000, [&] { return streams() == none; }), qPrintable(streams()));
+
+    // Killed, started again and stopped before it answers the next attempt.
+    TAudServer *conn = TAudServer::instance();
+    server.kill();
+    QVERIFY(within(5000, [&] { return !conn->ready(); }));
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.freeze(true);
+    const int made = conn->connectsMade();
+    QTest::qWait(int(2.5 * TAudServer::RetryMs));
+    const bool held = !conn->ready();
+    const int during = conn->connectsMade() - made;
+    server.freeze(false);
+    QVERIFY(answered());
+    if (!held)
+        qInfo("the connection was made before the server stopped: nothing held");
+    QVERIFY2(during <= 1, qPrintable(QStringLiteral("%1 connection attempts while one was held").arg(during)));
+    QCOMPARE(server.clientPids().count(self), 1);
+    server.stop();
+}
+
+void TestAudServer::missing_data()
+{
+    stalls_data();
+}
+
+// Missing devices, each said once: the operator's own move of channel 1's
+// stream to another sink, then the server lost and back (no move said);
+// the server back with no device at all (both stored devices said
+// missing); new settings naming an absent device, then a second one.
+void TestAudServer::missing()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY(answered());
+    Engine e;
+    const int from = e.lines().size();
+    auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
+    auto lines = [&] { return e.lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(e.flowing(), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=other")}));
+    const QStringList mine = server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
+    QCOMPARE(mine.size(), 1);
+    QVERIFY(server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
+    QVERIFY(e.playing());
+    server.kill();
+    QVERIFY2(within(10000, [&] { return since("не отвечает") == 1; }), lines().constData());
+    QVERIFY2(server.startDaemon(&why), qPrintable(why));
+    server.startRecorder();
+    QVERIFY2(e.flowing(), lines().constData());
+    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
+    QVERIFY2(since("перенёс") == 0 && since("на своём устройстве") == 0, lines().constData());
+
+    server.kill();
+    QVERIFY2(server.startDaemon(&why, QString()), qPrintable(why));
+    QVERIFY2(within(10000, [&] { return since("не найдено") == 2; }), lines().constData());
+    QVERIFY2(since("устройство вывода канала 1 «testsink» не найдено") == 1, lines().constData());
+    QVERIFY2(since("устройство ввода «testsink.monitor» не найдено") == 1, lines().constData());
+
+    for (const char *absent : {"absent1", "absent2"}) {
+        TAudOutCfg out{};
+        out.frames = 12;
+        TAudDevName::toCfg(QString::fromLatin1(absent), &out.nameLen, out.name);
+        e.aud.setOutCfg(0, out);
+        const QByteArray line = QByteArray("канала 1 «") + absent + "» не найдено";
+        QVERIFY2(since(line.constData()) == 1, lines().constData());
+    }
+    QVERIFY2(since("не найдено") == 4, lines().constData());
+    qInfo("lines:\n%s", lines().constData());
     server.stop();
 }
 

@@ -9,6 +9,8 @@
 //   a       it plays (active, no error)   L- / L+  its device leaves / joins the list
 //   M       the server moved its stream   X / B    the server lost / back
 //   H       handed over while its device is missing (closed, said missing)
+//   q       the posted events run       h+ / h-  the engine holds it / lets go
+//   O       the engine opens it (new settings)
 // Each reopen or open the supervisor makes takes the next letter of "opens":
 // y (active at once), w (opening: no state yet), n (it fails at once).
 // The trace lists lines and reopens by time: F failed, FN failed not
@@ -108,6 +110,9 @@ void TestAudSupervisor::table_data()
         << "R@3300 F@3300 B@4300";
     QTest::newRow("a stored device missing at hand-over opens when listed, said once when it plays")
         << "H t1000 L- t2000 L+ t2200 p5 c t2800 p5 c t3000 p5 c" << "y" << "Mi@0 R@2000 B@2800";
+    QTest::newRow("a reopen the server does not answer is said failed once the start interval is over")
+        << playing + "t3300 e c t4000 c t5700 c t5800 c t6300 c t7000 p5 a c t7600 p5 c" << "ww"
+        << "R@3300 FN@5800 R@6300 B@7600";
     QTest::newRow("a reopen that leaves the device stopped without an error is said as failed")
         << playing + "t3300 e c t3400 s c t6300 c" << "ww" << "R@3300 FN@3400 R@6300";
     QTest::newRow("a fatal error on its own is a device's failure, not a lost server")
@@ -125,6 +130,18 @@ void TestAudSupervisor::table_data()
     QTest::newRow("back without its device: said missing once, opened when listed")
         << playing + "t3300 X e c t4000 B L- t4100 L- t7000 c t8000 L+ t8100 p5 c t8700 p5 c" << "y"
         << "L@3300 R@3300 A@4000 Mi@4000 R@7000 R@8000 B@8700";
+    QTest::newRow("back with no device at all: said missing once, though the lists did not change")
+        << playing + "t3300 X L- e c t4000 B q t4100 c t7000 c" << "nn" << "L@3300 R@3300 A@4000 Mi@4000 R@7000";
+    QTest::newRow("back with its device, the list change and the look after the return: one reopen")
+        << playing + "t3300 X L- e c t4000 B L+ q t4200 p5 c t4800 p5 c" << "ny"
+        << "L@3300 R@3300 A@4000 R@4000 B@4800";
+    QTest::newRow("a look inside a hold around an opening leaves the device alone: holds nest")
+        << "t1000 h+ O f c h-" << "" << "";
+    QTest::newRow("new settings naming a missing device: said each time")
+        << "H t1000 H t2000 L-" << "" << "Mi@0 Mi@1000";
+    QTest::newRow("moved by the operator, then the server lost and back: no move said")
+        << playing + "t3300 M t3400 p5 c t3500 X L- e c t4000 B L+ t4200 p5 c t4800 p5 c" << "ny"
+        << "L@3500 R@3500 A@4000 R@4000 B@4800";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the operator while its device stays listed: no line")
@@ -176,8 +193,16 @@ void TestAudSupervisor::table()
                 sup.serverBack();
             } else if (tok == QLatin1String("H")) {
                 e.openNow = false;
+                sup.handedOver(dev);
                 sup.closed(dev);
                 sup.missing(dev);
+            } else if (tok == QLatin1String("h+") || tok == QLatin1String("h-")) {
+                sup.hold(dev, tok == QLatin1String("h+"));
+            } else if (tok == QLatin1String("O")) {
+                e.openNow = true;
+                sup.opened(dev);
+            } else if (tok == QLatin1String("q")) {
+                QCoreApplication::processEvents();
             } else {
                 QFAIL(qPrintable(tok));
             }
