@@ -13,6 +13,7 @@
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudPulseOutput.h"
+#include "terminal/engine/TAudPulseTick.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
@@ -502,17 +503,17 @@ void TestAudServer::mayWait()
     // Looks once a period for that long: how many said it may wait.
     auto looks = [&](int ms) {
         int yes = 0;
-        for (int t = 0; t < ms; t += TAudPulseOutput::PeriodMs) {
-            QTest::qWait(TAudPulseOutput::PeriodMs);
+        for (int t = 0; t < ms; t += TAudPulseTick::PeriodMs) {
+            QTest::qWait(TAudPulseTick::PeriodMs);
             yes += out.canWait() ? 1 : 0;
         }
         return yes;
     };
     const int Looks = 50;
-    const int fed = looks(Looks * TAudPulseOutput::PeriodMs);
+    const int fed = looks(Looks * TAudPulseTick::PeriodMs);
     source.gives = false;
     looks(1000); // played out, run empty
-    const int empty = looks(Looks * TAudPulseOutput::PeriodMs);
+    const int empty = looks(Looks * TAudPulseTick::PeriodMs);
     qInfo("may wait: fed %d of %d looks, run empty %d of %d", fed, Looks, empty, Looks);
     QVERIFY2(fed > Looks / 2, qPrintable(QStringLiteral("fed: %1 of %2").arg(fed).arg(Looks)));
     QCOMPARE(empty, 0);
