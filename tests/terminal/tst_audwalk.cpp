@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
@@ -31,7 +30,8 @@
 //
 // K516_WALK_SEED replays a seed (printed at the start of each row), with
 // K516_WALK_STEPS steps (otherwise the walk lasts K516_WALK_SECONDS, 90 by
-// default). Shrinking is off: a step costs seconds on a real server.
+// default; past 300 s the toolkit's QTEST_FUNCTION_TIMEOUT must allow it).
+// Shrinking is off: a step costs seconds on a real server.
 class TestAudWalk : public QObject
 {
     Q_OBJECT
