@@ -88,6 +88,7 @@ struct Expect
     int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
     int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
     bool movesAllowed[Sides] = {false, false};
+    bool saidGone[Sides] = {false, false}; // some line of it: missing, moved or failed
     QString missingName[Sides]; // the name the missing line names
 };
 
@@ -346,6 +347,8 @@ struct Walk
             if (x.missing[s] == 1 && missing == 1
                 && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
                 faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
+            if (x.saidGone[s] && missing == 0 && countOf(QStringLiteral("остановлен"), s) == 0)
+                faults << QStringLiteral("%1 left the list, nothing said").arg(m.storedName(s));
             if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
                 faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
         }
@@ -484,8 +487,13 @@ struct Toggle : Step
             // but not of a stream the operator moved away from it.
             x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
             x.movesAllowed[Inp] = d == Mic;
-            if (d == Sink && m0.operatorMoved && m0.stored[Out] == 0)
-                x.missing[Out] = -1;
+            // Its stream moved: said missing and moved; killed: said failed,
+            // its reopen finding nothing; one the operator moved away plays on.
+            const Side s = d == Sink ? Out : Inp;
+            if (d != Other && m0.present(s)) {
+                x.missing[s] = -1;
+                x.saidGone[s] = !(s == Out && m0.operatorMoved);
+            }
             w.unload(d);
         } else {
             w.load(d);
