@@ -58,6 +58,7 @@ const int QuietMs = 1500;        // no line for this long: the step has settled
 const int FlowBoundMs = 15000;
 const int FlowFrames = 25;
 const int StreamsBoundMs = 5000;
+const int RecorderBoundMs = 3000;
 // A stall is said within the engine's stall and start intervals (3 s); a stop
 // this long must have been said before it ends.
 const int StallSaidMs = 4000;
@@ -286,6 +287,13 @@ struct Walk
                 faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
         }
         if (m.present(Out) && !m.operatorMoved) {
+            // A recorder of its own: PipeWire's session manager moves one to
+            // a new default's monitor.
+            server.startRecorder();
+            QElapsedTimer r;
+            r.start();
+            while (server.recordedSamples() < Rate / 10 && r.elapsed() < RecorderBoundMs)
+                wait(50);
             const ToneStats st = toneAtMonitor(*e, server);
             // Heard on that sink at its level: at least half of it (the
             // audio loop test counts dropouts; a busy machine makes some).
