@@ -93,6 +93,16 @@ qint64 residentKb()
     return -1;
 }
 
+// The server started with its test sink and recorder, the program's connection on it.
+bool startAnswered(TPulseServer &server, QString *why)
+{
+    if (!server.startDaemon(why))
+        return false;
+    server.startRecorder();
+    *why = QStringLiteral("the program's connection did not answer");
+    return answered();
+}
+
 int threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
@@ -371,9 +381,7 @@ void TestAudServer::stalls()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     const qint64 self = ::getpid();
     auto streams = [&] {
         return QStringLiteral("%1 sink inputs, %2 source outputs")
@@ -454,9 +462,7 @@ void TestAudServer::missing()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     Engine e;
     const int from = e.lines().size();
     auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
@@ -515,9 +521,7 @@ void TestAudServer::mayWait()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     // Silence, whole frames as asked, while it gives.
     struct Source : QIODevice
     {
