@@ -95,6 +95,16 @@ qint64 residentKb()
     return -1;
 }
 
+// The server started with its test sink and recorder, the program's connection on it.
+bool startAnswered(TPulseServer &server, QString *why)
+{
+    if (!server.startDaemon(why))
+        return false;
+    server.startRecorder();
+    *why = QStringLiteral("the program's connection did not answer");
+    return answered();
+}
+
 // A stored input appears this long after the engine started, many retry
 // intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
@@ -337,9 +347,7 @@ void TestAudServer::stalls()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     const qint64 self = ::getpid();
     auto streams = [&] {
         return QStringLiteral("%1 sink inputs, %2 source outputs")
@@ -420,9 +428,7 @@ void TestAudServer::missing()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     Engine e;
     const int from = e.lines().size();
     auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
@@ -481,9 +487,7 @@ void TestAudServer::mayWait()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     // Silence, whole frames as asked, while it gives.
     struct Source : QIODevice
     {
