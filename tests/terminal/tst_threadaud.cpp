@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <alsa/asoundlib.h>
 #include <cstring>
+#include <memory>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevList.h"
@@ -260,10 +261,15 @@ private slots:
     void failuresOnTheClock_data();
     void failuresOnTheClock();
     void readBoundedToWhatWasReady();
+
+private:
+    // The devices' lines since the start, the first listing's included.
+    std::unique_ptr<QSignalSpy> devicesSaid;
 };
 
 void TestThreadAud::initTestCase()
 {
+    devicesSaid.reset(new QSignalSpy(TAudDevices::instance(), &TAudDevices::mes));
     QVERIFY(devicesListed());
 }
 
@@ -274,7 +280,7 @@ void TestThreadAud::alsaMessageLoggedOnceOnAlsa()
     TAudDevices *devices = TAudDevices::instance();
     if (devices->backend() != TAudDevList::AlsaRealm)
         QSKIP("a sound server answers: ALSA is not the back-end");
-    QSignalSpy mes(devices, &TAudDevices::mes);
+    QSignalSpy &mes = *devicesSaid;
     auto provoke = [] {
         snd_pcm_t *pcm = nullptr;
         return snd_pcm_open(&pcm, "k516-no-such-pcm", SND_PCM_STREAM_PLAYBACK, 0) < 0;
