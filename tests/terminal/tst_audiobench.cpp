@@ -68,7 +68,9 @@
 // On PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire;
 // a row's length in seconds by K516_AUDIO_BENCH_SECONDS; rows by the usual
 // test function and data tag arguments, e.g. "idleChannels:idle, the
-// server's devices by name".
+// server's devices by name". Under load: once its servers have started, pin
+// the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
+// loops on the same cores; the loaded rows print the microphone's gaps.
 namespace {
 
 const int Channels = 8;
