@@ -145,9 +145,11 @@ void TAudPulseStream::open()
         } else {
             pa_stream_set_read_callback(
                 s,
-                [](pa_stream *, size_t, void *h) {
+                [](pa_stream *, size_t readable, void *h) {
+                    // Taken once a whole frame waits: the server may hand a
+                    // frame over in several pieces, each with its call.
                     auto *hk = static_cast<Hook *>(h);
-                    if (hk->readPosted.exchange(true))
+                    if (readable < size_t(FrameBytes) || hk->readPosted.exchange(true))
                         return;
                     hk->self->post(hk->gen, [hk] {
                         hk->readPosted.store(false);

@@ -178,9 +178,10 @@ void TAudSupervisor::moved(int d, const QString &)
         return;
     // Moved while its device is listed: the operator's choice, or the
     // server's before it lists the device as gone (judged at the next list).
+    // Moved on while its device is still gone (to the next default): said once.
     if (engine->listed(d))
         rec[d].movedAway = true;
-    else
+    else if (!rec[d].movedSaid)
         sayMoved(d);
 }
 

@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 // The GUI thread's longest hold by phase: a timer on the GUI thread beats
-// every BeatMs, a thread of its own looks every LookMs how long ago the last
-// beat was. A hold inside a call (the GUI thread busy or waiting) counts as
-// well as one between events. Phases the test names; none: not counted (the
-// fixture's own waits). Reported, never asserted on. With the longest hold
-// of each phase its share on the CPU and waiting for one (the GUI thread's
-// schedstat): what is neither is a wait in a call.
+// every BeatMs and keeps the longest time between two beats (a hold inside
+// a call as well as one between events), with the GUI thread's time on the
+// CPU and waiting for one meanwhile (its schedstat): what is neither is a
+// wait in a call. A thread of its own looks every LookMs for a hold that
+// has not ended. Phases the test names; none: not counted (the fixture's
+// own waits). Reported, never asserted on.
 class TGuiWatch
 {
 public:
@@ -28,34 +28,23 @@ public:
     TGuiWatch() : gui(::gettid())
     {
         clock.start();
+        prevBeat = clock.elapsed();
+        lastBeat.store(prevBeat);
+        prevSched = sched();
         beat.setInterval(BeatMs);
-        QObject::connect(&beat, &QTimer::timeout, [this] { lastBeat.store(clock.elapsed()); });
-        lastBeat.store(clock.elapsed());
+        QObject::connect(&beat, &QTimer::timeout, [this] {
+            std::lock_guard<std::mutex> lock(m);
+            held();
+        });
         beat.start();
         looker = std::thread([this] {
-            Sched atBeat = sched();
-            qint64 beatSeen = lastBeat.load();
             while (!quit.load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(LookMs));
-                const qint64 beatNow = lastBeat.load();
                 std::lock_guard<std::mutex> lock(m);
-                if (phaseName.empty()) {
-                    beatSeen = beatNow;
-                    atBeat = sched();
-                    continue;
-                }
+                const qint64 now = clock.elapsed() - lastBeat.load();
                 Hold &h = longest[phaseName];
-                if (beatNow != beatSeen) {
-                    // A hold ended: the thread's schedstat is current once it ran again.
-                    const Sched now = sched();
-                    const qint64 gap = beatNow - beatSeen;
-                    if (gap > h.ms)
-                        h = {gap, (now.cpuNs - atBeat.cpuNs) / 1000000, (now.queueNs - atBeat.queueNs) / 1000000};
-                    beatSeen = beatNow;
-                    atBeat = now;
-                } else if (clock.elapsed() - beatNow > h.ms) {
-                    h = {clock.elapsed() - beatNow, -1, -1}; // still held
-                }
+                if (!phaseName.empty() && now > h.ms)
+                    h = {now, -1, -1}; // not ended yet
             }
         });
     }
@@ -64,11 +53,12 @@ public:
         quit.store(true);
         looker.join();
     }
-    // Holds from now on count for that phase (nullptr: for none).
+    // Holds from now on count for that phase (nullptr: for none); the one
+    // going on ends here, in the phase before.
     void phase(const char *name)
     {
         std::lock_guard<std::mutex> lock(m);
-        lastBeat.store(clock.elapsed()); // a beat: the fixture's time before is not counted
+        held();
         phaseName = name ? name : "";
     }
     // Every phase and its longest hold (minus the beat's own interval), for the report.
@@ -93,6 +83,21 @@ private:
     {
         qint64 ms = 0, cpuMs = 0, queueMs = 0;
     };
+    // On the GUI thread, locked: the time since the last beat ends.
+    void held()
+    {
+        const qint64 now = clock.elapsed();
+        const Sched s = sched();
+        if (!phaseName.empty()) {
+            Hold &h = longest[phaseName];
+            const qint64 gap = now - prevBeat;
+            if (gap >= h.ms)
+                h = {gap, (s.cpuNs - prevSched.cpuNs) / 1000000, (s.queueNs - prevSched.queueNs) / 1000000};
+        }
+        prevBeat = now;
+        prevSched = s;
+        lastBeat.store(now);
+    }
     Sched sched() const
     {
         Sched s;
@@ -106,12 +111,15 @@ private:
         }
         return s;
     }
+
     pid_t gui;
     QElapsedTimer clock;
     QTimer beat;
     std::atomic<qint64> lastBeat{0};
     std::atomic<bool> quit{false};
     std::mutex m;
+    qint64 prevBeat = 0; // GUI thread
+    Sched prevSched;     // GUI thread
     std::string phaseName;
     std::map<std::string, Hold> longest;
     std::thread looker;

@@ -68,7 +68,9 @@
 // On PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire;
 // a row's length in seconds by K516_AUDIO_BENCH_SECONDS; rows by the usual
 // test function and data tag arguments, e.g. "idleChannels:idle, the
-// server's devices by name".
+// server's devices by name". Under load: once its servers have started, pin
+// the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
+// loops on the same cores; the loaded rows print the microphone's gaps.
 namespace {
 
 const int Channels = 8;
@@ -669,10 +671,30 @@ void TestAudioBench::eightChannels()
     QElapsedTimer since;
     qint64 nextReplaceMs = 500;
     std::vector<double> replaceMs;
+    // The microphone's gaps as the far end sees them: between packets back
+    // at the peer's first socket, over GapMs; and the engine's lines.
+    const qint64 GapMs = 500;
+    int gaps = 0;
+    qint64 longestGapMs = 0, lastBackMs = -1;
+    int backSeen = 0;
+    QStringList lines;
+    connect(&aud, &TThreadAud::mes, this, [&](const QString &l) { lines << l; });
     auto tick = [&] {
         countMic();
         if (!since.isValid())
             since.start();
+        int back0 = 0;
+        for (int i = backSeen; i < peer.received.size(); ++i)
+            back0 += peer.received.at(i).socket == 0 ? 1 : 0;
+        backSeen = peer.received.size();
+        if (back0 > 0) {
+            const qint64 now = since.elapsed();
+            if (lastBackMs >= 0 && now - lastBackMs > GapMs)
+                ++gaps;
+            if (lastBackMs >= 0)
+                longestGapMs = std::max(longestGapMs, now - lastBackMs);
+            lastBackMs = now;
+        }
         if (replacing && since.elapsed() >= nextReplaceMs) {
             QElapsedTimer t;
             t.start();
@@ -723,6 +745,13 @@ void TestAudioBench::eightChannels()
           "of those captured after the first second, not back: %s (total %d)",
           c.captured - a.captured, expectedCaptured, inpLost, qPrintable(list(c.back)), qPrintable(list(backLost)),
           backLostAll);
+    qInfo("  microphone at the far end: %d gaps over %lld ms, longest %lld ms; %d lines of the engine",
+          gaps, GapMs, longestGapMs, int(lines.size()));
+    std::map<QString, int> byText;
+    for (const QString &l : lines)
+        ++byText[l];
+    for (const auto &t : byText)
+        qInfo("  line, %d times: %s", t.second, qPrintable(t.first));
     if (!replaceMs.empty()) {
         std::sort(replaceMs.begin(), replaceMs.end());
         qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",

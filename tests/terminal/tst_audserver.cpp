@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include "tone_monitor.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudPulseOutput.h"
+#include "terminal/engine/TAudPulseTick.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine on a real sound server, PulseAudio and PipeWire's, through the
@@ -36,6 +39,8 @@ private slots:
     void stalls();
     void missing_data();
     void missing();
+    void mayWait_data();
+    void mayWait();
 };
 
 namespace {
@@ -76,6 +81,28 @@ template <class Cond> bool within(int boundMs, Cond cond)
 bool answered()
 {
     return within(10000, [] { return TAudServer::instance()->ready(); });
+}
+
+// The resident memory of this process, kB.
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The server started with its test sink and recorder, the program's connection on it.
+bool startAnswered(TPulseServer &server, QString *why)
+{
+    if (!server.startDaemon(why))
+        return false;
+    server.startRecorder();
+    *why = QStringLiteral("the program's connection did not answer");
+    return answered();
 }
 
 // A stored input appears this long after the engine started, many retry
@@ -320,9 +347,7 @@ void TestAudServer::stalls()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     const qint64 self = ::getpid();
     auto streams = [&] {
         return QStringLiteral("%1 sink inputs, %2 source outputs")
@@ -339,6 +364,7 @@ void TestAudServer::stalls()
     auto since = [&](const char *text) { return e->lines().mid(from).filter(QString::fromUtf8(text)).size(); };
     auto lines = [&] { return e->lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
 
+    const qint64 memBefore = residentKb();
     QElapsedTimer stall;
     stall.start();
     server.freeze(true);
@@ -354,6 +380,9 @@ void TestAudServer::stalls()
     QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
     QVERIFY2(within(5000, [&] { return streams() == one; }), qPrintable(streams()));
     QVERIFY2(since("остановлен") == 2 && since("снова работает") == 2, lines().constData());
+    QTest::qWait(1000);
+    qInfo("resident memory %lld kB before the stall, %lld kB a second after its devices play again", memBefore,
+          residentKb());
 
     // Stopped again, and the devices closed once their reopens are asked.
     from = e->lines().size();
@@ -399,9 +428,7 @@ void TestAudServer::missing()
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY(answered());
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
     Engine e;
     const int from = e.lines().size();
     auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
@@ -410,6 +437,10 @@ void TestAudServer::missing()
 
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                           QStringLiteral("sink_name=other")}));
+    // Moved once the engine has the new list: a move the operator made.
+    QVERIFY(within(5000, [] {
+        return TAudDevices::instance()->names(QAudio::AudioOutput).contains(QStringLiteral("other"));
+    }));
     const QStringList mine = server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
     QCOMPARE(mine.size(), 1);
     QVERIFY(server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
@@ -438,6 +469,59 @@ void TestAudServer::missing()
     }
     QVERIFY2(since("не найдено") == 4, lines().constData());
     qInfo("lines:\n%s", lines().constData());
+    server.stop();
+}
+
+void TestAudServer::mayWait_data()
+{
+    stalls_data();
+}
+
+// The output's own rule for a late frame, on a stream of the server: it may
+// wait while the stream holds two frames (fed whole, as the server takes
+// them), and may not once the stream has run empty.
+void TestAudServer::mayWait()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
+    // Silence, whole frames as asked, while it gives.
+    struct Source : QIODevice
+    {
+        bool gives = true;
+        qint64 readData(char *data, qint64 maxlen) override
+        {
+            const qint64 n = gives ? maxlen / TVocJBuf::FrameBytes * TVocJBuf::FrameBytes : 0;
+            std::memset(data, 0, size_t(n));
+            return n;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } source;
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    TAudPulseOutput out(QStringLiteral("testsink"), 1280);
+    out.start(&source);
+    QVERIFY(within(5000, [&] { return out.state() == QAudio::ActiveState; }));
+    // Looks once a period for that long: how many said it may wait.
+    auto looks = [&](int ms) {
+        int yes = 0;
+        for (int t = 0; t < ms; t += TAudPulseTick::PeriodMs) {
+            QTest::qWait(TAudPulseTick::PeriodMs);
+            yes += out.canWait() ? 1 : 0;
+        }
+        return yes;
+    };
+    const int Looks = 50;
+    const int fed = looks(Looks * TAudPulseTick::PeriodMs);
+    source.gives = false;
+    looks(1000); // played out, run empty
+    const int empty = looks(Looks * TAudPulseTick::PeriodMs);
+    qInfo("may wait: fed %d of %d looks, run empty %d of %d", fed, Looks, empty, Looks);
+    QVERIFY2(fed > Looks / 2, qPrintable(QStringLiteral("fed: %1 of %2").arg(fed).arg(Looks)));
+    QCOMPARE(empty, 0);
+    out.stop();
     server.stop();
 }
 

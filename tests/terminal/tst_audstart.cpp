@@ -124,10 +124,37 @@ void checkOneClient(TPulseServer &server, const QStringList &before)
     QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
 }
 
+// In the child: the server's folder, no server yet; the fixture's processes
+// run once, so that the threads are as they will be later.
+bool preparedAbsent(TPulseServer &server, QString *why)
+{
+    if (!inChild()) {
+        *why = QStringLiteral("run by rows()");
+        return false;
+    }
+    if (!server.prepare(why))
+        return false;
+    server.pactl({QStringLiteral("info")});
+    return true;
+}
+
 std::unique_ptr<TEngineDevices> startEngine()
 {
     return std::make_unique<TEngineDevices>(QStringLiteral("testsink"), QStringLiteral("testsink.monitor"));
 }
+
+// The watch on, the threads before the engine, the engine started in the phase "start".
+struct Started
+{
+    TGuiWatch watch;
+    QStringList before = threadNames();
+    std::unique_ptr<TEngineDevices> e;
+    Started()
+    {
+        watch.phase("start");
+        e = startEngine();
+    }
+};
 } // namespace
 
 void TestAudStart::rows_data()
@@ -195,17 +222,14 @@ void TestAudStart::frozenStart()
 // plugins; once a server starts, joined with one connection.
 void TestAudStart::noServerStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     TPulseServer server;
     QString why;
-    if (!server.prepare(&why))
+    if (!preparedAbsent(server, &why))
         QSKIP(qPrintable(why));
-    server.pactl({QStringLiteral("info")}); // the fixture's processes as later
-    TGuiWatch watch;
-    const QStringList before = threadNames();
-    watch.phase("start");
-    std::unique_ptr<TEngineDevices> e = startEngine();
+    Started started;
+    TGuiWatch &watch = started.watch;
+    std::unique_ptr<TEngineDevices> &e = started.e;
+    const QStringList &before = started.before;
     watch.phase("no server");
     QVERIFY(e->said("не отвечает", 1));
     QTRY_VERIFY(TAudDevices::instance()->hasList());
@@ -224,17 +248,14 @@ void TestAudStart::noServerStart()
 // missing once each; once loaded they open, and are said working once.
 void TestAudStart::joinMissing()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     TPulseServer server;
     QString why;
-    if (!server.prepare(&why))
+    if (!preparedAbsent(server, &why))
         QSKIP(qPrintable(why));
-    server.pactl({QStringLiteral("info")}); // the fixture's processes as later
-    TGuiWatch watch;
-    const QStringList before = threadNames();
-    watch.phase("start");
-    std::unique_ptr<TEngineDevices> e = startEngine();
+    Started started;
+    TGuiWatch &watch = started.watch;
+    std::unique_ptr<TEngineDevices> &e = started.e;
+    const QStringList &before = started.before;
     auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(e->said("не найдено", 2), lines().constData());
     watch.phase(nullptr);

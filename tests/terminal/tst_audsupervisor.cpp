@@ -144,6 +144,8 @@ void TestAudSupervisor::table_data()
         << "L@3500 R@3500 A@4000 R@4000 B@4800";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
+    QTest::newRow("moved by the server, and again while its device is still gone: said once")
+        << playing + "t3300 L- M t3400 p5 c t4000 M t4100 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the operator while its device stays listed: no line")
         << playing + "t3300 M t3400 p5 c t5000 L+ t5200 p5 c" << "" << "";
 }

@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
@@ -31,7 +30,8 @@
 //
 // K516_WALK_SEED replays a seed (printed at the start of each row), with
 // K516_WALK_STEPS steps (otherwise the walk lasts K516_WALK_SECONDS, 90 by
-// default). Shrinking is off: a step costs seconds on a real server.
+// default; past 300 s the toolkit's QTEST_FUNCTION_TIMEOUT must allow it).
+// Shrinking is off: a step costs seconds on a real server.
 class TestAudWalk : public QObject
 {
     Q_OBJECT
@@ -58,6 +58,7 @@ const int QuietMs = 1500;        // no line for this long: the step has settled
 const int FlowBoundMs = 15000;
 const int FlowFrames = 25;
 const int StreamsBoundMs = 5000;
+const int RecorderBoundMs = 3000;
 // A stall is said within the engine's stall and start intervals (3 s); a stop
 // this long must have been said before it ends.
 const int StallSaidMs = 4000;
@@ -88,6 +89,7 @@ struct Expect
     int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
     int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
     bool movesAllowed[Sides] = {false, false};
+    bool saidGone[Sides] = {false, false}; // some line of it: missing, moved or failed
     QString missingName[Sides]; // the name the missing line names
 };
 
@@ -155,9 +157,10 @@ struct Walk
         const bool start = l.contains(QStringLiteral("звук через него начнётся"));
         const bool back = l.contains(QStringLiteral("снова отвечает"));
         if (loss || start) {
-            if (down == 1)
+            if (loss && down == 1)
                 faults << QStringLiteral("the loss said again without a return: ") + l;
-            down = 1;
+            // Said at a start, it has no return line.
+            down = loss ? 1 : -1;
             for (int s = 0; s < Sides; ++s) {
                 owed[s] = true;
                 owedAt[s] = line.count[s];
@@ -222,6 +225,8 @@ struct Walk
     }
     QStringList ours(const QString &what) { return server.streamsOfProcess(what, qint64(::getpid())); }
 
+    int connections() { return server.clientPids().count(qint64(::getpid())); }
+
     // Waits, bounded, while the event loop runs.
     static void wait(int ms) { QTest::qWait(ms); }
 
@@ -244,6 +249,9 @@ struct Walk
     {
         QElapsedTimer t;
         t.start();
+        // The connection is made again within its retry interval.
+        while (connections() != 1 && t.elapsed() < StreamsBoundMs)
+            wait(200);
         quint64 from[Sides] = {count(Out), count(Inp)};
         while (t.elapsed() < SettleBoundMs) {
             wait(100);
@@ -259,35 +267,11 @@ struct Walk
     // The invariants after a settled step whose lines began at index since.
     void check(const Model &m, const Expect &x, int since)
     {
-        QStringList said;
-        for (int i = since; i < lines.size(); ++i)
-            said << lines[i].text;
-        auto countOf = [&said](const QString &what, int side) {
-            int n = 0;
-            for (const QString &l : said)
-                if (l.contains(what) && (side < 0 || about(l, Side(side))))
-                    ++n;
-            return n;
-        };
-        const int losses = countOf(QStringLiteral("звук остановлен до его возвращения"), -1);
-        const int backs = countOf(QStringLiteral("снова отвечает"), -1);
-        if (x.losses >= 0 ? losses != x.losses || backs != x.losses : losses > 1 || backs > 1)
-            faults << QStringLiteral("loss said %1 times, return %2 times").arg(losses).arg(backs);
-        for (int i = 0; i < Sides; ++i) {
-            const Side s = Side(i);
-            const int missing = countOf(QStringLiteral("не найдено"), s);
-            if (x.missing[s] >= 0 ? missing != x.missing[s] : missing > 1)
-                faults << QStringLiteral("%1 said missing %2 times").arg(m.storedName(s)).arg(missing);
-            if (x.missing[s] == 1 && missing == 1
-                && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
-                faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
-            if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
-                faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
-            if (m.present(s) && !flowing(s))
-                faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(s));
-        }
+        for (int s = 0; s < Sides; ++s)
+            if (m.present(Side(s)) && !flowing(Side(s)))
+                faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(Side(s)));
         // One connection; at most one stream per device, one for each that plays.
-        const int clients = server.clientPids().count(qint64(::getpid()));
+        const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
@@ -303,11 +287,20 @@ struct Walk
                 faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
         }
         if (m.present(Out) && !m.operatorMoved) {
+            // A recorder of its own: PipeWire's session manager moves one to
+            // a new default's monitor.
+            server.startRecorder();
+            QElapsedTimer r;
+            r.start();
+            while (server.recordedSamples() < Rate / 10 && r.elapsed() < RecorderBoundMs)
+                wait(50);
             const ToneStats st = toneAtMonitor(*e, server);
-            // Heard whole; PipeWire's server gives a recorder started while
-            // the sink plays half the level of one started before.
+            // Heard on that sink at its level: at least half of it (the
+            // audio loop test counts dropouts; a busy machine makes some).
+            // PipeWire's server gives a recorder started while the sink
+            // plays half the level of one started before.
             const double high = ToneAmplitude * monitorGain * 1.1;
-            if (st.windows < ToneFrames * 2 * 9 / 10 || st.median < ToneAmplitude * 0.6 || st.median > high)
+            if (st.windows < ToneFrames || st.median < ToneAmplitude * 0.6 || st.median > high)
             {
                 QString sinks, inputs;
                 server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}, &sinks);
@@ -339,7 +332,48 @@ struct Walk
             faults << QStringLiteral("memory grew: heap %1 KiB, resident %2 KiB")
                           .arg((heapNow - heap) / 1024)
                           .arg((rssNow - rss) / 1024);
+        // The lines, once all the waits above are over.
+        QStringList said;
+        for (int i = since; i < lines.size(); ++i)
+            said << lines[i].text;
+        auto countOf = [&said](const QString &what, int side) {
+            int n = 0;
+            for (const QString &l : said)
+                if (l.contains(what) && (side < 0 || about(l, Side(side))))
+                    ++n;
+            return n;
+        };
+        const int losses = countOf(QStringLiteral("звук остановлен до его возвращения"), -1);
+        const int backs = countOf(QStringLiteral("снова отвечает"), -1);
+        if (x.losses >= 0 ? losses != x.losses || backs != x.losses : losses > 1 || backs > 1)
+            faults << QStringLiteral("loss said %1 times, return %2 times").arg(losses).arg(backs);
+        for (int i = 0; i < Sides; ++i) {
+            const Side s = Side(i);
+            const int missing = countOf(QStringLiteral("не найдено"), s);
+            if (x.missing[s] >= 0 ? missing != x.missing[s] : missing > 1)
+                faults << QStringLiteral("%1 said missing %2 times").arg(m.storedName(s)).arg(missing);
+            if (x.missing[s] == 1 && missing == 1
+                && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
+                faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
+            if (x.saidGone[s] && missing == 0 && countOf(QStringLiteral("остановлен"), s) == 0)
+                faults << QStringLiteral("%1 left the list, nothing said").arg(m.storedName(s));
+            if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
+                faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
+        }
     }
+
+    // The faults found end the walk, said here: RapidCheck runs a failed
+    // case again to show it, and gets the same faults without a step.
+    void fail()
+    {
+        if (failure.isEmpty() && !faults.isEmpty()) {
+            failure = faults.join(QStringLiteral("; "));
+            qWarning("faults: %s", qPrintable(failure));
+        }
+        if (!failure.isEmpty())
+            RC_FAIL(failure.toStdString());
+    }
+    QString failure;
 
     static qint64 residentBytes()
     {
@@ -370,11 +404,7 @@ struct Step : Command
         w.now = m1;
         w.settle(m1);
         w.check(m1, x, since);
-        if (!w.faults.isEmpty()) {
-            const QString f = w.faults.join(QStringLiteral("; "));
-            w.faults.clear();
-            RC_FAIL(f.toStdString());
-        }
+        w.fail();
     }
     virtual void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const = 0;
 };
@@ -465,8 +495,13 @@ struct Toggle : Step
             // but not of a stream the operator moved away from it.
             x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
             x.movesAllowed[Inp] = d == Mic;
-            if (d == Sink && m0.operatorMoved && m0.stored[Out] == 0)
-                x.missing[Out] = -1;
+            // Its stream moved: said missing and moved; killed: said failed,
+            // its reopen finding nothing; one the operator moved away plays on.
+            const Side s = d == Sink ? Out : Inp;
+            if (d != Other && m0.present(s)) {
+                x.missing[s] = -1;
+                x.saidGone[s] = !(s == Out && m0.operatorMoved);
+            }
             w.unload(d);
         } else {
             w.load(d);
@@ -638,11 +673,11 @@ void TestAudWalk::walk()
     QElapsedTimer t;
     t.start();
     const bool passed = rc::check(QTest::currentDataTag(), [&] {
+        w.fail();
         Model m = w.now;
         w.settle(m);
         w.check(m, Expect{}, w.lines.size());
-        if (!w.faults.isEmpty())
-            RC_FAIL(w.faults.join(QStringLiteral("; ")).toStdString());
+        w.fail();
         while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
             std::shared_ptr<const Command> cmd;
             for (int tries = 0; tries < 100 && !cmd; ++tries) {

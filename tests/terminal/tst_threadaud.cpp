@@ -1,8 +1,11 @@
 #include <QtTest>
 
+#include <QAbstractAudioInput>
+#include <QAbstractAudioOutput>
 #include <QtEndian>
 #include <alsa/asoundlib.h>
 #include <cstring>
+#include <memory>
 
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevList.h"
@@ -10,6 +13,8 @@
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TAudOutput.h"
+#include "terminal/engine/TAudQtInput.h"
+#include "terminal/engine/TAudQtOutput.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -19,6 +24,7 @@
 #include "support/TScriptedAudOutput.h"
 #include "support/TStderrCapture.h"
 #include "devices_listed.h"
+#include "pulse_server.h"
 
 namespace {
 
@@ -240,6 +246,7 @@ private slots:
     void missingDeviceSaid();
     void newSettingsWhileAListChangeWaits();
     void firstDevicesOpenQuietly();
+    void alsaDevicesThroughAlsaPluginAlone();
     void transmitRecords_data();
     void transmitRecords();
     void transmitStampAndMic();
@@ -254,10 +261,15 @@ private slots:
     void failuresOnTheClock_data();
     void failuresOnTheClock();
     void readBoundedToWhatWasReady();
+
+private:
+    // The devices' lines since the start, the first listing's included.
+    std::unique_ptr<QSignalSpy> devicesSaid;
 };
 
 void TestThreadAud::initTestCase()
 {
+    devicesSaid.reset(new QSignalSpy(TAudDevices::instance(), &TAudDevices::mes));
     QVERIFY(devicesListed());
 }
 
@@ -268,7 +280,7 @@ void TestThreadAud::alsaMessageLoggedOnceOnAlsa()
     TAudDevices *devices = TAudDevices::instance();
     if (devices->backend() != TAudDevList::AlsaRealm)
         QSKIP("a sound server answers: ALSA is not the back-end");
-    QSignalSpy mes(devices, &TAudDevices::mes);
+    QSignalSpy &mes = *devicesSaid;
     auto provoke = [] {
         snd_pcm_t *pcm = nullptr;
         return snd_pcm_open(&pcm, "k516-no-such-pcm", SND_PCM_STREAM_PLAYBACK, 0) < 0;
@@ -511,6 +523,22 @@ void TestThreadAud::missingDeviceSaid()
 // A new configuration's devices (the first of each list) opened on every
 // channel, as loading a configuration does: nothing of the audio libraries
 // reaches standard error, also without a sound server or card.
+// ALSA's devices play and record through the toolkit's ALSA plugin, loaded
+// by itself: its PulseAudio plugin (a second connection to the server and a
+// thread) is never loaded.
+void TestThreadAud::alsaDevicesThroughAlsaPluginAlone()
+{
+    TAudQtOutput out(TAudDevList::AlsaDefault, pcmFormat(), 1280);
+    TAudQtInput in(TAudDevList::AlsaDefault, pcmFormat(), 320);
+    QVERIFY(out.findChild<QAbstractAudioOutput *>());
+    QVERIFY(in.findChild<QAbstractAudioInput *>());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libqtaudio_alsa"));
+    QVERIFY(!mapped.contains("libqtmedia_pulse"));
+}
+
 void TestThreadAud::firstDevicesOpenQuietly()
 {
     TTermFifoBank bank;
