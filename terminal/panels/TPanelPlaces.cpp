@@ -48,9 +48,10 @@ void TPanelPlaces::activated(QMdiSubWindow *w)
 {
     if (quiet || !w)
         return;
-    // His activation raises the window: it is his from now on.
+    // His activation raises the window: it is his from now on, and so is
+    // the order it leaves (the toolkit raises the window it deactivates).
     chosen = slotOf(w);
-    picked.removeAll(Layer{chosen, w});
+    unpinAll();
     noteOrder();
 }
 
@@ -80,8 +81,10 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
         const Layer l{slotOf(next), next};
         restack(l, next);
         // The area raises it again later: its place stays the one kept.
-        if (!picked.contains(l))
+        if (!picked.contains(l)) {
             picked.append(l);
+            next->installEventFilter(this);
+        }
     }
     quiet = false;
     wins[slot] = nullptr;
@@ -142,6 +145,10 @@ void TPanelPlaces::setWaiting(int slot, bool on)
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
+    // Raised or lowered by his action (his tile, the toolkit's raise as he
+    // activates another): its place is the one it has now.
+    if (e->type() == QEvent::ZOrderChange && !quiet)
+        unpin(watched);
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
     const int slot = slotOf(win);
     if (slot == NoSlot)
@@ -258,11 +265,29 @@ void TPanelPlaces::restore()
     for (QMdiSubWindow *&w : wanted)
         if (kept.contains(w) && k < kept.size())
             w = kept.at(k++);
-    picked.clear();
+    unpinAll();
     if (wanted == stack)
         return;
     for (QMdiSubWindow *w : qAsConst(wanted))
         w->raise();
+}
+
+void TPanelPlaces::unpin(const QObject *win)
+{
+    for (int i = picked.size() - 1; i >= 0; --i)
+        if ((win && picked.at(i).other == win) || (picked.at(i).slot != NoSlot && wins[picked.at(i).slot] == win))
+            picked.removeAt(i);
+    // A slot's window keeps the filter for its place.
+    if (win && slotOf(win) == NoSlot)
+        const_cast<QObject *>(win)->removeEventFilter(this);
+}
+
+void TPanelPlaces::unpinAll()
+{
+    for (const Layer &l : qAsConst(picked))
+        if (l.slot == NoSlot && l.other)
+            l.other->removeEventFilter(this);
+    picked.clear();
 }
 
 void TPanelPlaces::restack(const Layer &l, QMdiSubWindow *win)

@@ -73,6 +73,8 @@ private:
     void holdMaximizing(bool on);
     void activated(QMdiSubWindow *w);
     void noteOrder();
+    void unpin(const QObject *win);
+    void unpinAll();
     void restack(const Layer &l, QMdiSubWindow *win);
     void restore();
     QMdiSubWindow *shown(const Layer &l) const;
@@ -89,7 +91,7 @@ private:
     // Bottom to top: the windows given their places and those away.
     QVector<Layer> order;
     // Windows the area activated by itself as another went, since the
-    // order was last given back.
+    // order was last given back and until his action moves them.
     QVector<Layer> picked;
     // The slot whose window the dispatcher activated last, NoSlot for
     // another window. Activations while windows go or come back are not his.

@@ -647,25 +647,29 @@ void TestTermLoop::restartsKeepTheWholeStack_data()
     QTest::addColumn<bool>("tile");        // "Разместить все" first
     QTest::addColumn<bool>("between");     // then the plain window activated, and his panel again
     QTest::addColumn<bool>("maximized");   // his panel maximized
-    QTest::newRow("his panel's controller alone") << "3" << false << false << false;
-    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false;
+    QTest::addColumn<bool>("off");         // his panel's channel switched off first: the area activates another
+    QTest::newRow("his panel's controller alone") << "3" << false << false << false << false;
+    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false << false;
     QTest::newRow("his panel's controller alone, after a tile, another window activated between")
-        << "3" << true << true << false;
-    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true;
-    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true;
+        << "3" << true << true << false << false;
+    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true << false;
+    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true << false;
     QTest::newRow("all controllers, after a tile, another window activated between")
-        << "0 1 2 3" << true << true << false;
+        << "0 1 2 3" << true << true << false << false;
+    QTest::newRow("his channel off, a tile, another controller alone") << "0" << true << false << false << true;
 }
 
 // Four panels and a plain window, stacked by his activations with his
-// panel 3 on top; controllers restart: every window is back in the
-// stacking order he left, his panel active and on top.
+// panel 3 on top (or its channel switched off, the area activating
+// another); controllers restart: every window is back in the stacking
+// order he left, the active one active and on top.
 void TestTermLoop::restartsKeepTheWholeStack()
 {
     QFETCH(QString, restarted);
     QFETCH(bool, tile);
     QFETCH(bool, between);
     QFETCH(bool, maximized);
+    QFETCH(bool, off);
     Stack c;
     QMdiArea &mdi = c.mdi;
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
@@ -677,6 +681,10 @@ void TestTermLoop::restartsKeepTheWholeStack()
                              static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
                              static_cast<QMdiSubWindow *>(dock->panel(3))})
         mdi.setActiveSubWindow(w);
+    if (off) {
+        dock->channelButton(3)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(3), NetWaitMs);
+    }
     if (tile) {
         auto *tiler = new TMdiTiler(&mdi);
         tiler->tile();
@@ -690,15 +698,20 @@ void TestTermLoop::restartsKeepTheWholeStack()
     QCoreApplication::processEvents();
     QSignalSpy lvl(dock, &WTerm::audLvl);
     const QStringList stack = c.stackNames();
-    QCOMPARE(stack.last(), QStringLiteral("panel 3"));
+    const QString active = nameOf(dock, mdi.activeSubWindow());
+    QCOMPARE(stack.last(), off ? active : QStringLiteral("panel 3"));
+    // The window the area activated stays: its controller is not restarted.
+    QVERIFY(!off || !numbers(restarted).contains(active.back().digitValue()));
     for (int r = 0; r < 2; ++r) {
         c.restartAndAnnounce(numbers(restarted), r + 1);
         if (QTest::currentTestFailed())
             return;
         const QString when = QStringLiteral(" after restart %1").arg(r + 1);
         QVERIFY2(c.stackNames() == stack, qPrintable(c.stackNames().join(QLatin1String(", ")) + when));
-        QVERIFY2(mdi.activeSubWindow() == dock->panel(3),
+        QVERIFY2(nameOf(dock, mdi.activeSubWindow()) == active,
                  qPrintable(nameOf(dock, mdi.activeSubWindow()) + QStringLiteral(" active") + when));
+        if (off)
+            continue;
         QCOMPARE(dock->panel(3)->isMaximized(), maximized);
         QCOMPARE(Stack::heard(lvl), QList<int>{3});
     }
