@@ -13,7 +13,7 @@
 // again once its count has moved for StallMs since it first moved after the
 // reopen. Only a moving
 // count is progress: a stall is found however far apart the looks are.
-// A stream on the sound server, while its connection stands, is patient:
+// A playing stream on the sound server, while its connection stands, is patient:
 // the server may hold its deliveries for a second and then send what it
 // held, so its stall is said at once and reopened only PatienceMs after
 // the stall if its count has not moved again; a count that moves again and
@@ -59,7 +59,12 @@ public:
     qint64 movedSince() const { return movedAt; }
     qint64 openedSince() const { return openedAt; }
     // When a failed device is tried next.
-    qint64 nextTryAt() const { return st == State::Paused ? stalledAt + PatienceMs : triedAt + RetryMs; }
+    qint64 nextTryAt() const
+    {
+        if (st != State::Paused)
+            return triedAt + RetryMs;
+        return tried ? qMax(stalledAt + PatienceMs, triedAt + RetryMs) : stalledAt + PatienceMs;
+    }
 
     bool watching() const { return st == State::Playing || st == State::Reopened; }
     bool failed() const { return st == State::Failed || st == State::Reopened || st == State::Paused; }
