@@ -23,6 +23,9 @@ public:
     virtual qint64 bytesReady() const = 0;
     // Asked of the sound server and not yet answered (not started over).
     virtual bool opening() const { return false; }
+    // Its stream is on the sound server, which may hold its deliveries and
+    // send them late.
+    virtual bool onServer() const { return false; }
 
 signals:
     void stateChanged(QAudio::State state);

@@ -20,6 +20,7 @@ public:
     QAudio::State state() const override { return stream.state(); }
     QAudio::Error error() const override { return stream.error(); }
     bool opening() const override { return stream.opening(); }
+    bool onServer() const override { return true; }
     qint64 bytesReady() const override;
 
 private:

@@ -35,12 +35,36 @@ TAudRestart::Step TAudRestart::fail(qint64 nowMs, bool sayIt)
     return s;
 }
 
-TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorState)
+TAudRestart::Step TAudRestart::checkPaused(qint64 nowMs, quint64 progress, bool errorState, bool patient)
+{
+    if (errorState || !patient)
+        return fail(nowMs, false);
+    if (progress != count) {
+        // Frames again after a gap: they must flow for StallMs from here.
+        if (grewAt < 0 || nowMs - movedAt >= StallMs)
+            grewAt = nowMs;
+        count = progress;
+        movedAt = nowMs;
+    }
+    if (grewAt >= 0 && movedAt - grewAt >= StallMs) {
+        st = State::Playing;
+        Step s;
+        s.say = Say::Back;
+        return s;
+    }
+    if (nowMs - movedAt >= StallMs && nowMs - stalledAt >= PatienceMs)
+        return fail(nowMs, false);
+    return {};
+}
+
+TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorState, bool patient)
 {
     if (holding() || st == State::Idle)
         return {};
     if (st == State::Failed)
         return nowMs - triedAt >= RetryMs ? tryNow(nowMs) : Step{};
+    if (st == State::Paused)
+        return checkPaused(nowMs, progress, errorState, patient);
     if (progress != count) {
         count = progress;
         movedAt = nowMs;
@@ -48,6 +72,15 @@ TAudRestart::Step TAudRestart::check(qint64 nowMs, quint64 progress, bool errorS
             grewAt = nowMs;
     }
     const bool stalled = nowMs - movedAt >= StallMs && nowMs - openedAt >= StartMs;
+    if (stalled && !errorState && patient && st == State::Playing) {
+        // Said now; reopened only if the server does not send again.
+        st = State::Paused;
+        stalledAt = nowMs;
+        grewAt = -1;
+        Step s;
+        s.say = Say::Failed;
+        return s;
+    }
     if (errorState || stalled)
         return fail(nowMs, st == State::Playing);
     if (st == State::Reopened && grewAt >= 0 && movedAt - grewAt >= StallMs) {

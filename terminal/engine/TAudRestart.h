@@ -13,7 +13,12 @@
 // again once its count has moved for StallMs since it first moved after the
 // reopen. Only a moving
 // count is progress: a stall is found however far apart the looks are.
-// Times are milliseconds of the engine's clock.
+// A playing stream on the sound server, while its connection stands, is patient:
+// the server may hold its deliveries for a second and then send what it
+// held, so its stall is said at once and reopened only PatienceMs after
+// the stall if its count has not moved again; a count that moves again and
+// flows for StallMs is said back, no reopen made. An error state is no
+// pause. Times are milliseconds of the engine's clock.
 class TAudRestart
 {
 public:
@@ -22,6 +27,9 @@ public:
     // sink) plays a new stream's first data up to 2 s late.
     static const qint64 StartMs = 2500;
     static const qint64 RetryMs = 3000;  // between reopens of a failed device
+    // A server's stream stalled this long since its stall is reopened; a
+    // loaded server was seen to hold a recording for up to 1.3 s.
+    static const qint64 PatienceMs = 2500;
 
     enum class Say { Nothing, Failed, Back };
     struct Step
@@ -40,8 +48,9 @@ public:
     void hold(bool on) { held = on ? held + 1 : qMax(0, held - 1); }
     bool holding() const { return held > 0; }
 
-    // A look at the device: its count and whether it reports an error state.
-    Step check(qint64 nowMs, quint64 progress, bool errorState);
+    // A look at the device: its count and whether it reports an error state;
+    // patient: its stream is on the sound server and the connection stands.
+    Step check(qint64 nowMs, quint64 progress, bool errorState, bool patient = false);
     // The device list changed; listed: the device is in it.
     Step listChanged(qint64 nowMs, bool listed);
     // The outcome of the reopen a step asked for.
@@ -50,13 +59,20 @@ public:
     qint64 movedSince() const { return movedAt; }
     qint64 openedSince() const { return openedAt; }
     // When a failed device is tried next.
-    qint64 nextTryAt() const { return triedAt + RetryMs; }
+    qint64 nextTryAt() const
+    {
+        if (st != State::Paused)
+            return triedAt + RetryMs;
+        return tried ? qMax(stalledAt + PatienceMs, triedAt + RetryMs) : stalledAt + PatienceMs;
+    }
 
     bool watching() const { return st == State::Playing || st == State::Reopened; }
-    bool failed() const { return st == State::Failed || st == State::Reopened; }
+    bool failed() const { return st == State::Failed || st == State::Reopened || st == State::Paused; }
 
 private:
-    enum class State { Idle, Playing, Reopened, Failed };
+    // Paused: a patient device's stall said, its reopen not yet made.
+    enum class State { Idle, Playing, Reopened, Failed, Paused };
+    Step checkPaused(qint64 nowMs, quint64 progress, bool errorState, bool patient);
     Step fail(qint64 nowMs, bool sayIt);
     Step tryNow(qint64 nowMs);
 
@@ -66,6 +82,7 @@ private:
     qint64 movedAt = 0;      // when the count last moved (or the device was opened)
     qint64 openedAt = 0;     // the opening or the last reopen
     qint64 triedAt = 0;      // the last reopen
-    qint64 grewAt = -1;      // when the count first moved after the last reopen
+    qint64 grewAt = -1;      // when the count first moved after the last reopen or pause
+    qint64 stalledAt = 0;    // when a patient device's stall was found
     bool tried = false;      // a reopen was made since the device was opened
 };

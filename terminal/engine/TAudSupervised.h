@@ -28,4 +28,7 @@ public:
     virtual bool open(int d) = 0;
     // Whether the stored device is in the list as it stands.
     virtual bool listed(int d) const = 0;
+    // Its stream may be held by the sound server and sent late (the input's
+    // recording on the server): a stall waits before a reopen.
+    virtual bool mayPause(int d) const = 0;
 };

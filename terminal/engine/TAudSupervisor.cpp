@@ -69,7 +69,8 @@ void TAudSupervisor::check()
         if (!engine->isOpen(d))
             continue;
         sayOutcome(d);
-        run(d, now, r.restart.check(now, engine->progress(d), failed(d)));
+        // Paused by a server whose connection stands: waits before a reopen.
+        run(d, now, r.restart.check(now, engine->progress(d), failed(d), !lost && engine->mayPause(d)));
     }
 }
 

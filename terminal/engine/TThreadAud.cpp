@@ -238,6 +238,11 @@ bool TThreadAud::named(int d) const
     return d == Input ? inpNamed : ch[d].named;
 }
 
+bool TThreadAud::mayPause(int d) const
+{
+    return d == Input && inp && inp->onServer();
+}
+
 QString TThreadAud::storedName(int d) const
 {
     return d == Input ? TAudDevName::fromCfg(inpCfg.nameLen, inpCfg.name)

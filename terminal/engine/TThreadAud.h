@@ -113,6 +113,7 @@ private:
     bool reopen(int d) override;
     bool open(int d) override;
     bool listed(int d) const override;
+    bool mayPause(int d) const override;
     // Whether device d's stored name is listed; relist: on ALSA's back-end
     // the list is made again for a name not in it (a device plugged in since).
     bool listed(int d, bool relist) const;

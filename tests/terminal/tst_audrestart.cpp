@@ -3,7 +3,8 @@
 #include "terminal/engine/TAudRestart.h"
 
 // The restart rule on its own, as a table of scripts. Tokens, in order:
-//   c<ms>,<count>[,e]  a look at the device (its count, e: an error state)
+//   c<ms>,<count>[,e][s]  a look at the device (its count, e: an error state,
+//                      s: its stream on the sound server, the connection standing)
 //   l<ms>              the device list changed and lists the device
 //   o<ms>              the engine opens the device (before the script: long ago)
 //   h / u              the engine starts holding / stops holding the device
@@ -21,11 +22,11 @@ private slots:
 
 namespace {
 // Looks every 200 ms from..to at a count that stands still.
-QString looks(int from, int to, int count)
+QString looks(int from, int to, int count, const QString &flags = QString())
 {
     QStringList out;
     for (int t = from; t <= to; t += 200)
-        out << QStringLiteral("c%1,%2").arg(t).arg(count);
+        out << QStringLiteral("c%1,%2").arg(t).arg(count) + (flags.isEmpty() ? QString() : QLatin1Char(',') + flags);
     return out.join(QLatin1Char(' '));
 }
 } // namespace
@@ -71,6 +72,24 @@ void TestAudRestart::rule_data()
     QTest::newRow("a hold inside a hold: deaf until the outer one ends")
         << "h h c100,5 u c700,5,e l800 u c900,5,e" << "y" << "FR+@900";
     QTest::newRow("closed: nothing is watched") << "x c100,0,e c5000,0 l6000" << "" << "";
+    // PatienceMs 2500. A server holding a recording for 1.2 s, then sending it.
+    const QString held = QStringLiteral("c0,0,s c200,10,s ") + looks(400, 1200, 10, QStringLiteral("s"));
+    const QString sent = QStringLiteral(" c1400,50,s c1600,60,s c1800,70,s c2000,80,s");
+    QTest::newRow("a server's recording held and sent again: said once each way, no reopen")
+        << held + sent << "" << "F@800 B@2000";
+    QTest::newRow("a server's recording held for good: reopened the patience after its stall")
+        << held + " " + looks(1400, 3200, 10, QStringLiteral("s")) + " c3299,10,s c3300,10,s" << "y"
+        << "F@800 R+@3300";
+    QTest::newRow("the same stall on ALSA: reopened at once")
+        << QStringLiteral("c0,0 c200,10 ") + looks(400, 1200, 10) + " c1400,50 c1600,60 c1800,70 c2000,80" << "y"
+        << "FR+@800 B@2000";
+    QTest::newRow("a server's recording held, then the connection lost: reopened at once")
+        << held + " c1400,10" << "y" << "F@800 R+@1400";
+    QTest::newRow("a server's recording in an error state: reopened at once") << "c0,0,s c100,0,es" << "y"
+                                                                              << "FR+@100";
+    QTest::newRow("a server's recording sent again too briefly, then held: reopened at the patience")
+        << held + " c1400,50,s " + looks(1600, 3200, 50, QStringLiteral("s")) + " c3300,50,s" << "y"
+        << "F@800 R+@3300";
 }
 
 void TestAudRestart::rule()
@@ -106,7 +125,8 @@ void TestAudRestart::rule()
             const QStringList f = token.mid(1).split(QLatin1Char(','));
             now = f.at(0).toLongLong();
             count = f.at(1).toULongLong();
-            step = r.check(now, count, f.size() > 2);
+            const QString flags = f.value(2);
+            step = r.check(now, count, flags.contains(QLatin1Char('e')), flags.contains(QLatin1Char('s')));
         }
         QString t;
         if (step.say == TAudRestart::Say::Failed)

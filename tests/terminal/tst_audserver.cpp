@@ -9,6 +9,8 @@
 #include "engine_devices.h"
 #include "devices_listed.h"
 #include "pulse_server.h"
+#include "terminal/engine/TAudRestart.h"
+#include "terminal/engine/TAudSupervisor.h"
 #include "tone_monitor.h"
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
@@ -374,7 +376,8 @@ void TestAudServer::stalls()
     server.freeze(false);
     QVERIFY2(saidInStall, inStall.constData());
     QVERIFY2(since("вывод канала 1 («testsink») остановлен с ошибкой и не открылся снова") == 1, inStall.constData());
-    QVERIFY2(since("ввод микрофона («testsink.monitor») остановлен с ошибкой и не открылся снова") == 1,
+    // The recording may be only held by the server: said at its stall, reopened later.
+    QVERIFY2(since("ввод микрофона («testsink.monitor») остановлен с ошибкой, новая попытка через 3 с") == 1,
              inStall.constData());
     QVERIFY2(e->flowing(), lines().constData());
     QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
@@ -388,6 +391,8 @@ void TestAudServer::stalls()
     from = e->lines().size();
     server.freeze(true);
     const bool reopened = within(StallMs, [&] { return since("остановлен с ошибкой") >= 2; });
+    // The recording's reopen waits the patience after its stall.
+    QTest::qWait(int(TAudRestart::PatienceMs + TAudSupervisor::CheckMs));
     e.reset();
     server.freeze(false);
     QVERIFY(reopened);

@@ -11,6 +11,7 @@
 //   H       handed over while its device is missing (closed, said missing)
 //   q       the posted events run       h+ / h-  the engine holds it / lets go
 //   O       the engine opens it (new settings)
+//   P       its stream is one the server may hold (the input's recording there)
 // Each reopen or open the supervisor makes takes the next letter of "opens":
 // y (active at once), w (opening: no state yet), n (it fails at once).
 // The trace lists lines and reopens by time: F failed, FN failed not
@@ -31,6 +32,7 @@ public:
     int dev = 0;
     bool openNow = true;
     bool isListed = true;
+    bool pauses = false;
     QAudio::State st = QAudio::ActiveState;
     QAudio::Error err = QAudio::NoError;
     quint64 count = 0;
@@ -70,6 +72,7 @@ public:
         return ok;
     }
     bool listed(int) const override { return isListed; }
+    bool mayPause(int) const override { return pauses; }
 };
 
 QString code(const QString &line)
@@ -146,6 +149,10 @@ void TestAudSupervisor::table_data()
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("moved by the server, and again while its device is still gone: said once")
         << playing + "t3300 L- M t3400 p5 c t4000 M t4100 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
+    QTest::newRow("held by the server and sent again: said with its next try, then playing, no reopen")
+        << playing + "P t3700 c t4000 c t5000 p5 c t5200 p5 c t5600 p5 c" << "" << "FW@3700 B@5600";
+    QTest::newRow("held by the server for good: reopened the patience after its stall, said once")
+        << playing + "P t3700 c t6199 c t6200 c t6400 c" << "y" << "FW@3700 R@6200";
     QTest::newRow("moved by the operator while its device stays listed: no line")
         << playing + "t3300 M t3400 p5 c t5000 L+ t5200 p5 c" << "" << "";
 }
@@ -203,6 +210,8 @@ void TestAudSupervisor::table()
             } else if (tok == QLatin1String("O")) {
                 e.openNow = true;
                 sup.opened(dev);
+            } else if (tok == QLatin1String("P")) {
+                e.pauses = true;
             } else if (tok == QLatin1String("q")) {
                 QCoreApplication::processEvents();
             } else {
