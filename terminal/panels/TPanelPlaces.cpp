@@ -86,6 +86,8 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
             next->installEventFilter(this);
         }
     }
+    // Nor is any other moved for it (a minimized one lowered, say).
+    restackKept();
     quiet = false;
     wins[slot] = nullptr;
     setWaiting(slot, false);
@@ -253,6 +255,12 @@ void TPanelPlaces::noteOrder()
 
 void TPanelPlaces::restore()
 {
+    unpinAll();
+    restackKept();
+}
+
+void TPanelPlaces::restackKept()
+{
     // Every window kept takes its place among the places of the kept ones;
     // the others (the group panel, windows not noted yet) stay where they are.
     QList<QMdiSubWindow *> kept;
@@ -265,7 +273,6 @@ void TPanelPlaces::restore()
     for (QMdiSubWindow *&w : wanted)
         if (kept.contains(w) && k < kept.size())
             w = kept.at(k++);
-    unpinAll();
     if (wanted == stack)
         return;
     for (QMdiSubWindow *w : qAsConst(wanted))

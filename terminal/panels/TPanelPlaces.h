@@ -77,6 +77,7 @@ private:
     void unpinAll();
     void restack(const Layer &l, QMdiSubWindow *win);
     void restore();
+    void restackKept();
     QMdiSubWindow *shown(const Layer &l) const;
     int slotOf(const QObject *win) const;
     QPoint scrolled() const;

@@ -648,15 +648,18 @@ void TestTermLoop::restartsKeepTheWholeStack_data()
     QTest::addColumn<bool>("between");     // then the plain window activated, and his panel again
     QTest::addColumn<bool>("maximized");   // his panel maximized
     QTest::addColumn<bool>("off");         // his panel's channel switched off first: the area activates another
-    QTest::newRow("his panel's controller alone") << "3" << false << false << false << false;
-    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false << false;
+    QTest::addColumn<bool>("minimized");   // panel 1 minimized first
+    QTest::newRow("his panel's controller alone") << "3" << false << false << false << false << false;
+    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false << false << false;
     QTest::newRow("his panel's controller alone, after a tile, another window activated between")
-        << "3" << true << true << false << false;
-    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true << false;
-    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true << false;
+        << "3" << true << true << false << false << false;
+    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true << false << false;
+    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true << false << false;
     QTest::newRow("all controllers, after a tile, another window activated between")
-        << "0 1 2 3" << true << true << false << false;
-    QTest::newRow("his channel off, a tile, another controller alone") << "0" << true << false << false << true;
+        << "0 1 2 3" << true << true << false << false << false;
+    QTest::newRow("his channel off, a tile, another controller alone") << "0" << true << false << false << true << false;
+    QTest::newRow("all controllers, his panel maximized, another minimized")
+        << "3 2 1 0" << false << false << true << false << true;
 }
 
 // Four panels and a plain window, stacked by his activations with his
@@ -670,6 +673,7 @@ void TestTermLoop::restartsKeepTheWholeStack()
     QFETCH(bool, between);
     QFETCH(bool, maximized);
     QFETCH(bool, off);
+    QFETCH(bool, minimized);
     Stack c;
     QMdiArea &mdi = c.mdi;
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
@@ -693,11 +697,33 @@ void TestTermLoop::restartsKeepTheWholeStack()
         mdi.setActiveSubWindow(c.plain);
         mdi.setActiveSubWindow(dock->panel(3));
     }
+    if (minimized) {
+        // Panel 1 minimized while panel 2, the lowest, is away: panel 2
+        // comes back under it. The area activates the group panel as his goes.
+        dock->panel(2)->lower();
+        dock->channelButton(2)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(2), NetWaitMs);
+        dock->panel(1)->showMinimized();
+        mdi.setActiveSubWindow(dock->panel(3));
+        c.start(2);
+        c.announce(2);
+        if (QTest::currentTestFailed())
+            return;
+        dock->groupButton()->setChecked(true);
+        QVERIFY(dock->groupPanel());
+        mdi.setActiveSubWindow(dock->panel(3));
+    }
     if (maximized)
         dock->panel(3)->showMaximized();
     QCoreApplication::processEvents();
     QSignalSpy lvl(dock, &WTerm::audLvl);
-    const QStringList stack = c.stackNames();
+    // The dock keeps the group panel above the others.
+    auto names = [&c] {
+        QStringList out = c.stackNames();
+        out.removeAll(QStringLiteral("the group"));
+        return out;
+    };
+    const QStringList stack = names();
     const QString active = nameOf(dock, mdi.activeSubWindow());
     QCOMPARE(stack.last(), off ? active : QStringLiteral("panel 3"));
     // The window the area activated stays: its controller is not restarted.
@@ -707,7 +733,7 @@ void TestTermLoop::restartsKeepTheWholeStack()
         if (QTest::currentTestFailed())
             return;
         const QString when = QStringLiteral(" after restart %1").arg(r + 1);
-        QVERIFY2(c.stackNames() == stack, qPrintable(c.stackNames().join(QLatin1String(", ")) + when));
+        QVERIFY2(names() == stack, qPrintable(names().join(QLatin1String(", ")) + when));
         QVERIFY2(nameOf(dock, mdi.activeSubWindow()) == active,
                  qPrintable(nameOf(dock, mdi.activeSubWindow()) + QStringLiteral(" active") + when));
         if (off)
