@@ -495,12 +495,12 @@ struct Toggle : Step
             // but not of a stream the operator moved away from it.
             x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
             x.movesAllowed[Inp] = d == Mic;
-            // Its stream moved: said missing and moved; killed: said failed,
-            // its reopen finding nothing; one the operator moved away plays on.
+            // Said missing once, moved or killed or left on what the server
+            // put in its place; one the operator moved away plays on.
             const Side s = d == Sink ? Out : Inp;
             if (d != Other && m0.present(s)) {
-                x.missing[s] = -1;
                 x.saidGone[s] = !(s == Out && m0.operatorMoved);
+                x.missing[s] = x.saidGone[s] ? 1 : -1;
             }
             w.unload(d);
         } else {
