@@ -166,7 +166,7 @@ void TAudSupervisor::sayGone(int d)
 {
     Rec &r = rec[d];
     r.goneAt = -1;
-    if (engine->listed(d) || r.missingNow || r.movedSaid)
+    if (lost || engine->listed(d) || r.missingNow || r.movedSaid)
         return;
     r.missingNow = true;
     // Its stream left on what the server put in its place: goes back when listed.
@@ -238,6 +238,8 @@ void TAudSupervisor::devicesChanged()
                 // Back without it: said once, opened when it is listed.
                 r.missingNow = true;
                 sayMissing(d);
+            } else if (lost) {
+                // Its lists empty with the server's loss, said for all.
             } else if (failed(d)) {
                 // Gone with its stream: said once, opened when it is listed.
                 sayGone(d);
@@ -283,8 +285,10 @@ void TAudSupervisor::serverLost()
         return;
     lost = true;
     // A move not yet judged was not the server's: its lists empty with its loss.
-    for (Rec &r : rec)
+    for (Rec &r : rec) {
         r.movedAway = false;
+        r.goneAt = -1;
+    }
     emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 
