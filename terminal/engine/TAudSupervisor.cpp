@@ -68,8 +68,6 @@ void TAudSupervisor::check()
         Rec &r = rec[d];
         if (!engine->isOpen(d))
             continue;
-        if (r.goneAt >= 0 && now - r.goneAt >= MoveWaitMs)
-            sayGone(d);
         sayOutcome(d);
         // Paused by a server whose connection stands: waits before a reopen.
         run(d, now, r.restart.check(now, engine->progress(d), failed(d), !lost && engine->mayPause(d)));
@@ -85,8 +83,6 @@ void TAudSupervisor::run(int d, qint64 now, TAudRestart::Step step)
         ok = engine->reopen(d);
         r.restart.hold(false);
         r.restart.reopened(now, ok, engine->progress(d));
-        if (ok)
-            r.elsewhere = false;
     }
     // A lost server is said once for all its devices.
     if (step.say == TAudRestart::Say::Nothing || (step.say == TAudRestart::Say::Failed && lost))
@@ -163,18 +159,6 @@ void TAudSupervisor::sayMissing(int d)
         emit mes(tr("Звук: устройство вывода канала %1 «%2» не найдено, канал не звучит").arg(d + 1).arg(name));
 }
 
-void TAudSupervisor::sayGone(int d)
-{
-    Rec &r = rec[d];
-    r.goneAt = -1;
-    if (lost || engine->listed(d) || r.missingNow || r.movedSaid)
-        return;
-    r.missingNow = true;
-    // Its stream left on what the server put in its place: goes back when listed.
-    r.movedSaid = !failed(d) && !r.restart.failed();
-    sayMissing(d);
-}
-
 void TAudSupervisor::sayMoved(int d)
 {
     Rec &r = rec[d];
@@ -196,16 +180,9 @@ void TAudSupervisor::moved(int d, const QString &)
     // Moved while its device is listed: the operator's choice, or the
     // server's before it lists the device as gone (judged at the next list).
     // Moved on while its device is still gone (to the next default): said once.
-    // Said missing already: it goes back when listed, the move unsaid.
-    Rec &r = rec[d];
-    if (engine->listed(d)) {
-        r.movedAway = true;
-        return;
-    }
-    r.goneAt = -1;
-    if (r.missingNow)
-        r.movedSaid = true;
-    else if (!r.movedSaid)
+    if (engine->listed(d))
+        rec[d].movedAway = true;
+    else if (!rec[d].movedSaid)
         sayMoved(d);
 }
 
@@ -233,39 +210,20 @@ void TAudSupervisor::devicesChanged()
             continue;
         }
         if (!listed) {
-            if (r.movedAway) {
+            if (r.movedAway)
                 sayMoved(d);
-            } else if (r.afterReturn && !r.missingNow) {
+            else if (r.afterReturn && !r.missingNow) {
                 // Back without it: said once, opened when it is listed.
                 r.missingNow = true;
                 sayMissing(d);
-            } else if (lost) {
-                // Its lists empty with the server's loss, said for all.
-            } else if (failed(d)) {
-                // Gone with its stream: said once, opened when it is listed.
-                sayGone(d);
-            } else if (r.goneAt < 0 && !r.elsewhere) {
-                // Its stream plays on: the server's move, if it makes
-                // one, is said instead.
-                r.goneAt = now;
             }
             r.afterReturn = false;
             continue;
         }
         r.afterReturn = false;
-        r.goneAt = -1;
-        // A move while it stays listed was the operator's.
-        if (r.movedAway)
-            r.elsewhere = true;
         r.movedAway = false;
-        if (r.movedSaid && (failed(d) || r.restart.failed())) {
-            // Failed since: the restart rule opens it again.
-            r.movedSaid = false;
-        }
         if (r.movedSaid) {
             r.movedSaid = false;
-            r.missingNow = false;
-            r.elsewhere = false;
             r.restart.hold(true);
             const bool ok = engine->reopen(d);
             r.restart.hold(false);
@@ -286,10 +244,8 @@ void TAudSupervisor::serverLost()
         return;
     lost = true;
     // A move not yet judged was not the server's: its lists empty with its loss.
-    for (Rec &r : rec) {
+    for (Rec &r : rec)
         r.movedAway = false;
-        r.goneAt = -1;
-    }
     emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 

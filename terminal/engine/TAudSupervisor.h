@@ -19,9 +19,6 @@ class TAudSupervisor : public QObject
     Q_OBJECT
 public:
     static const int CheckMs = 200; // between looks at the devices
-    // A stream that plays on when its device leaves the list: the server's
-    // move, if it comes within this, is said instead of the device missing.
-    static const int MoveWaitMs = 200;
     using ClockMs = std::function<qint64()>;
 
     TAudSupervisor(TAudSupervised *engine, ClockMs clock, QObject *parent = nullptr);
@@ -67,9 +64,7 @@ private:
         quint32 missingSaid = 0;   // times said missing (one per list that lacks it)
         bool missingNow = false;   // said missing, not listed since
         bool movedAway = false;    // the server moved it (a move not yet judged)
-        bool movedSaid = false;    // said moved (or missing, still playing): goes back when listed
-        bool elsewhere = false;    // the operator moved it to another device
-        qint64 goneAt = -1;        // left the list, its stream playing on: not yet said
+        bool movedSaid = false;    // said moved: goes back when listed
         bool afterReturn = false;  // the server came back: said missing if not listed
         bool sayOutcome = false;   // failed and reopened: said at the reopen's outcome or the start's end
     };
@@ -82,8 +77,6 @@ private:
     void sayNotReopened(int d);
     void sayMissing(int d);
     void sayMoved(int d);
-    // Gone from the list while open: said missing once, unless moved.
-    void sayGone(int d);
     // After the server's return: the devices looked at, even with lists
     // that did not change (back with no device at all).
     void lookAfterBack();

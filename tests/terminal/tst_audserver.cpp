@@ -41,8 +41,6 @@ private slots:
     void stalls();
     void missing_data();
     void missing();
-    void unloaded_data();
-    void unloaded();
     void mayWait_data();
     void mayWait();
 };
@@ -475,47 +473,6 @@ void TestAudServer::missing()
         QVERIFY2(since(line.constData()) == 1, lines().constData());
     }
     QVERIFY2(since("не найдено") == 4, lines().constData());
-    qInfo("lines:\n%s", lines().constData());
-    server.stop();
-}
-
-void TestAudServer::unloaded_data()
-{
-    stalls_data();
-}
-
-// The stored sink, the only one, unloaded under both streams (killed by
-// PulseAudio, left on a stand-in sink by PipeWire's server): each said
-// missing once; loaded again: each opened and said back once.
-void TestAudServer::unloaded()
-{
-    QFETCH(int, kind);
-    TPulseServer server{TPulseServer::Kind(kind)};
-    QString why;
-    if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
-    QVERIFY2(startAnswered(server, &why), qPrintable(why));
-    Engine e;
-    const int from = e.lines().size();
-    auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
-    auto lines = [&] { return e.lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
-    QVERIFY2(e.flowing(), lines().constData());
-
-    const QString module = server.moduleWith(QStringLiteral("sink_name=testsink"));
-    QVERIFY(!module.isEmpty());
-    QVERIFY(server.pactl({QStringLiteral("unload-module"), module}));
-    const char *out = "канала 1 «testsink» не найдено";
-    const char *inp = "«testsink.monitor» не найдено";
-    QVERIFY2(within(10000, [&] { return since(out) == 1 && since(inp) == 1; }), lines().constData());
-
-    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                          QStringLiteral("sink_name=testsink")}));
-    server.startRecorder();
-    QVERIFY2(e.flowing(), lines().constData());
-    const char *outBack = "вывод канала 1 («testsink») снова";
-    const char *inpBack = "ввод микрофона («testsink.monitor») снова";
-    QVERIFY2(within(10000, [&] { return since(outBack) == 1 && since(inpBack) == 1; }), lines().constData());
-    QVERIFY2(since(out) == 1 && since(inp) == 1, lines().constData());
     qInfo("lines:\n%s", lines().constData());
     server.stop();
 }

@@ -155,18 +155,6 @@ void TestAudSupervisor::table_data()
         << playing + "P t3700 c t6199 c t6200 c t6400 c" << "y" << "FW@3700 R@6200";
     QTest::newRow("moved by the operator while its device stays listed: no line")
         << playing + "t3300 M t3400 p5 c t5000 L+ t5200 p5 c" << "" << "";
-    QTest::newRow("its stream killed, then its device leaves the list: said missing once, opened when listed")
-        << playing + "t3300 e c t3400 L- t6300 c t7000 L+ t7200 p5 c t7800 p5 c" << "nny"
-        << "R@3300 FN@3300 Mi@3400 R@6300 R@7000 B@7800";
-    QTest::newRow("its device leaves the list, then its stream is killed: said missing once, opened when listed")
-        << playing + "t3300 L- t3350 e c t3600 c t6400 c t7000 L+ t7200 p5 c t7800 p5 c" << "nny"
-        << "R@3350 FN@3350 Mi@3600 R@6400 R@7000 B@7800";
-    QTest::newRow("its device leaves the list, its stream plays on unmoved: said missing, back when listed")
-        << playing + "t3300 L- t3400 p5 c t3600 p5 c t5000 L+ t5200 p5 c" << "y" << "Mi@3600 R@5000 H@5000";
-    QTest::newRow("said missing, then moved by the server: the move unsaid, back on its device when listed")
-        << playing + "t3300 L- t3400 p5 c t3600 p5 c t3700 M t5000 L+" << "y" << "Mi@3600 R@5000 H@5000";
-    QTest::newRow("moved by the operator, then its device leaves the list: it plays on, no line")
-        << playing + "t3300 M t3400 p5 c t3500 L+ t3600 L- t3700 p5 c t4000 p5 c" << "" << "";
 }
 
 void TestAudSupervisor::table()

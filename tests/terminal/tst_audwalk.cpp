@@ -249,9 +249,6 @@ struct Walk
     {
         QElapsedTimer t;
         t.start();
-        // Quiet since the step, not only since the last line: a line may be
-        // a look or two away.
-        const qint64 settling = clock.elapsed();
         // The connection is made again within its retry interval.
         while (connections() != 1 && t.elapsed() < StreamsBoundMs)
             wait(200);
@@ -262,7 +259,7 @@ struct Walk
             for (int s = 0; s < Sides; ++s)
                 if (m.present(Side(s)) && count(Side(s)) <= from[s] + FlowFrames)
                     moving = false;
-            if (moving && clock.elapsed() - qMax(lastLineAt, settling) > QuietMs)
+            if (moving && clock.elapsed() - lastLineAt > QuietMs)
                 return;
         }
     }
@@ -498,12 +495,12 @@ struct Toggle : Step
             // but not of a stream the operator moved away from it.
             x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
             x.movesAllowed[Inp] = d == Mic;
-            // Said missing once, moved or killed or left on what the server
-            // put in its place; one the operator moved away plays on.
+            // Its stream moved: said missing and moved; killed: said failed,
+            // its reopen finding nothing; one the operator moved away plays on.
             const Side s = d == Sink ? Out : Inp;
             if (d != Other && m0.present(s)) {
+                x.missing[s] = -1;
                 x.saidGone[s] = !(s == Out && m0.operatorMoved);
-                x.missing[s] = x.saidGone[s] ? 1 : -1;
             }
             w.unload(d);
         } else {
