@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
 
 QString TAudDevName::fromCfg(quint16 nameLen, const quint16 *name)
@@ -48,6 +49,10 @@ QComboBox *TAudDevName::box(QWidget *parent, QAudio::Mode mode)
 
 void TAudDevName::toCfgFirst(QAudio::Mode mode, quint16 *nameLen, quint16 *name)
 {
-    const QStringList list = devices(mode);
+    QStringList list = devices(mode);
+    // ALSA's list still on its way: its first is ALSA's default, which also
+    // plays through the server's default device.
+    if (list.isEmpty() && !TAudDevices::instance()->hasList())
+        list.append(TAudDevList::AlsaDefault);
     toCfg(list.isEmpty() ? QString() : list.first(), nameLen, name);
 }

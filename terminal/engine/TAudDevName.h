@@ -25,6 +25,7 @@ public:
     static void select(QComboBox *box, quint16 nameLen, const quint16 *name);
     // The device combo box of a settings window, listing the devices of that mode.
     static QComboBox *box(QWidget *parent, QAudio::Mode mode);
-    // Writes the first device of that mode (an empty name when there is none).
+    // Writes the first device of that mode (an empty name when there is none;
+    // ALSA's default while no list has come).
     static void toCfgFirst(QAudio::Mode mode, quint16 *nameLen, quint16 *name);
 };

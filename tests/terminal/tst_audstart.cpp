@@ -2,29 +2,36 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine_devices.h"
 #include "gui_watch.h"
 #include "pulse_server.h"
+#include "terminal/engine/TAudDevList.h"
+#include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudOutCfg.h"
 #include "terminal/engine/TAudServer.h"
 
 // The engine's start and its join of a real sound server, each row in a
 // process of its own (the server connection and the device lists are the
 // process's): started while pipewire-pulse is stopped, started with no
 // server, and the join with the stored input and output missing on ALSA and
-// on the server, their devices loaded later. Each row checks that the start
-// did not wait for the server, that the toolkit's PulseAudio plugin never
-// loaded, one client connection of the process and no thread besides the
-// connection's loop once it answers; it reports the GUI thread's longest
-// hold by phase. probe (by hand, K516_PROBE=pulse|pipewire|frozen|none)
+// on the server, their devices loaded later. Each of these checks that the
+// start did not wait for the server, that the toolkit's PulseAudio plugin
+// never loaded, one client connection of the process and no thread besides
+// the connection's loop once it answers; it reports the GUI thread's longest
+// hold by phase. A last row makes a new configuration while ALSA's list is
+// late. probe (by hand, K516_PROBE=pulse|pipewire|frozen|none)
 // reports the holds at the start, the join and each server event.
 class TestAudStart : public QObject
 {
@@ -36,6 +43,7 @@ private slots:
     void frozenStart();
     void noServerStart();
     void joinMissing();
+    void newConfigWhileAlsaLists();
     void probe();
 };
 
@@ -163,6 +171,7 @@ void TestAudStart::rows_data()
     QTest::newRow("started while pipewire-pulse is stopped") << QStringLiteral("frozenStart");
     QTest::newRow("started without a server") << QStringLiteral("noServerStart");
     QTest::newRow("joined with the devices missing, loaded later") << QStringLiteral("joinMissing");
+    QTest::newRow("a new configuration while ALSA lists") << QStringLiteral("newConfigWhileAlsaLists");
 }
 
 void TestAudStart::rows()
@@ -282,6 +291,42 @@ void TestAudStart::joinMissing()
                 .contains(server.indexOf(QStringLiteral("sources"), QStringLiteral("testsink.monitor"))));
     qInfo("GUI thread's longest hold: %s", watch.report().constData());
     checkOneClient(server, before);
+}
+
+// A new configuration made while ALSA's list is on its way (its
+// configuration read from a pipe not yet written) names ALSA's default, the
+// first of the list once it comes.
+void TestAudStart::newConfigWhileAlsaLists()
+{
+    TPulseServer server;
+    QString why;
+    if (!preparedAbsent(server, &why))
+        QSKIP(qPrintable(why));
+    QFile conf(QStringLiteral("/usr/share/alsa/alsa.conf"));
+    if (!conf.open(QIODevice::ReadOnly))
+        QSKIP("no ALSA configuration to hold");
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("alsa.conf")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    qputenv("ALSA_CONFIG_PATH", pipe);
+    TAudOutCfg made{};
+    TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
+    QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
+    // The listing reads the pipe once it has opened it.
+    int fd = -1;
+    QElapsedTimer t;
+    t.start();
+    while ((fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK)) < 0 && t.elapsed() < 10000)
+        QTest::qWait(10);
+    QVERIFY2(fd >= 0, "ALSA's listing never opened its configuration");
+    ::fcntl(fd, F_SETFL, 0);
+    const QByteArray text = conf.readAll();
+    QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+    ::close(fd);
+    QTRY_VERIFY_WITH_TIMEOUT(TAudDevices::instance()->hasList(), 10000);
+    qunsetenv("ALSA_CONFIG_PATH");
+    QCOMPARE(TAudDevName::fromCfg(made.nameLen, made.name), TAudDevList::AlsaDefault);
+    QCOMPARE(TAudDevName::devices(QAudio::AudioOutput).value(0), TAudDevList::AlsaDefault);
 }
 
 // By hand: K516_PROBE=pulse|pipewire|frozen|none. The GUI thread's longest
