@@ -35,6 +35,12 @@ QPoint TPanelPlaces::scrolled() const
     return QPoint(mdi->horizontalScrollBar()->value(), mdi->verticalScrollBar()->value());
 }
 
+QSize TPanelPlaces::view() const
+{
+    // Scroll bars come and go with the windows' places: not counted.
+    return mdi->contentsRect().size();
+}
+
 QRect TPanelPlaces::room() const
 {
     // The contents the scroll bars reach, the viewport's size at each end.
@@ -65,9 +71,10 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
         return;
     }
     noteOrder();
+    // A maximized window active hides the others' scroll range: the window's
+    // own normal place was in reach all the same.
     if (live[slot].held)
-        places[slot] = {live[slot].frame, live[slot].face, states[slot], room(),
-                        mdi->viewport()->size(), true};
+        places[slot] = {live[slot].frame, live[slot].face, states[slot], room() | live[slot].frame, view(), true};
     live[slot] = Place();
     // The area activates another window for the one going: not the
     // dispatcher's choice, nor maximized for the one going.
@@ -194,7 +201,7 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
             win->move(frame.topLeft());
         // Inside what the area could show when the place was kept, less
         // what the viewport has lost since.
-        QRect fit(p.room.topLeft() - scrolled(), p.room.size() + (mdi->viewport()->size() - p.view));
+        QRect fit(p.room.topLeft() - scrolled(), p.room.size() + (view() - p.view));
         const QRect in = TMdiPlacement::inside(win->geometry(), fit);
         if (in.topLeft() != win->pos())
             win->move(in.topLeft());

@@ -56,7 +56,7 @@ private:
         QSize face;       // the window's least size in normal state: a panel's face's size
         Qt::WindowStates state;
         QRect room;       // what the area could show then, in the contents
-        QSize view;       // the viewport's size then
+        QSize view;       // the viewport's size then, without scroll bars
         bool held = false;
     };
     // One window of the stacking order: a slot's, or another.
@@ -82,6 +82,7 @@ private:
     int slotOf(const QObject *win) const;
     QPoint scrolled() const;
     QRect room() const;
+    QSize view() const;
 
     QPointer<QMdiArea> mdi;
     Place places[Slots];
