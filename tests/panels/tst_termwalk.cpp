@@ -300,9 +300,11 @@ struct Walk
             const Expect s = seen();
             QStringList states;
             for (const QString &id : s.order)
-                states << id + QLatin1Char(':') + showStates(s.wins[id].state);
-            qInfo("step %d, %s: %s; %s active; heard %d", walked, step.c_str(), qPrintable(states.join(' ')),
-                  qPrintable(s.active), heard().value(0, -1));
+                states << id + QLatin1Char(':') + showStates(s.wins[id].state) + QLatin1Char('@')
+                              + rectText(s.wins[id].normal);
+            qInfo("step %d, %s: %s; %s active; heard %d; scrolled %d,%d", walked, step.c_str(),
+                  qPrintable(states.join(' ')), qPrintable(s.active), heard().value(0, -1), scroll().x(),
+                  scroll().y());
         }
         if (!diff.isEmpty())
             RC_FAIL("step " + std::to_string(walked) + ", " + step + ":\n" + diff.toStdString());
@@ -596,6 +598,10 @@ struct ShowPanel : Cmd
             return;
         }
         w.activate(id);
+        // A maximized window shown but not active (a panel given back so
+        // under his active window) the toolkit shows normal and raises as it
+        // activates and maximizes this one.
+        w.maximizedOnActivation(id);
         switch (how) {
         case Shown::Maximized:
             p->showMaximized();
