@@ -323,9 +323,9 @@ struct Walk
             // taking the activation as the panel goes.
             if (changed && what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
                 e.order << e.active;
-            if (e.active.startsWith(QLatin1Char('p')))
+            if (changed && e.active.startsWith(QLatin1Char('p')))
                 e.heard = e.active.mid(1).toInt();
-            else if (e.active == QLatin1String("group"))
+            else if (changed && e.active == QLatin1String("group"))
                 e.heard = -1;
         }
         if (what.contains(QStringLiteral("states")))
@@ -363,11 +363,8 @@ struct Walk
         QMdiSubWindow *w = win(id);
         const QString before = e.active;
         mdi.setActiveSubWindow(w);
-        if (before != id && e.wins.value(before).state & Qt::WindowMaximized) {
-            // The area maximizes the window activated after a maximized one.
-            e.wins[before].state = Qt::WindowNoState;
-            e.wins[id].state = Qt::WindowMaximized;
-        }
+        // The area maximizes the window activated after a maximized one
+        // (maximizedOnActivation).
         // The active window is not raised again.
         if (before != id) {
             deactivate(before);
@@ -375,8 +372,11 @@ struct Walk
             e.order << id;
         }
         e.active = id;
-        if (before != id)
-            his = id;   // the area tells of no activation of the active window
+        // The area tells of no activation of the active window: one it
+        // activated itself over a restart stays unheard.
+        if (before == id)
+            return;
+        his = id;
         if (id.startsWith(QLatin1Char('p')))
             e.heard = id.mid(1).toInt();
     }
@@ -387,16 +387,21 @@ struct Walk
     void maximizedOnActivation(const QString &id)
     {
         const Expect s = seen();
-        if (!(s.wins.value(id).state & Qt::WindowMaximized) || e.wins.value(id).state & Qt::WindowMaximized)
+        if (!(s.wins.value(id).state & Qt::WindowMaximized))
             return;
-        for (auto i = e.wins.begin(); i != e.wins.end(); ++i)
-            if (i.key() != id && i->state & Qt::WindowMaximized && !s.wins.value(i.key()).state) {
-                // Back where it was in the viewport, as the toolkit restores.
-                i->state = Qt::WindowNoState;
-                i->normal = s.wins.value(i.key()).normal;
-                e.order.removeAll(i.key());
-                e.order.insert(e.order.size() - 1, i.key());
-            }
+        // Every maximized one (a panel given back maximized beside his active
+        // one makes two), raised in the order the toolkit takes them.
+        QStringList restored;
+        for (const QString &other : s.order)
+            if (other != id && e.wins.value(other).state & Qt::WindowMaximized && !s.wins.value(other).state)
+                restored << other;
+        for (const QString &other : restored) {
+            // Back where it was in the viewport, as the toolkit restores.
+            e.wins[other].state = Qt::WindowNoState;
+            e.wins[other].normal = s.wins.value(other).normal;
+            e.order.removeAll(other);
+            e.order.insert(e.order.size() - 1, other);
+        }
         e.wins[id].state = Qt::WindowMaximized;
     }
 
@@ -535,10 +540,6 @@ struct OpenPlain : Cmd
         w.e.wins[id] = {Qt::WindowNoState, QRect(QPoint(x, y) + w.scroll(), QSize(200, 140))};
         w.deactivate(before);
         w.e.order << id;
-        if (w.e.wins.value(before).state & Qt::WindowMaximized) {
-            w.e.wins[before].state = Qt::WindowNoState;
-            w.e.wins[id].state = Qt::WindowMaximized;
-        }
         w.e.active = id;
         w.his = id;
         w.settle("open");
