@@ -14,6 +14,15 @@ const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
 // unless the window is disabled: a window coming back stays so while it
 // waits for its face.
 void setQuietShow(QMdiSubWindow *win, bool on) { win->setEnabled(!on); }
+
+// A radio panel's face by its scene: the toolkit keeps a minimized window's
+// least size as the least one once it is minimized again from maximized.
+QSize faceOf(const QMdiSubWindow *win)
+{
+    if (const auto *panel = qobject_cast<const TTermRad *>(win))
+        return panel->faceScene().sceneRect().size().toSize();
+    return win->minimumSize();
+}
 }
 
 TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
@@ -184,7 +193,7 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 
 void TPanelPlaces::noteNormal(int slot, const QMdiSubWindow *win)
 {
-    live[slot] = {win->geometry().translated(scrolled()), win->minimumSize(), Qt::WindowNoState, QRect(), QSize(),
+    live[slot] = {win->geometry().translated(scrolled()), faceOf(win), Qt::WindowNoState, QRect(), QSize(),
                   true};
 }
 
@@ -195,7 +204,7 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     quiet = true;
     if (p.held) {
         const QRect frame = p.frame.translated(-scrolled());
-        if (win->minimumSize() == p.face)
+        if (faceOf(win) == p.face)
             win->setGeometry(frame);
         else
             win->move(frame.topLeft());

@@ -53,7 +53,7 @@ private:
     struct Place
     {
         QRect frame;      // in normal state, in the contents
-        QSize face;       // the window's least size in normal state: a panel's face's size
+        QSize face;       // a panel's face's size; another window's least size
         Qt::WindowStates state;
         QRect room;       // what the area could show then, in the contents
         QSize view;       // the viewport's size then, without scroll bars

@@ -755,23 +755,30 @@ void TestTermLoop::restartsKeepTheNormalPlaces_data()
     QTest::addColumn<int>("over");            // how far panel 0 reaches past the viewport's bottom right corner
     QTest::addColumn<bool>("otherBeyond");    // panel 1 below the viewport's bottom edge
     QTest::addColumn<bool>("movedAway");      // panel 1 moved there while panel 0 is away
-    QTest::newRow("a plain window maximized over his panel past the edges") << "plain" << 100 << false << false;
-    QTest::newRow("his panel maximized, its normal place past the edges") << "panel" << 100 << false << false;
-    QTest::newRow("his panel maximized from the corner, another below the edge") << "panel" << 0 << true << false;
+    QTest::addColumn<bool>("reshown");        // panel 0 minimized, maximized, minimized and normal again first
+    QTest::newRow("a plain window maximized over his panel past the edges")
+        << "plain" << 100 << false << false << false;
+    QTest::newRow("his panel maximized, its normal place past the edges") << "panel" << 100 << false << false << false;
+    QTest::newRow("his panel maximized from the corner, another below the edge")
+        << "panel" << 0 << true << false << false;
     QTest::newRow("his panel in the corner, another moved below the edge meanwhile")
-        << QString() << 0 << false << true;
+        << QString() << 0 << false << true << false;
+    // The toolkit then keeps the minimized size as the least one.
+    QTest::newRow("his panel larger than its face, minimized, maximized, minimized and normal again")
+        << QString() << -200 << false << false << true;
 }
 
-// Panel 0 in the viewport's bottom right corner or past it, maximized or
-// under a maximized window; its controller restarts: its normal place is
-// the one he left, whatever scroll bars a maximized window hid or another
-// window brought meanwhile.
+// Panel 0, larger than its face, in the viewport's bottom right corner or
+// past it, maximized or under a maximized window; its controller restarts:
+// its normal place and size are the ones he left, whatever scroll bars a
+// maximized window hid or another window brought meanwhile.
 void TestTermLoop::restartsKeepTheNormalPlaces()
 {
     QFETCH(QString, maximized);
     QFETCH(int, over);
     QFETCH(bool, otherBeyond);
     QFETCH(bool, movedAway);
+    QFETCH(bool, reshown);
     Stack c;
     QMdiArea &mdi = c.mdi;
     // As the main window has it.
@@ -783,6 +790,14 @@ void TestTermLoop::restartsKeepTheNormalPlaces()
         return;
     WTerm *dock = c.dock.get();
     TTermRad *his = dock->panel(0);
+    QVERIFY(his->size() != his->minimumSize());   // larger than its face
+    if (reshown) {
+        his->showMinimized();
+        his->showMaximized();
+        his->showMinimized();
+        his->showNormal();
+        QCoreApplication::processEvents();
+    }
     const QSize full = mdi.contentsRect().size();   // the viewport without scroll bars
     const QRect place(QPoint(full.width(), full.height()) - QPoint(his->width(), his->height()) + QPoint(over, over),
                       his->size());
