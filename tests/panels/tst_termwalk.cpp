@@ -536,8 +536,11 @@ struct OpenPlain : Cmd
         w.mdi.addSubWindow(sub);
         sub->setGeometry(QRect(QPoint(x, y), QSize(200, 140)));
         const QString before = w.e.active;
+        // Where it is put, in the contents: shown, it can shrink the scroll
+        // range, and the toolkit moves every window with the contents then.
+        const QPoint at = QPoint(x, y) + w.scroll();
         sub->show();
-        w.e.wins[id] = {Qt::WindowNoState, QRect(QPoint(x, y) + w.scroll(), QSize(200, 140))};
+        w.e.wins[id] = {Qt::WindowNoState, QRect(at, QSize(200, 140))};
         w.deactivate(before);
         w.e.order << id;
         w.e.active = id;
