@@ -396,11 +396,16 @@ struct Walk
             if (other != id && e.wins.value(other).state & Qt::WindowMaximized && !s.wins.value(other).state)
                 restored << other;
         for (const QString &other : restored) {
-            // Back where it was in the viewport, as the toolkit restores.
+            // Back where it was in the viewport, as the toolkit restores,
+            // and under this one where the toolkit's stack leaves it (raised
+            // or not, by the windows' events).
             e.wins[other].state = Qt::WindowNoState;
             e.wins[other].normal = s.wins.value(other).normal;
             e.order.removeAll(other);
-            e.order.insert(e.order.size() - 1, other);
+            int at = 0;
+            for (int i = s.order.indexOf(other) - 1; i >= 0 && !at; --i)
+                at = e.order.indexOf(s.order.at(i)) + 1;
+            e.order.insert(qMin(at, e.order.size() - 1), other);
         }
         e.wins[id].state = Qt::WindowMaximized;
     }
