@@ -87,10 +87,19 @@ void TMdiTiler::tile()
 void TMdiTiler::release()
 {
     tiled = false;
+    unwatch();
+}
+
+void TMdiTiler::unwatch()
+{
     for (const Placed &p : placed)
         if (p.sub)
             p.sub->removeEventFilter(this);
     placed.clear();
+    for (const QPointer<QMdiSubWindow> &sub : shelved)
+        if (sub)
+            sub->removeEventFilter(this);
+    shelved.clear();
 }
 
 QPoint TMdiTiler::scrolled() const
@@ -117,6 +126,11 @@ bool TMdiTiler::eventFilter(QObject *watched, QEvent *e)
             if (isPlaced(static_cast<QChildEvent *>(e)->child()))
                 release();
         }
+    } else if (e->type() == QEvent::WindowStateChange) {
+        // A minimized window shown again joins the windows as one opening.
+        const auto *sub = qobject_cast<const QMdiSubWindow *>(watched);
+        if (sub && !isPlaced(sub) && !sub->isMinimized())
+            release();
     } else if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
         // A geometry other than the one given: the user's (or the window's own).
         for (const Placed &p : placed)
@@ -141,11 +155,14 @@ void TMdiTiler::place()
     QList<QMdiSubWindow *> wins;
     QList<const QMdiSubWindow *> minimized;
     QMdiSubWindow *active = mdi->activeSubWindow();
+    unwatch();
     for (QMdiSubWindow *sub : mdi->subWindowList(QMdiArea::CreationOrder)) {
         if (sub->isHidden())
             continue;
         if (sub->isMinimized()) {
             minimized << sub;
+            shelved << sub;
+            sub->installEventFilter(this);
             continue;
         }
         if (sub->isMaximized()) {
@@ -159,10 +176,6 @@ void TMdiTiler::place()
         }
         wins << sub;
     }
-    for (const Placed &p : placed)
-        if (p.sub)
-            p.sub->removeEventFilter(this);
-    placed.clear();
     if (wins.isEmpty())
         return;
     placing = true;

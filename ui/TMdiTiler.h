@@ -17,7 +17,8 @@ class QMdiSubWindow;
 // window lying over the title bar of one beneath goes down below that bar
 // where the area's height allows. As the toolkit's tiling does, the area is tiled again
 // whenever it is resized, until a tiled window is moved or resized (a
-// scroll of the area is neither), leaves the area, or another opens.
+// scroll of the area is neither), leaves the area, or another opens or is
+// shown again from minimized.
 class TMdiTiler : public QObject
 {
     Q_OBJECT
@@ -41,12 +42,14 @@ private:
 
     void place();
     void release();
+    void unwatch();
     bool isPlaced(const QObject *sub) const;
     QPoint scrolled() const;
 
     QMdiArea *mdi;
     QWidget *viewport;   // compared only: the area may be going
     QList<Placed> placed;
+    QList<QPointer<QMdiSubWindow>> shelved;   // minimized as tiled
     bool tiled = false;
     bool placing = false;
 };

@@ -14,6 +14,15 @@ const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
 // unless the window is disabled: a window coming back stays so while it
 // waits for its face.
 void setQuietShow(QMdiSubWindow *win, bool on) { win->setEnabled(!on); }
+
+// A radio panel's face by its scene: the toolkit keeps a minimized window's
+// least size as the least one once it is minimized again from maximized.
+QSize faceOf(const QMdiSubWindow *win)
+{
+    if (const auto *panel = qobject_cast<const TTermRad *>(win))
+        return panel->faceScene().sceneRect().size().toSize();
+    return win->minimumSize();
+}
 }
 
 TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
@@ -33,6 +42,12 @@ int TPanelPlaces::slotOf(const QObject *win) const
 QPoint TPanelPlaces::scrolled() const
 {
     return QPoint(mdi->horizontalScrollBar()->value(), mdi->verticalScrollBar()->value());
+}
+
+QSize TPanelPlaces::view() const
+{
+    // Scroll bars come and go with the windows' places: not counted.
+    return mdi->contentsRect().size();
 }
 
 QRect TPanelPlaces::room() const
@@ -65,9 +80,10 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
         return;
     }
     noteOrder();
+    // A maximized window active hides the others' scroll range: the window's
+    // own normal place was in reach all the same.
     if (live[slot].held)
-        places[slot] = {live[slot].frame, live[slot].face, states[slot], room(),
-                        mdi->viewport()->size(), true};
+        places[slot] = {live[slot].frame, live[slot].face, states[slot], room() | live[slot].frame, view(), true};
     live[slot] = Place();
     // The area activates another window for the one going: not the
     // dispatcher's choice, nor maximized for the one going.
@@ -177,7 +193,7 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 
 void TPanelPlaces::noteNormal(int slot, const QMdiSubWindow *win)
 {
-    live[slot] = {win->geometry().translated(scrolled()), win->minimumSize(), Qt::WindowNoState, QRect(), QSize(),
+    live[slot] = {win->geometry().translated(scrolled()), faceOf(win), Qt::WindowNoState, QRect(), QSize(),
                   true};
 }
 
@@ -188,13 +204,13 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     quiet = true;
     if (p.held) {
         const QRect frame = p.frame.translated(-scrolled());
-        if (win->minimumSize() == p.face)
+        if (faceOf(win) == p.face)
             win->setGeometry(frame);
         else
             win->move(frame.topLeft());
         // Inside what the area could show when the place was kept, less
         // what the viewport has lost since.
-        QRect fit(p.room.topLeft() - scrolled(), p.room.size() + (mdi->viewport()->size() - p.view));
+        QRect fit(p.room.topLeft() - scrolled(), p.room.size() + (view() - p.view));
         const QRect in = TMdiPlacement::inside(win->geometry(), fit);
         if (in.topLeft() != win->pos())
             win->move(in.topLeft());

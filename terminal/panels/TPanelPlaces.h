@@ -53,10 +53,10 @@ private:
     struct Place
     {
         QRect frame;      // in normal state, in the contents
-        QSize face;       // the window's least size in normal state: a panel's face's size
+        QSize face;       // a panel's face's size; another window's least size
         Qt::WindowStates state;
         QRect room;       // what the area could show then, in the contents
-        QSize view;       // the viewport's size then
+        QSize view;       // the viewport's size then, without scroll bars
         bool held = false;
     };
     // One window of the stacking order: a slot's, or another.
@@ -82,6 +82,7 @@ private:
     int slotOf(const QObject *win) const;
     QPoint scrolled() const;
     QRect room() const;
+    QSize view() const;
 
     QPointer<QMdiArea> mdi;
     Place places[Slots];

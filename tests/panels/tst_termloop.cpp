@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 
 #include "link/ByteOrder.h"
@@ -73,6 +74,8 @@ private slots:
     void restartsKeepTheHeardChannel();
     void restartsKeepTheWholeStack_data();
     void restartsKeepTheWholeStack();
+    void restartsKeepTheNormalPlaces_data();
+    void restartsKeepTheNormalPlaces();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -544,8 +547,9 @@ struct Stack : Controllers
         plain->show();
         QCoreApplication::processEvents();
     }
-    // Restarts the channels listed, their faces in that order.
-    void restartAndAnnounce(const QList<int> &which, int retry)
+    // Restarts the channels listed, their faces in that order; away runs
+    // while their panels are gone.
+    void restartAndAnnounce(const QList<int> &which, int retry, const std::function<void()> &away = {})
     {
         QMap<int, int> before;
         for (int n : which)
@@ -553,6 +557,8 @@ struct Stack : Controllers
         restart(which, retry);
         if (QTest::currentTestFailed())
             return;
+        if (away)
+            away();
         for (int n : which) {
             QTRY_COMPARE_WITH_TIMEOUT(ctrl[n].connections(), before[n] + 1, NetWaitMs);
             broadcast(n);
@@ -741,6 +747,85 @@ void TestTermLoop::restartsKeepTheWholeStack()
         QCOMPARE(dock->panel(3)->isMaximized(), maximized);
         QCOMPARE(Stack::heard(lvl), QList<int>{3});
     }
+}
+
+void TestTermLoop::restartsKeepTheNormalPlaces_data()
+{
+    QTest::addColumn<QString>("maximized");   // maximized and active at the restart: "plain", "panel" or none
+    QTest::addColumn<int>("over");            // how far panel 0 reaches past the viewport's bottom right corner
+    QTest::addColumn<bool>("otherBeyond");    // panel 1 below the viewport's bottom edge
+    QTest::addColumn<bool>("movedAway");      // panel 1 moved there while panel 0 is away
+    QTest::addColumn<bool>("reshown");        // panel 0 minimized, maximized, minimized and normal again first
+    QTest::newRow("a plain window maximized over his panel past the edges")
+        << "plain" << 100 << false << false << false;
+    QTest::newRow("his panel maximized, its normal place past the edges") << "panel" << 100 << false << false << false;
+    QTest::newRow("his panel maximized from the corner, another below the edge")
+        << "panel" << 0 << true << false << false;
+    QTest::newRow("his panel in the corner, another moved below the edge meanwhile")
+        << QString() << 0 << false << true << false;
+    // The toolkit then keeps the minimized size as the least one.
+    QTest::newRow("his panel larger than its face, minimized, maximized, minimized and normal again")
+        << QString() << -200 << false << false << true;
+}
+
+// Panel 0, larger than its face, in the viewport's bottom right corner or
+// past it, maximized or under a maximized window; its controller restarts:
+// its normal place and size are the ones he left, whatever scroll bars a
+// maximized window hid or another window brought meanwhile.
+void TestTermLoop::restartsKeepTheNormalPlaces()
+{
+    QFETCH(QString, maximized);
+    QFETCH(int, over);
+    QFETCH(bool, otherBeyond);
+    QFETCH(bool, movedAway);
+    QFETCH(bool, reshown);
+    Stack c;
+    QMdiArea &mdi = c.mdi;
+    // As the main window has it.
+    mdi.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    TTermRad *his = dock->panel(0);
+    QVERIFY(his->size() != his->minimumSize());   // larger than its face
+    if (reshown) {
+        his->showMinimized();
+        his->showMaximized();
+        his->showMinimized();
+        his->showNormal();
+        QCoreApplication::processEvents();
+    }
+    const QSize full = mdi.contentsRect().size();   // the viewport without scroll bars
+    const QRect place(QPoint(full.width(), full.height()) - QPoint(his->width(), his->height()) + QPoint(over, over),
+                      his->size());
+    his->setGeometry(place);
+    auto belowTheEdge = [&] { dock->panel(1)->move(30, full.height() - 40); };
+    if (otherBeyond)
+        belowTheEdge();
+    QCoreApplication::processEvents();
+    QCOMPARE(scrollOf(&mdi), QPoint());
+    mdi.setActiveSubWindow(his);
+    if (maximized == QLatin1String("panel"))
+        his->showMaximized();
+    if (maximized == QLatin1String("plain")) {
+        mdi.setActiveSubWindow(c.plain);
+        c.plain->showMaximized();
+    }
+    QCoreApplication::processEvents();
+    c.restartAndAnnounce({0}, 1, movedAway ? std::function<void()>(belowTheEdge) : std::function<void()>());
+    if (QTest::currentTestFailed())
+        return;
+    his = dock->panel(0);
+    QCOMPARE(his->isMaximized(), maximized == QLatin1String("panel"));
+    if (his->isMaximized())
+        his->showNormal();
+    else if (c.plain->isMaximized())
+        c.plain->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(his->geometry().translated(scrollOf(&mdi)), place);
 }
 
 QTEST_MAIN(TestTermLoop)

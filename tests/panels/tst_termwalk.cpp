@@ -300,9 +300,11 @@ struct Walk
             const Expect s = seen();
             QStringList states;
             for (const QString &id : s.order)
-                states << id + QLatin1Char(':') + showStates(s.wins[id].state);
-            qInfo("step %d, %s: %s; %s active; heard %d", walked, step.c_str(), qPrintable(states.join(' ')),
-                  qPrintable(s.active), heard().value(0, -1));
+                states << id + QLatin1Char(':') + showStates(s.wins[id].state) + QLatin1Char('@')
+                              + rectText(s.wins[id].normal);
+            qInfo("step %d, %s: %s; %s active; heard %d; scrolled %d,%d", walked, step.c_str(),
+                  qPrintable(states.join(' ')), qPrintable(s.active), heard().value(0, -1), scroll().x(),
+                  scroll().y());
         }
         if (!diff.isEmpty())
             RC_FAIL("step " + std::to_string(walked) + ", " + step + ":\n" + diff.toStdString());
@@ -321,9 +323,9 @@ struct Walk
             // taking the activation as the panel goes.
             if (changed && what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
                 e.order << e.active;
-            if (e.active.startsWith(QLatin1Char('p')))
+            if (changed && e.active.startsWith(QLatin1Char('p')))
                 e.heard = e.active.mid(1).toInt();
-            else if (e.active == QLatin1String("group"))
+            else if (changed && e.active == QLatin1String("group"))
                 e.heard = -1;
         }
         if (what.contains(QStringLiteral("states")))
@@ -361,11 +363,8 @@ struct Walk
         QMdiSubWindow *w = win(id);
         const QString before = e.active;
         mdi.setActiveSubWindow(w);
-        if (before != id && e.wins.value(before).state & Qt::WindowMaximized) {
-            // The area maximizes the window activated after a maximized one.
-            e.wins[before].state = Qt::WindowNoState;
-            e.wins[id].state = Qt::WindowMaximized;
-        }
+        // The area maximizes the window activated after a maximized one
+        // (maximizedOnActivation).
         // The active window is not raised again.
         if (before != id) {
             deactivate(before);
@@ -373,8 +372,11 @@ struct Walk
             e.order << id;
         }
         e.active = id;
-        if (before != id)
-            his = id;   // the area tells of no activation of the active window
+        // The area tells of no activation of the active window: one it
+        // activated itself over a restart stays unheard.
+        if (before == id)
+            return;
+        his = id;
         if (id.startsWith(QLatin1Char('p')))
             e.heard = id.mid(1).toInt();
     }
@@ -385,16 +387,26 @@ struct Walk
     void maximizedOnActivation(const QString &id)
     {
         const Expect s = seen();
-        if (!(s.wins.value(id).state & Qt::WindowMaximized) || e.wins.value(id).state & Qt::WindowMaximized)
+        if (!(s.wins.value(id).state & Qt::WindowMaximized))
             return;
-        for (auto i = e.wins.begin(); i != e.wins.end(); ++i)
-            if (i.key() != id && i->state & Qt::WindowMaximized && !s.wins.value(i.key()).state) {
-                // Back where it was in the viewport, as the toolkit restores.
-                i->state = Qt::WindowNoState;
-                i->normal = s.wins.value(i.key()).normal;
-                e.order.removeAll(i.key());
-                e.order.insert(e.order.size() - 1, i.key());
-            }
+        // Every maximized one (a panel given back maximized beside his active
+        // one makes two), raised in the order the toolkit takes them.
+        QStringList restored;
+        for (const QString &other : s.order)
+            if (other != id && e.wins.value(other).state & Qt::WindowMaximized && !s.wins.value(other).state)
+                restored << other;
+        for (const QString &other : restored) {
+            // Back where it was in the viewport, as the toolkit restores,
+            // and under this one where the toolkit's stack leaves it (raised
+            // or not, by the windows' events).
+            e.wins[other].state = Qt::WindowNoState;
+            e.wins[other].normal = s.wins.value(other).normal;
+            e.order.removeAll(other);
+            int at = 0;
+            for (int i = s.order.indexOf(other) - 1; i >= 0 && !at; --i)
+                at = e.order.indexOf(s.order.at(i)) + 1;
+            e.order.insert(qMin(at, e.order.size() - 1), other);
+        }
         e.wins[id].state = Qt::WindowMaximized;
     }
 
@@ -529,14 +541,13 @@ struct OpenPlain : Cmd
         w.mdi.addSubWindow(sub);
         sub->setGeometry(QRect(QPoint(x, y), QSize(200, 140)));
         const QString before = w.e.active;
+        // Where it is put, in the contents: shown, it can shrink the scroll
+        // range, and the toolkit moves every window with the contents then.
+        const QPoint at = QPoint(x, y) + w.scroll();
         sub->show();
-        w.e.wins[id] = {Qt::WindowNoState, QRect(QPoint(x, y) + w.scroll(), QSize(200, 140))};
+        w.e.wins[id] = {Qt::WindowNoState, QRect(at, QSize(200, 140))};
         w.deactivate(before);
         w.e.order << id;
-        if (w.e.wins.value(before).state & Qt::WindowMaximized) {
-            w.e.wins[before].state = Qt::WindowNoState;
-            w.e.wins[id].state = Qt::WindowMaximized;
-        }
         w.e.active = id;
         w.his = id;
         w.settle("open");
@@ -596,6 +607,10 @@ struct ShowPanel : Cmd
             return;
         }
         w.activate(id);
+        // A maximized window shown but not active (a panel given back so
+        // under his active window) the toolkit shows normal and raises as it
+        // activates and maximizes this one.
+        w.maximizedOnActivation(id);
         switch (how) {
         case Shown::Maximized:
             p->showMaximized();
