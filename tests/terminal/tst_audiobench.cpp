@@ -31,6 +31,7 @@
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -70,7 +71,8 @@
 // test function and data tag arguments, e.g. "idleChannels:idle, the
 // server's devices by name". Under load: once its servers have started, pin
 // the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
-// loops on the same cores; the loaded rows print the microphone's gaps.
+// loops on the same cores; the loaded rows print the microphone's gaps,
+// with when each gap ended, each line came and the input changed state.
 namespace {
 
 const int Channels = 8;
@@ -678,7 +680,16 @@ void TestAudioBench::eightChannels()
     qint64 longestGapMs = 0, lastBackMs = -1;
     int backSeen = 0;
     QStringList lines;
-    connect(&aud, &TThreadAud::mes, this, [&](const QString &l) { lines << l; });
+    // When each gap ended, each line came and the input changed state.
+    QStringList timeline;
+    auto at = [&] { return QString::asprintf("%.2f s", since.isValid() ? since.elapsed() / 1000.0 : 0.0); };
+    connect(&aud, &TThreadAud::mes, this, [&](const QString &l) {
+        lines << l;
+        timeline << at() + QStringLiteral(" line: ") + l;
+    });
+    for (TAudInput *i : aud.findChildren<TAudInput *>())
+        connect(i, &TAudInput::stateChanged, this,
+                [&](QAudio::State st) { timeline << at() + QStringLiteral(" input state %1").arg(int(st)); });
     auto tick = [&] {
         countMic();
         if (!since.isValid())
@@ -689,8 +700,10 @@ void TestAudioBench::eightChannels()
         backSeen = peer.received.size();
         if (back0 > 0) {
             const qint64 now = since.elapsed();
-            if (lastBackMs >= 0 && now - lastBackMs > GapMs)
+            if (lastBackMs >= 0 && now - lastBackMs > GapMs) {
                 ++gaps;
+                timeline << at() + QStringLiteral(" gap of %1 ms ended").arg(now - lastBackMs);
+            }
             if (lastBackMs >= 0)
                 longestGapMs = std::max(longestGapMs, now - lastBackMs);
             lastBackMs = now;
@@ -752,6 +765,8 @@ void TestAudioBench::eightChannels()
         ++byText[l];
     for (const auto &t : byText)
         qInfo("  line, %d times: %s", t.second, qPrintable(t.first));
+    for (int i = 0; i < timeline.size() && i < 100; ++i)
+        qInfo("  at %s", qPrintable(timeline.at(i)));
     if (!replaceMs.empty()) {
         std::sort(replaceMs.begin(), replaceMs.end());
         qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",
