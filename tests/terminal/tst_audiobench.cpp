@@ -67,7 +67,9 @@
 // name: their CPU, the underruns the audio libraries report, and each
 // thread's CPU and wake-ups a second (context switches, from /proc).
 // On PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire;
-// a row's length in seconds by K516_AUDIO_BENCH_SECONDS; rows by the usual
+// a row's length in seconds by K516_AUDIO_BENCH_SECONDS (a row over about
+// 280 s needs the test library's QTEST_FUNCTION_TIMEOUT, in ms, or it is
+// aborted and its servers left running); rows by the usual
 // test function and data tag arguments, e.g. "idleChannels:idle, the
 // server's devices by name". Under load: once its servers have started, pin
 // the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
