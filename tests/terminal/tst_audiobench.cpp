@@ -476,6 +476,13 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, bool guiSender, const std::functi
     snap(&row.late);
 }
 
+// An RTP packet, not one of the engine's RTCP reports (once a second to the same port).
+bool isRtp(const QByteArray &d)
+{
+    const int type = d.size() >= 2 ? uchar(d.at(1)) : 0;
+    return d.size() >= 12 && (uchar(d.at(0)) & 0xc0) == 0x80 && (type < 200 || type > 204);
+}
+
 void printStalls(const Row &row)
 {
     const QStringList &p = row.stallPlaces;
@@ -669,7 +676,7 @@ void TestAudioBench::eightChannels()
         }
         std::fill(s->back, s->back + Channels, 0);
         for (const TLoopbackRtpPeer::Datagram &d : peer.received)
-            ++s->back[d.socket];
+            s->back[d.socket] += isRtp(d.data) ? 1 : 0;
     };
     // Saving an output's settings replaces its device while the others play.
     QElapsedTimer since;
@@ -698,7 +705,7 @@ void TestAudioBench::eightChannels()
             since.start();
         int back0 = 0;
         for (int i = backSeen; i < peer.received.size(); ++i)
-            back0 += peer.received.at(i).socket == 0 ? 1 : 0;
+            back0 += peer.received.at(i).socket == 0 && isRtp(peer.received.at(i).data) ? 1 : 0;
         backSeen = peer.received.size();
         if (back0 > 0) {
             const qint64 now = since.elapsed();
