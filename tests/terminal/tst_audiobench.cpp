@@ -31,6 +31,7 @@
 #include "link/TTermFifoBank.h"
 #include "terminal/engine/TAudDevName.h"
 #include "terminal/engine/TAudDevices.h"
+#include "terminal/engine/TAudInput.h"
 #include "terminal/engine/TAudReport.h"
 #include "terminal/engine/TG711.h"
 #include "terminal/engine/TThreadAud.h"
@@ -66,11 +67,14 @@
 // name: their CPU, the underruns the audio libraries report, and each
 // thread's CPU and wake-ups a second (context switches, from /proc).
 // On PipeWire's PulseAudio server with K516_AUDIO_BENCH_SERVER=pipewire;
-// a row's length in seconds by K516_AUDIO_BENCH_SECONDS; rows by the usual
+// a row's length in seconds by K516_AUDIO_BENCH_SECONDS (a row over about
+// 280 s needs the test library's QTEST_FUNCTION_TIMEOUT, in ms, or it is
+// aborted and its servers left running); rows by the usual
 // test function and data tag arguments, e.g. "idleChannels:idle, the
 // server's devices by name". Under load: once its servers have started, pin
 // the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
-// loops on the same cores; the loaded rows print the microphone's gaps.
+// loops on the same cores; the loaded rows print the microphone's gaps,
+// with when each gap ended, each line came and the input changed state.
 namespace {
 
 const int Channels = 8;
@@ -472,6 +476,13 @@ void runLoad(Row &row, TLoopbackRtpPeer &peer, bool guiSender, const std::functi
     snap(&row.late);
 }
 
+// An RTP packet, not one of the engine's RTCP reports (once a second to the same port).
+bool isRtp(const QByteArray &d)
+{
+    const int type = d.size() >= 2 ? uchar(d.at(1)) : 0;
+    return d.size() >= 12 && (uchar(d.at(0)) & 0xc0) == 0x80 && (type < 200 || type > 204);
+}
+
 void printStalls(const Row &row)
 {
     const QStringList &p = row.stallPlaces;
@@ -665,7 +676,7 @@ void TestAudioBench::eightChannels()
         }
         std::fill(s->back, s->back + Channels, 0);
         for (const TLoopbackRtpPeer::Datagram &d : peer.received)
-            ++s->back[d.socket];
+            s->back[d.socket] += isRtp(d.data) ? 1 : 0;
     };
     // Saving an output's settings replaces its device while the others play.
     QElapsedTimer since;
@@ -678,19 +689,30 @@ void TestAudioBench::eightChannels()
     qint64 longestGapMs = 0, lastBackMs = -1;
     int backSeen = 0;
     QStringList lines;
-    connect(&aud, &TThreadAud::mes, this, [&](const QString &l) { lines << l; });
+    // When each gap ended, each line came and the input changed state.
+    QStringList timeline;
+    auto at = [&] { return QString::asprintf("%.2f s", since.isValid() ? since.elapsed() / 1000.0 : 0.0); };
+    connect(&aud, &TThreadAud::mes, this, [&](const QString &l) {
+        lines << l;
+        timeline << at() + QStringLiteral(" line: ") + l;
+    });
+    for (TAudInput *i : aud.findChildren<TAudInput *>())
+        connect(i, &TAudInput::stateChanged, this,
+                [&](QAudio::State st) { timeline << at() + QStringLiteral(" input state %1").arg(int(st)); });
     auto tick = [&] {
         countMic();
         if (!since.isValid())
             since.start();
         int back0 = 0;
         for (int i = backSeen; i < peer.received.size(); ++i)
-            back0 += peer.received.at(i).socket == 0 ? 1 : 0;
+            back0 += peer.received.at(i).socket == 0 && isRtp(peer.received.at(i).data) ? 1 : 0;
         backSeen = peer.received.size();
         if (back0 > 0) {
             const qint64 now = since.elapsed();
-            if (lastBackMs >= 0 && now - lastBackMs > GapMs)
+            if (lastBackMs >= 0 && now - lastBackMs > GapMs) {
                 ++gaps;
+                timeline << at() + QStringLiteral(" gap of %1 ms ended").arg(now - lastBackMs);
+            }
             if (lastBackMs >= 0)
                 longestGapMs = std::max(longestGapMs, now - lastBackMs);
             lastBackMs = now;
@@ -752,6 +774,8 @@ void TestAudioBench::eightChannels()
         ++byText[l];
     for (const auto &t : byText)
         qInfo("  line, %d times: %s", t.second, qPrintable(t.first));
+    for (int i = 0; i < timeline.size() && i < 100; ++i)
+        qInfo("  at %s", qPrintable(timeline.at(i)));
     if (!replaceMs.empty()) {
         std::sort(replaceMs.begin(), replaceMs.end());
         qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",
