@@ -41,6 +41,8 @@ private slots:
     void stalls();
     void missing_data();
     void missing();
+    void lastSinkGone_data();
+    void lastSinkGone();
     void mayWait_data();
     void mayWait();
 };
@@ -54,6 +56,12 @@ struct Engine : TEngineDevices
     {
     }
     bool flowing() { return TEngineDevices::flowing(15000, 25); }
+    // The lines said from here on are looked at.
+    void mark() { from = lines().size(); }
+    // Of them, those containing that text; all of them.
+    int since(const char *text) const { return lines().mid(from).filter(QString::fromUtf8(text)).size(); }
+    QByteArray saidSince() const { return lines().mid(from).join(QLatin1Char('\n')).toUtf8(); }
+    int from = 0;
     // Channel 1 alone pulls frames (the input missing).
     bool playing()
     {
@@ -435,9 +443,9 @@ void TestAudServer::missing()
         QSKIP(qPrintable(why));
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     Engine e;
-    const int from = e.lines().size();
-    auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
-    auto lines = [&] { return e.lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
+    e.mark();
+    auto since = [&](const char *text) { return e.since(text); };
+    auto lines = [&] { return e.saidSince(); };
     QVERIFY2(e.flowing(), lines().constData());
 
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -473,6 +481,51 @@ void TestAudServer::missing()
         QVERIFY2(since(line.constData()) == 1, lines().constData());
     }
     QVERIFY2(since("не найдено") == 4, lines().constData());
+    qInfo("lines:\n%s", lines().constData());
+    server.stop();
+}
+
+void TestAudServer::lastSinkGone_data()
+{
+    // PulseAudio ends the streams instead: said failed (the audio loop test).
+    QTest::addColumn<int>("kind");
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire);
+}
+
+// The only sink unloaded under both streams, which PipeWire's server leaves
+// playing on no device: each said missing once; loaded again: each opened
+// there and said playing once, one stream each.
+void TestAudServer::lastSinkGone()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
+    Engine e;
+    e.mark();
+    auto since = [&](const char *text) { return e.since(text); };
+    auto lines = [&] { return e.saidSince(); };
+    QVERIFY2(e.flowing(), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("unload-module"), server.moduleWith(QStringLiteral("sink_name=testsink"))}));
+    const char *out = "устройство вывода канала 1 «testsink» не найдено, канал не звучит";
+    const char *inp = "устройство ввода «testsink.monitor» не найдено, микрофон не работает";
+    QVERIFY2(within(10000, [&] { return since(out) == 1 && since(inp) == 1; }), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=testsink")}));
+    server.startRecorder();
+    QVERIFY2(e.flowing(), lines().constData());
+    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
+    QVERIFY2(since("вывод канала 1 («testsink») снова работает") == 1, lines().constData());
+    QVERIFY2(since("ввод микрофона («testsink.monitor») снова работает") == 1, lines().constData());
+    QCOMPARE(e.lines().size() - e.from, 4);
+    const qint64 self = ::getpid();
+    QCOMPARE(server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size(), 1);
+    QCOMPARE(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size(), 1);
+    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")), server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
     qInfo("lines:\n%s", lines().constData());
     server.stop();
 }

@@ -249,6 +249,9 @@ struct Walk
     {
         QElapsedTimer t;
         t.start();
+        // Quiet since the step, not only since the last line: a line may be
+        // a look or two away.
+        const qint64 settling = clock.elapsed();
         // The connection is made again within its retry interval.
         while (connections() != 1 && t.elapsed() < StreamsBoundMs)
             wait(200);
@@ -259,7 +262,7 @@ struct Walk
             for (int s = 0; s < Sides; ++s)
                 if (m.present(Side(s)) && count(Side(s)) <= from[s] + FlowFrames)
                     moving = false;
-            if (moving && clock.elapsed() - lastLineAt > QuietMs)
+            if (moving && clock.elapsed() - qMax(lastLineAt, settling) > QuietMs)
                 return;
         }
     }
