@@ -8,6 +8,7 @@
 //   c       a look           e / f / s   it fails: I/O error, fatal error, stopped without error
 //   a       it plays (active, no error)   L- / L+  its device leaves / joins the list
 //   M       the server moved its stream   X / B    the server lost / back
+//   Mo      the server moved it onto its own device
 //   H       handed over while its device is missing (closed, said missing)
 //   q       the posted events run       h+ / h-  the engine holds it / lets go
 //   O       the engine opens it (new settings)
@@ -159,6 +160,9 @@ void TestAudSupervisor::table_data()
     QTest::newRow("its device leaves the list, its stream plays on unmoved: said missing once, reopened when listed")
         << playing + "t3300 L- t3400 p5 c t4200 p5 c t4400 p5 c t4800 p5 c t5000 L+ t5200 p5 c t5800 p5 c" << "y"
         << "Mi@4400 R@5000 B@5800";
+    QTest::newRow("said missing, then moved onto its own device before the list shows it: no move said")
+        << playing + "t3300 L- t3400 p5 c t4200 p5 c t4400 p5 c t4600 Mo t5000 L+ t5200 p5 c t5800 p5 c" << "y"
+        << "Mi@4400 R@5000 B@5800";
     QTest::newRow("its device leaves the list, the server moves its stream within the wait: said moved only")
         << playing + "t3300 L- t3400 p5 c t3800 M t4000 p5 c t4600 p5 c t5000 L+" << "y" << "Mv@3800 R@5000 H@5000";
     QTest::newRow("moved by the operator, then its device leaves the list and comes back: it plays on, no line")
@@ -212,6 +216,8 @@ void TestAudSupervisor::table()
                 sup.devicesChanged();
             } else if (tok == QLatin1String("M")) {
                 sup.moved(dev, QStringLiteral("other"));
+            } else if (tok == QLatin1String("Mo")) {
+                sup.moved(dev, e.storedName(dev));
             } else if (tok == QLatin1String("X")) {
                 sup.serverLost();
             } else if (tok == QLatin1String("B")) {
