@@ -15,6 +15,7 @@
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudPulseOutput.h"
+#include "terminal/engine/TAudPulseStream.h"
 #include "terminal/engine/TAudPulseTick.h"
 #include "terminal/engine/TAudServer.h"
 
@@ -537,7 +538,8 @@ void TestAudServer::mayWait_data()
 
 // The output's own rule for a late frame, on a stream of the server: it may
 // wait while the stream holds two frames (fed whole, as the server takes
-// them), and may not once the stream has run empty.
+// them), and may not once the stream has run empty; the stream's count since
+// it last ran empty.
 void TestAudServer::mayWait()
 {
     QFETCH(int, kind);
@@ -580,6 +582,29 @@ void TestAudServer::mayWait()
     QVERIFY2(fed > Looks / 2, qPrintable(QStringLiteral("fed: %1 of %2").arg(fed).arg(Looks)));
     QCOMPARE(empty, 0);
     out.stop();
+
+    // The count of bytes written since the stream last ran empty, the rule's
+    // other half: it counts the writes, and starts again from nothing once
+    // the server has played them out and says it ran empty. (Then PulseAudio
+    // lets the whole buffer be written, PipeWire's server all but a little of
+    // it, which alone tells the output not to wait; the count is the rule's
+    // half for a server that holds back more.)
+    QObject owner;
+    TAudPulseStream stream(&owner, TAudPulseStream::Dir::Playback, QStringLiteral("testsink"), 1280, {});
+    stream.open();
+    // At least the two frames the rule asks for, as many whole ones as the server takes.
+    const int WaitBytes = 2 * TVocJBuf::FrameBytes;
+    QVERIFY(within(5000, [&] { return stream.state() == QAudio::ActiveState && stream.writable() >= WaitBytes; }));
+    const QByteArray frames(stream.writable() / TVocJBuf::FrameBytes * TVocJBuf::FrameBytes, '\0');
+    // Written in one go, and counted before the server has played any of it.
+    stream.write(frames.constData(), frames.size());
+    QCOMPARE(stream.writtenSinceEmpty(), qint64(frames.size()));
+    QVERIFY2(within(3000, [&] { return stream.writtenSinceEmpty() == 0; }),
+             qPrintable(QStringLiteral("%1 bytes counted since the stream ran empty").arg(stream.writtenSinceEmpty())));
+    qInfo("run empty: %d of %d bytes writable", stream.writable(), stream.targetBytes());
+    stream.write(frames.constData(), TVocJBuf::FrameBytes);
+    QCOMPARE(stream.writtenSinceEmpty(), qint64(TVocJBuf::FrameBytes));
+    stream.close();
     server.stop();
 }
 
