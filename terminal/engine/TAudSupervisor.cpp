@@ -72,6 +72,7 @@ void TAudSupervisor::check()
             continue;
         if (r.goneAt >= 0 && now - r.goneAt >= MoveWaitMs)
             sayGone(d);
+        judgeMove(d, now);
         sayOutcome(d);
         // Paused by a server whose connection stands: waits before a reopen.
         run(d, now, r.restart.check(now, engine->progress(d), failed(d), !lost && engine->mayPause(d)));
@@ -198,6 +199,17 @@ bool TAudSupervisor::ownDevice(int d, const QString &device) const
     return device.left(TAudDevName::MaxUnits) == engine->storedName(d);
 }
 
+void TAudSupervisor::judgeMove(int d, qint64 now)
+{
+    // The server moves the streams off a device as it removes it: a move
+    // that long before the device went, or with it still listed, was the operator's.
+    Rec &r = rec[d];
+    if (!r.movedAway || now - r.movedAwayAt < MoveWaitMs)
+        return;
+    r.movedAway = false;
+    r.elsewhere = true;
+}
+
 void TAudSupervisor::sayMoved(int d)
 {
     Rec &r = rec[d];
@@ -228,6 +240,7 @@ void TAudSupervisor::moved(int d, const QString &device)
     }
     if (engine->listed(d)) {
         r.movedAway = true;
+        r.movedAwayAt = clock();
         return;
     }
     r.goneAt = -1;
@@ -260,6 +273,7 @@ void TAudSupervisor::devicesChanged()
             continue;
         }
         if (!listed) {
+            judgeMove(d, now);
             if (r.movedAway)
                 sayMoved(d);
             else if (r.afterReturn && !r.missingNow) {

@@ -20,7 +20,8 @@ class TAudSupervisor : public QObject
 public:
     static const int CheckMs = 200; // between looks at the devices
     // An open device that leaves the list: a move the server makes, or a
-    // reopen that finds nothing, within this is said instead of it missing.
+    // reopen that finds nothing, within this is said instead of it missing;
+    // a move this long before it leaves was not the server's.
     static const int MoveWaitMs = 1000;
     using ClockMs = std::function<qint64()>;
 
@@ -67,6 +68,7 @@ private:
         quint32 missingSaid = 0;   // times said missing (one per list that lacks it)
         bool missingNow = false;   // said missing, not listed since
         bool movedAway = false;    // the server moved it (a move not yet judged)
+        qint64 movedAwayAt = 0;    // when
         bool movedSaid = false;    // said moved: goes back when listed
         bool playsOn = false;      // said missing while open: opened again when listed
         bool elsewhere = false;    // the operator moved it off its device
@@ -85,6 +87,8 @@ private:
     void sayMissing(int d);
     void sayMoved(int d);
     bool ownDevice(int d, const QString &device) const;
+    // A move not judged within MoveWaitMs is the operator's.
+    void judgeMove(int d, qint64 now);
     // Gone from the list while open, no move or empty reopen said: missing.
     void sayGone(int d);
     // Its device listed again: opened there, said once it plays.

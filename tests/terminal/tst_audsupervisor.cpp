@@ -173,6 +173,12 @@ void TestAudSupervisor::table_data()
     QTest::newRow("its device leaves the list, its stream ends soon after a reopen: said with its next try, then missing")
         << playing + "t3300 e c t3500 p5 c t4000 p5 c t4100 L- e c t5200 c t6300 c t7000 L+ t7200 p5 c t7800 p5 c"
         << "yny" << "R@3300 F@3300 B@4000 FW@4100 Mi@5200 R@6300 R@7000 B@7800";
+    QTest::newRow("moved while listed, its device leaves the list soon after: the server's move, said")
+        << playing + "t3300 M t3350 L- t3400 p5 c t5000 L+" << "y" << "Mv@3350 R@5000 H@5000";
+    QTest::newRow("moved by the operator, its device leaves the list later with no list between: no line")
+        << playing + "t3300 M t3400 p5 c t4500 L- t4600 p5 c t5800 p5 c" << "" << "";
+    QTest::newRow("moved by the operator, looked at, then its device leaves the list: no line")
+        << playing + "t3300 M t3400 p5 c t3800 p5 c t4400 p5 c t4500 L- t4600 p5 c t5800 p5 c" << "" << "";
     QTest::newRow("its device leaves the list and its stream fails: said failed with its reopen only")
         << playing + "t3300 L- t3400 e c t4800 c" << "n" << "R@3400 FN@3400";
 }
