@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "terminal/engine/TAudDevName.h"
+
 TAudSupervisor::TAudSupervisor(TAudSupervised *engine, ClockMs clock, QObject *parent)
     : QObject(parent), engine(engine), clock(std::move(clock))
 {
@@ -68,6 +70,9 @@ void TAudSupervisor::check()
         Rec &r = rec[d];
         if (!engine->isOpen(d))
             continue;
+        if (r.goneAt >= 0 && now - r.goneAt >= MoveWaitMs)
+            sayGone(d);
+        judgeMove(d, now);
         sayOutcome(d);
         // Paused by a server whose connection stands: waits before a reopen.
         run(d, now, r.restart.check(now, engine->progress(d), failed(d), !lost && engine->mayPause(d)));
@@ -83,11 +88,15 @@ void TAudSupervisor::run(int d, qint64 now, TAudRestart::Step step)
         ok = engine->reopen(d);
         r.restart.hold(false);
         r.restart.reopened(now, ok, engine->progress(d));
+        // Opened again on its own device.
+        if (ok)
+            r.elsewhere = false;
     }
     // A lost server is said once for all its devices.
     if (step.say == TAudRestart::Say::Nothing || (step.say == TAudRestart::Say::Failed && lost))
         return;
     if (step.say == TAudRestart::Say::Back) {
+        r.notReopenedSaid = false;
         emit mes(tr("Звук: %1 снова работает").arg(what(d)));
     } else if (!step.reopen) {
         emit mes(tr("Звук: %1 остановлен с ошибкой, новая попытка через %2 с")
@@ -125,6 +134,7 @@ void TAudSupervisor::sayOutcome(int d)
 
 void TAudSupervisor::sayNotReopened(int d)
 {
+    rec[d].notReopenedSaid = true;
     emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
                  .arg(what(d))
                  .arg(TAudRestart::RetryMs / 1000));
@@ -159,6 +169,47 @@ void TAudSupervisor::sayMissing(int d)
         emit mes(tr("Звук: устройство вывода канала %1 «%2» не найдено, канал не звучит").arg(d + 1).arg(name));
 }
 
+void TAudSupervisor::sayGone(int d)
+{
+    Rec &r = rec[d];
+    r.goneAt = -1;
+    // A reopen that found nothing has said it, or will with its outcome; a
+    // loss is said for all devices.
+    if (lost || engine->listed(d) || r.missingNow || r.movedSaid || r.elsewhere || r.sayOutcome || r.notReopenedSaid)
+        return;
+    r.missingNow = true;
+    r.playsOn = true;
+    sayMissing(d);
+}
+
+void TAudSupervisor::backOnDevice(int d, qint64 now)
+{
+    Rec &r = rec[d];
+    r.playsOn = false;
+    r.restart.hold(true);
+    const bool ok = engine->reopen(d);
+    r.restart.hold(false);
+    r.restart.reopened(now, ok, engine->progress(d));
+    if (!ok)
+        sayNotReopened(d);
+}
+
+bool TAudSupervisor::ownDevice(int d, const QString &device) const
+{
+    return device.left(TAudDevName::MaxUnits) == engine->storedName(d);
+}
+
+void TAudSupervisor::judgeMove(int d, qint64 now)
+{
+    // The server moves the streams off a device as it removes it: a move
+    // that long before the device went, or with it still listed, was the operator's.
+    Rec &r = rec[d];
+    if (!r.movedAway || now - r.movedAwayAt < MoveWaitMs)
+        return;
+    r.movedAway = false;
+    r.elsewhere = true;
+}
+
 void TAudSupervisor::sayMoved(int d)
 {
     Rec &r = rec[d];
@@ -173,16 +224,28 @@ void TAudSupervisor::sayMoved(int d)
                      .arg(name));
 }
 
-void TAudSupervisor::moved(int d, const QString &)
+void TAudSupervisor::moved(int d, const QString &device)
 {
     if (stopped || !engine->named(d))
         return;
     // Moved while its device is listed: the operator's choice, or the
     // server's before it lists the device as gone (judged at the next list).
     // Moved on while its device is still gone (to the next default): said once.
-    if (engine->listed(d))
-        rec[d].movedAway = true;
-    else if (!rec[d].movedSaid)
+    Rec &r = rec[d];
+    if (ownDevice(d, device)) {
+        // Onto its own device, listed or not yet: no move away.
+        r.movedAway = false;
+        r.elsewhere = false;
+        return;
+    }
+    if (engine->listed(d)) {
+        r.movedAway = true;
+        r.movedAwayAt = clock();
+        return;
+    }
+    r.goneAt = -1;
+    r.playsOn = false;
+    if (!r.movedSaid)
         sayMoved(d);
 }
 
@@ -210,17 +273,28 @@ void TAudSupervisor::devicesChanged()
             continue;
         }
         if (!listed) {
+            judgeMove(d, now);
             if (r.movedAway)
                 sayMoved(d);
             else if (r.afterReturn && !r.missingNow) {
                 // Back without it: said once, opened when it is listed.
                 r.missingNow = true;
                 sayMissing(d);
+            } else if (!lost && r.goneAt < 0) {
+                // A move the server makes soon, or its reopen finding nothing,
+                // is said instead.
+                r.goneAt = now;
             }
             r.afterReturn = false;
             continue;
         }
         r.afterReturn = false;
+        r.goneAt = -1;
+        r.missingNow = false;
+        r.notReopenedSaid = false;
+        // A move away while it stays listed was the operator's.
+        if (r.movedAway)
+            r.elsewhere = true;
         r.movedAway = false;
         if (r.movedSaid) {
             r.movedSaid = false;
@@ -233,7 +307,10 @@ void TAudSupervisor::devicesChanged()
             }
             continue;
         }
-        r.missingNow = false;
+        if (r.playsOn) {
+            backOnDevice(d, now);
+            continue;
+        }
         run(d, now, r.restart.listChanged(now, true));
     }
 }
@@ -244,8 +321,12 @@ void TAudSupervisor::serverLost()
         return;
     lost = true;
     // A move not yet judged was not the server's: its lists empty with its loss.
-    for (Rec &r : rec)
+    // Its return opens every device again.
+    for (Rec &r : rec) {
         r.movedAway = false;
+        r.goneAt = -1;
+        r.playsOn = false;
+    }
     emit mes(tr("Звук: звуковой сервер PulseAudio не отвечает, звук остановлен до его возвращения"));
 }
 

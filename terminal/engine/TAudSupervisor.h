@@ -19,6 +19,10 @@ class TAudSupervisor : public QObject
     Q_OBJECT
 public:
     static const int CheckMs = 200; // between looks at the devices
+    // An open device that leaves the list: a move the server makes, or a
+    // reopen that finds nothing, within this is said instead of it missing;
+    // a move this long before it leaves was not the server's.
+    static const int MoveWaitMs = 1000;
     using ClockMs = std::function<qint64()>;
 
     TAudSupervisor(TAudSupervised *engine, ClockMs clock, QObject *parent = nullptr);
@@ -64,7 +68,12 @@ private:
         quint32 missingSaid = 0;   // times said missing (one per list that lacks it)
         bool missingNow = false;   // said missing, not listed since
         bool movedAway = false;    // the server moved it (a move not yet judged)
+        qint64 movedAwayAt = 0;    // when
         bool movedSaid = false;    // said moved: goes back when listed
+        bool playsOn = false;      // said missing while open: opened again when listed
+        bool elsewhere = false;    // the operator moved it off its device
+        qint64 goneAt = -1;        // left the list while open: not yet said
+        bool notReopenedSaid = false; // said not opened again, not played nor listed since
         bool afterReturn = false;  // the server came back: said missing if not listed
         bool sayOutcome = false;   // failed and reopened: said at the reopen's outcome or the start's end
     };
@@ -77,6 +86,13 @@ private:
     void sayNotReopened(int d);
     void sayMissing(int d);
     void sayMoved(int d);
+    bool ownDevice(int d, const QString &device) const;
+    // A move not judged within MoveWaitMs is the operator's.
+    void judgeMove(int d, qint64 now);
+    // Gone from the list while open, no move or empty reopen said: missing.
+    void sayGone(int d);
+    // Its device listed again: opened there, said once it plays.
+    void backOnDevice(int d, qint64 now);
     // After the server's return: the devices looked at, even with lists
     // that did not change (back with no device at all).
     void lookAfterBack();

@@ -15,6 +15,7 @@
 #include "terminal/engine/TAudDevList.h"
 #include "terminal/engine/TAudDevices.h"
 #include "terminal/engine/TAudPulseOutput.h"
+#include "terminal/engine/TAudPulseStream.h"
 #include "terminal/engine/TAudPulseTick.h"
 #include "terminal/engine/TAudServer.h"
 
@@ -41,6 +42,8 @@ private slots:
     void stalls();
     void missing_data();
     void missing();
+    void lastSinkGone_data();
+    void lastSinkGone();
     void mayWait_data();
     void mayWait();
 };
@@ -54,6 +57,12 @@ struct Engine : TEngineDevices
     {
     }
     bool flowing() { return TEngineDevices::flowing(15000, 25); }
+    // The lines said from here on are looked at.
+    void mark() { from = lines().size(); }
+    // Of them, those containing that text; all of them.
+    int since(const char *text) const { return lines().mid(from).filter(QString::fromUtf8(text)).size(); }
+    QByteArray saidSince() const { return lines().mid(from).join(QLatin1Char('\n')).toUtf8(); }
+    int from = 0;
     // Channel 1 alone pulls frames (the input missing).
     bool playing()
     {
@@ -435,9 +444,9 @@ void TestAudServer::missing()
         QSKIP(qPrintable(why));
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     Engine e;
-    const int from = e.lines().size();
-    auto since = [&](const char *text) { return e.lines().mid(from).filter(QString::fromUtf8(text)).size(); };
-    auto lines = [&] { return e.lines().mid(from).join(QLatin1Char('\n')).toUtf8(); };
+    e.mark();
+    auto since = [&](const char *text) { return e.since(text); };
+    auto lines = [&] { return e.saidSince(); };
     QVERIFY2(e.flowing(), lines().constData());
 
     QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -477,6 +486,51 @@ void TestAudServer::missing()
     server.stop();
 }
 
+void TestAudServer::lastSinkGone_data()
+{
+    // PulseAudio ends the streams instead: said failed (the audio loop test).
+    QTest::addColumn<int>("kind");
+    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire);
+}
+
+// The only sink unloaded under both streams, which PipeWire's server leaves
+// playing on no device: each said missing once; loaded again: each opened
+// there and said playing once, one stream each.
+void TestAudServer::lastSinkGone()
+{
+    QFETCH(int, kind);
+    TPulseServer server{TPulseServer::Kind(kind)};
+    QString why;
+    if (!server.prepare(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(startAnswered(server, &why), qPrintable(why));
+    Engine e;
+    e.mark();
+    auto since = [&](const char *text) { return e.since(text); };
+    auto lines = [&] { return e.saidSince(); };
+    QVERIFY2(e.flowing(), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("unload-module"), server.moduleWith(QStringLiteral("sink_name=testsink"))}));
+    const char *out = "устройство вывода канала 1 «testsink» не найдено, канал не звучит";
+    const char *inp = "устройство ввода «testsink.monitor» не найдено, микрофон не работает";
+    QVERIFY2(within(10000, [&] { return since(out) == 1 && since(inp) == 1; }), lines().constData());
+
+    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=testsink")}));
+    server.startRecorder();
+    QVERIFY2(e.flowing(), lines().constData());
+    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
+    QVERIFY2(since("вывод канала 1 («testsink») снова работает") == 1, lines().constData());
+    QVERIFY2(since("ввод микрофона («testsink.monitor») снова работает") == 1, lines().constData());
+    QCOMPARE(e.lines().size() - e.from, 4);
+    const qint64 self = ::getpid();
+    QCOMPARE(server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size(), 1);
+    QCOMPARE(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size(), 1);
+    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")), server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+    qInfo("lines:\n%s", lines().constData());
+    server.stop();
+}
+
 void TestAudServer::mayWait_data()
 {
     stalls_data();
@@ -484,7 +538,8 @@ void TestAudServer::mayWait_data()
 
 // The output's own rule for a late frame, on a stream of the server: it may
 // wait while the stream holds two frames (fed whole, as the server takes
-// them), and may not once the stream has run empty.
+// them), and may not once the stream has run empty; the stream's count since
+// it last ran empty.
 void TestAudServer::mayWait()
 {
     QFETCH(int, kind);
@@ -527,6 +582,29 @@ void TestAudServer::mayWait()
     QVERIFY2(fed > Looks / 2, qPrintable(QStringLiteral("fed: %1 of %2").arg(fed).arg(Looks)));
     QCOMPARE(empty, 0);
     out.stop();
+
+    // The count of bytes written since the stream last ran empty, the rule's
+    // other half: it counts the writes, and starts again from nothing once
+    // the server has played them out and says it ran empty. (Then PulseAudio
+    // lets the whole buffer be written, PipeWire's server all but a little of
+    // it, which alone tells the output not to wait; the count is the rule's
+    // half for a server that holds back more.)
+    QObject owner;
+    TAudPulseStream stream(&owner, TAudPulseStream::Dir::Playback, QStringLiteral("testsink"), 1280, {});
+    stream.open();
+    // At least the two frames the rule asks for, as many whole ones as the server takes.
+    const int WaitBytes = 2 * TVocJBuf::FrameBytes;
+    QVERIFY(within(5000, [&] { return stream.state() == QAudio::ActiveState && stream.writable() >= WaitBytes; }));
+    const QByteArray frames(stream.writable() / TVocJBuf::FrameBytes * TVocJBuf::FrameBytes, '\0');
+    // Written in one go, and counted before the server has played any of it.
+    stream.write(frames.constData(), frames.size());
+    QCOMPARE(stream.writtenSinceEmpty(), qint64(frames.size()));
+    QVERIFY2(within(3000, [&] { return stream.writtenSinceEmpty() == 0; }),
+             qPrintable(QStringLiteral("%1 bytes counted since the stream ran empty").arg(stream.writtenSinceEmpty())));
+    qInfo("run empty: %d of %d bytes writable", stream.writable(), stream.targetBytes());
+    stream.write(frames.constData(), TVocJBuf::FrameBytes);
+    QCOMPARE(stream.writtenSinceEmpty(), qint64(TVocJBuf::FrameBytes));
+    stream.close();
     server.stop();
 }
 

@@ -8,6 +8,7 @@
 //   c       a look           e / f / s   it fails: I/O error, fatal error, stopped without error
 //   a       it plays (active, no error)   L- / L+  its device leaves / joins the list
 //   M       the server moved its stream   X / B    the server lost / back
+//   Mo      the server moved it onto its own device
 //   H       handed over while its device is missing (closed, said missing)
 //   q       the posted events run       h+ / h-  the engine holds it / lets go
 //   O       the engine opens it (new settings)
@@ -155,6 +156,31 @@ void TestAudSupervisor::table_data()
         << playing + "P t3700 c t6199 c t6200 c t6400 c" << "y" << "FW@3700 R@6200";
     QTest::newRow("moved by the operator while its device stays listed: no line")
         << playing + "t3300 M t3400 p5 c t5000 L+ t5200 p5 c" << "" << "";
+    // MoveWaitMs 1000.
+    QTest::newRow("its device leaves the list, its stream plays on unmoved: said missing once, reopened when listed")
+        << playing + "t3300 L- t3400 p5 c t4200 p5 c t4400 p5 c t4800 p5 c t5000 L+ t5200 p5 c t5800 p5 c" << "y"
+        << "Mi@4400 R@5000 B@5800";
+    QTest::newRow("said missing, then moved onto its own device before the list shows it: no move said")
+        << playing + "t3300 L- t3400 p5 c t4200 p5 c t4400 p5 c t4600 Mo t5000 L+ t5200 p5 c t5800 p5 c" << "y"
+        << "Mi@4400 R@5000 B@5800";
+    QTest::newRow("its device leaves the list, the server moves its stream within the wait: said moved only")
+        << playing + "t3300 L- t3400 p5 c t3800 M t4000 p5 c t4600 p5 c t5000 L+" << "y" << "Mv@3800 R@5000 H@5000";
+    QTest::newRow("moved by the operator, then its device leaves the list and comes back: it plays on, no line")
+        << playing + "t3300 M t3400 p5 c t3500 L+ t3600 L- t3700 p5 c t4800 p5 c t5000 L+ t5200 p5 c" << "" << "";
+    QTest::newRow("its device leaves the list, its stream held by the server: said stopped, then missing, reopened when listed")
+        << playing + "P t3300 L- t3400 c t3800 c t4400 c t5000 L+ t5200 p5 c t5800 p5 c" << "y"
+        << "FW@3800 Mi@4400 R@5000 B@5800";
+    QTest::newRow("its device leaves the list, its stream ends soon after a reopen: said with its next try, then missing")
+        << playing + "t3300 e c t3500 p5 c t4000 p5 c t4100 L- e c t5200 c t6300 c t7000 L+ t7200 p5 c t7800 p5 c"
+        << "yny" << "R@3300 F@3300 B@4000 FW@4100 Mi@5200 R@6300 R@7000 B@7800";
+    QTest::newRow("moved while listed, its device leaves the list soon after: the server's move, said")
+        << playing + "t3300 M t3350 L- t3400 p5 c t5000 L+" << "y" << "Mv@3350 R@5000 H@5000";
+    QTest::newRow("moved by the operator, its device leaves the list later with no list between: no line")
+        << playing + "t3300 M t3400 p5 c t4500 L- t4600 p5 c t5800 p5 c" << "" << "";
+    QTest::newRow("moved by the operator, looked at, then its device leaves the list: no line")
+        << playing + "t3300 M t3400 p5 c t3800 p5 c t4400 p5 c t4500 L- t4600 p5 c t5800 p5 c" << "" << "";
+    QTest::newRow("its device leaves the list and its stream fails: said failed with its reopen only")
+        << playing + "t3300 L- t3400 e c t4800 c" << "n" << "R@3400 FN@3400";
 }
 
 void TestAudSupervisor::table()
@@ -196,6 +222,8 @@ void TestAudSupervisor::table()
                 sup.devicesChanged();
             } else if (tok == QLatin1String("M")) {
                 sup.moved(dev, QStringLiteral("other"));
+            } else if (tok == QLatin1String("Mo")) {
+                sup.moved(dev, e.storedName(dev));
             } else if (tok == QLatin1String("X")) {
                 sup.serverLost();
             } else if (tok == QLatin1String("B")) {

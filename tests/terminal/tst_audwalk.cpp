@@ -89,7 +89,7 @@ struct Expect
     int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
     int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
     bool movesAllowed[Sides] = {false, false};
-    bool saidGone[Sides] = {false, false}; // some line of it: missing, moved or failed
+    bool saidGone[Sides] = {false, false}; // said missing or moved, or its reopen finding nothing
     QString missingName[Sides]; // the name the missing line names
 };
 
@@ -249,6 +249,9 @@ struct Walk
     {
         QElapsedTimer t;
         t.start();
+        // Quiet since the step, not only since the last line: a line may be
+        // a look or two away.
+        const qint64 settling = clock.elapsed();
         // The connection is made again within its retry interval.
         while (connections() != 1 && t.elapsed() < StreamsBoundMs)
             wait(200);
@@ -259,7 +262,7 @@ struct Walk
             for (int s = 0; s < Sides; ++s)
                 if (m.present(Side(s)) && count(Side(s)) <= from[s] + FlowFrames)
                     moving = false;
-            if (moving && clock.elapsed() - lastLineAt > QuietMs)
+            if (moving && clock.elapsed() - qMax(lastLineAt, settling) > QuietMs)
                 return;
         }
     }
@@ -355,8 +358,8 @@ struct Walk
             if (x.missing[s] == 1 && missing == 1
                 && countOf(QStringLiteral("«%1» не найдено").arg(x.missingName[s]), s) != 1)
                 faults << QStringLiteral("said missing, but not by the name %1").arg(x.missingName[s]);
-            if (x.saidGone[s] && missing == 0 && countOf(QStringLiteral("остановлен"), s) == 0)
-                faults << QStringLiteral("%1 left the list, nothing said").arg(m.storedName(s));
+            if (x.saidGone[s] && missing == 0 && countOf(QStringLiteral("не открылся снова"), s) == 0)
+                faults << QStringLiteral("%1 left the list, not said missing").arg(m.storedName(s));
             if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
                 faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
         }
@@ -495,8 +498,9 @@ struct Toggle : Step
             // but not of a stream the operator moved away from it.
             x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
             x.movesAllowed[Inp] = d == Mic;
-            // Its stream moved: said missing and moved; killed: said failed,
-            // its reopen finding nothing; one the operator moved away plays on.
+            // Said missing once, or moved, or its reopen said to find nothing
+            // (PulseAudio ends the streams of its only sink); one the operator
+            // moved away plays on.
             const Side s = d == Sink ? Out : Inp;
             if (d != Other && m0.present(s)) {
                 x.missing[s] = -1;
