@@ -31,5 +31,10 @@ function(k516_library target)
   target_compile_options(${target} PRIVATE ${K516_FUZZ_COVERAGE})
   target_link_libraries(${target} PUBLIC
     Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia ${ARG_DEPS})
+  # (not for a library of resources alone)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(K516_PCH AND sources)
+    target_precompile_headers(${target} PRIVATE ${K516_PCH_HEADERS})
+  endif()
 endfunction()
 
