@@ -62,6 +62,8 @@ const int RecorderBoundMs = 3000;
 // A stall is said within the engine's stall and start intervals (3 s); a stop
 // this long must have been said before it ends.
 const int StallSaidMs = 4000;
+const int MoveTries = 3;         // the operator's move back onto its own device
+const int MoveCheckMs = 1000;    // between a move and the look where it went
 const qint64 HeapBound = 16 << 20;
 const qint64 RssBound = 64 << 20;
 
@@ -224,6 +226,18 @@ struct Walk
             faults << QStringLiteral("%1 did not unload").arg(QLatin1String(DevName[d]));
     }
     QStringList ours(const QString &what) { return server.streamsOfProcess(what, qint64(::getpid())); }
+
+    // Every sink input of this process on the sink of that index.
+    bool oursOn(const QString &sink)
+    {
+        const QStringList mine = ours(QStringLiteral("sink-inputs"));
+        QString list;
+        server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}, &list);
+        for (const QString &line : list.split(QLatin1Char('\n')))
+            if (mine.contains(line.section(QLatin1Char('\t'), 0, 0)) && line.section(QLatin1Char('\t'), 1, 1) != sink)
+                return false;
+        return true;
+    }
 
     int connections() { return server.clientPids().count(qint64(::getpid())); }
 
@@ -585,8 +599,21 @@ struct OperatorMove : Step
     void apply(Model &m) const override { m.operatorMoved = d == Other; }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
-        for (const QString &index : w.ours(QStringLiteral("sink-inputs")))
-            w.server.pactl({QStringLiteral("move-sink-input"), index, QLatin1String(DevName[d])});
+        const QString to = QLatin1String(DevName[d]);
+        const QString toIndex = w.server.indexOf(QStringLiteral("sinks"), to);
+        for (int tries = 0;; ++tries) {
+            for (const QString &index : w.ours(QStringLiteral("sink-inputs")))
+                w.server.pactl({QStringLiteral("move-sink-input"), index, to});
+            // Back onto its own device, PipeWire's session manager may put it
+            // where it remembered it (the program never moves it elsewhere):
+            // the operator moves it again, as he would.
+            if (d != Sink || tries + 1 >= MoveTries)
+                return;
+            Walk::wait(MoveCheckMs);
+            if (w.oursOn(toIndex))
+                return;
+            qInfo("  channel 1 not on %s after the move: moved again", qPrintable(to));
+        }
     }
     void show(std::ostream &os) const override { os << "operator moves channel 1 to " << DevName[d]; }
 };
