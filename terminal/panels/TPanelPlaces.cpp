@@ -1,5 +1,6 @@
 #include "terminal/panels/TPanelPlaces.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -29,6 +30,8 @@ TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), m
 {
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 int TPanelPlaces::slotOf(const QObject *win) const
@@ -61,7 +64,7 @@ QRect TPanelPlaces::room() const
 
 void TPanelPlaces::activated(QMdiSubWindow *w)
 {
-    if (quiet || !w)
+    if (quiet || !w || background)
         return;
     // His activation raises the window: it is his from now on, and so is
     // the order it leaves (the toolkit raises the window it deactivates).
@@ -163,9 +166,23 @@ void TPanelPlaces::setWaiting(int slot, bool on)
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == QCoreApplication::instance()) {
+        // As the program takes the activation back, the area activates (and
+        // raises) the window it had active, whichever picked it; the events
+        // that come of it are delivered before this is queued one ends.
+        if (e->type() == QEvent::ApplicationDeactivate) {
+            background = true;
+            ++backgrounds;
+        } else if (e->type() == QEvent::ApplicationActivate && background) {
+            const int gone = backgrounds;
+            QMetaObject::invokeMethod(
+                this, [this, gone] { background = background && gone != backgrounds; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     // Raised or lowered by his action (his tile, the toolkit's raise as he
     // activates another): its place is the one it has now.
-    if (e->type() == QEvent::ZOrderChange && !quiet)
+    if (e->type() == QEvent::ZOrderChange && !quiet && !background)
         unpin(watched);
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
     const int slot = slotOf(win);

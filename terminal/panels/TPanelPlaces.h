@@ -40,6 +40,9 @@ public:
     bool returns(int slot) const { return slot >= 0 && slot < Slots && places[slot].held; }
     // The slot's window is shown for a kept place and waits for its face.
     bool comingBack(int slot) const { return returns(slot) && waiting[slot]; }
+    // The program is in the background, or just taking the activation back:
+    // the area then activates its current window again by itself.
+    bool inBackground() const { return background; }
 
 signals:
     // The window of slot has its place (a radio panel: with its face).
@@ -105,4 +108,6 @@ private:
     bool waiting[Slots] = {};
     int holds = 0;
     bool maximizedActivation = true;
+    bool background = false;
+    int backgrounds = 0;   // times the program went to the background
 };

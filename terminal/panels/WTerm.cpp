@@ -97,7 +97,11 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
         connect(aud, &TThreadAud::inpVox, this, &WTerm::audVox);
     }
     if (mdi)
-        connect(mdi, &QMdiArea::subWindowActivated, this, &WTerm::mdiActive);
+        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            // Not his while the program is in the background or coming back.
+            if (!places.inBackground())
+                mdiActive(w);
+        });
     connect(&places, &TPanelPlaces::placed, this, [this](int slot) {
         if (slot == TPanelPlaces::Group)
             return;

@@ -15,6 +15,7 @@
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
+#include "support/TXcbFocusThief.h"
 #include "terminal/engine/TNetXcmpConn.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -28,6 +29,7 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 // XCMP server and RTP ports on loopback.
 namespace {
 const int NetWaitMs = 10000;
+const int FocusWaitMs = 5000;   // the X server's focus change reaching the program
 const int Ch = 5;
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
@@ -74,6 +76,7 @@ private slots:
     void restartsKeepTheHeardChannel();
     void restartsKeepTheWholeStack_data();
     void restartsKeepTheWholeStack();
+    void anotherProgramBetweenTwoRestarts();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
 };
@@ -573,6 +576,20 @@ struct Stack : Controllers
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
     }
+    // He turns to another program and back: on xcb, another X client takes
+    // the input focus and gives it back.
+    TXcbFocusThief thief;
+    void turnAway()
+    {
+        // The program's window has the X server's focus first.
+        QVERIFY2(thief.giveFocus(quint32(mdi.winId())), qPrintable(thief.unavailable()));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, FocusWaitMs);
+        QVERIFY2(thief.takeFocus(), qPrintable(thief.unavailable()));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationInactive, FocusWaitMs);
+        QVERIFY2(thief.giveFocus(quint32(mdi.winId())), qPrintable(thief.unavailable()));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, FocusWaitMs);
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+    }
     QStringList stackNames()
     {
         QStringList out;
@@ -600,21 +617,29 @@ void TestTermLoop::restartsKeepTheHeardChannel_data()
     QTest::addColumn<bool>("plainActive");   // a plain window activated after his panel
     QTest::addColumn<bool>("offForGood");    // his panel's channel switched off first
     QTest::addColumn<QString>("restarted");  // "heard": the heard channel's controller alone
-    QTest::newRow("a plain window active, all controllers") << true << false << "0 1 2 3";
-    QTest::newRow("a plain window active, the heard one's controller alone") << true << false << "heard";
-    QTest::newRow("his channel gone for good, all controllers") << false << true << "0 2 3";
-    QTest::newRow("his channel gone for good, the heard one's controller alone") << false << true << "heard";
+    QTest::addColumn<bool>("blur");          // he turns to another program and back while they are away
+    QTest::newRow("a plain window active, all controllers") << true << false << "0 1 2 3" << false;
+    QTest::newRow("a plain window active, the heard one's controller alone") << true << false << "heard" << false;
+    QTest::newRow("his channel gone for good, all controllers") << false << true << "0 2 3" << false;
+    QTest::newRow("his channel gone for good, the heard one's controller alone") << false << true << "heard" << false;
+    QTest::newRow("the heard one's controller alone, another program active meanwhile")
+        << false << false << "heard" << true;
+    QTest::newRow("a plain window active, all controllers, another program active meanwhile")
+        << true << false << "0 1 2 3" << true;
 }
 
 // He activates panel 1 (and then a plain window), or switches panel 1's
 // channel off, so that the area activates another panel; controllers
 // restart: the channel heard before is the only one heard again once its
-// face is back, and a plain window active stays active.
+// face is back, and a plain window active stays active. Another program's
+// window may take the activation meanwhile: as the area's window takes it
+// back, the toolkit activates the window the area picked again.
 void TestTermLoop::restartsKeepTheHeardChannel()
 {
     QFETCH(bool, plainActive);
     QFETCH(bool, offForGood);
     QFETCH(QString, restarted);
+    QFETCH(bool, blur);
     Stack c;
     QVERIFY(QTest::qWaitForWindowExposed(&c.mdi));
     c.open(StackPanels);
@@ -633,8 +658,16 @@ void TestTermLoop::restartsKeepTheHeardChannel()
     const QList<int> heard = Stack::heard(lvl);
     QCOMPARE(heard.size(), 1);
     const QList<int> which = restarted == QLatin1String("heard") ? heard : numbers(restarted);
+    if (blur && !c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
     for (int r = 0; r < 2; ++r) {
-        c.restartAndAnnounce(which, r + 1);
+        // Meanwhile no other channel is heard.
+        auto away = [&] {
+            c.turnAway();
+            for (int n : Stack::heard(lvl))
+                QVERIFY2(heard.contains(n), qPrintable(QStringLiteral("channel %1 heard while away").arg(n)));
+        };
+        c.restartAndAnnounce(which, r + 1, blur ? away : std::function<void()>());
         if (QTest::currentTestFailed())
             return;
         const QString when = QStringLiteral(" after restart %1").arg(r + 1);
@@ -655,17 +688,22 @@ void TestTermLoop::restartsKeepTheWholeStack_data()
     QTest::addColumn<bool>("maximized");   // his panel maximized
     QTest::addColumn<bool>("off");         // his panel's channel switched off first: the area activates another
     QTest::addColumn<bool>("minimized");   // panel 1 minimized first
-    QTest::newRow("his panel's controller alone") << "3" << false << false << false << false << false;
-    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false << false << false;
+    QTest::addColumn<bool>("blur");        // he turns to another program and back while they are away
+    QTest::newRow("his panel's controller alone") << "3" << false << false << false << false << false << false;
+    QTest::newRow("his panel's controller alone, after a tile") << "3" << true << false << false << false << false << false;
     QTest::newRow("his panel's controller alone, after a tile, another window activated between")
-        << "3" << true << true << false << false << false;
-    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true << false << false;
-    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true << false << false;
+        << "3" << true << true << false << false << false << false;
+    QTest::newRow("his maximized panel's controller alone") << "3" << false << false << true << false << false << false;
+    QTest::newRow("all controllers, his panel maximized") << "0 1 2 3" << false << false << true << false << false << false;
     QTest::newRow("all controllers, after a tile, another window activated between")
-        << "0 1 2 3" << true << true << false << false << false;
-    QTest::newRow("his channel off, a tile, another controller alone") << "0" << true << false << false << true << false;
+        << "0 1 2 3" << true << true << false << false << false << false;
+    QTest::newRow("his channel off, a tile, another controller alone") << "0" << true << false << false << true << false << false;
     QTest::newRow("all controllers, his panel maximized, another minimized")
-        << "3 2 1 0" << false << false << true << false << true;
+        << "3 2 1 0" << false << false << true << false << true << false;
+    QTest::newRow("his panel's controller alone, after a tile, another program active meanwhile")
+        << "3" << true << false << false << false << false << true;
+    QTest::newRow("all controllers, his panel maximized, another program active meanwhile")
+        << "0 1 2 3" << false << false << true << false << false << true;
 }
 
 // Four panels and a plain window, stacked by his activations with his
@@ -680,7 +718,10 @@ void TestTermLoop::restartsKeepTheWholeStack()
     QFETCH(bool, maximized);
     QFETCH(bool, off);
     QFETCH(bool, minimized);
+    QFETCH(bool, blur);
     Stack c;
+    if (blur && !c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
     QMdiArea &mdi = c.mdi;
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
     c.open(StackPanels);
@@ -735,7 +776,7 @@ void TestTermLoop::restartsKeepTheWholeStack()
     // The window the area activated stays: its controller is not restarted.
     QVERIFY(!off || !numbers(restarted).contains(active.back().digitValue()));
     for (int r = 0; r < 2; ++r) {
-        c.restartAndAnnounce(numbers(restarted), r + 1);
+        c.restartAndAnnounce(numbers(restarted), r + 1, blur ? [&c] { c.turnAway(); } : std::function<void()>());
         if (QTest::currentTestFailed())
             return;
         const QString when = QStringLiteral(" after restart %1").arg(r + 1);
@@ -830,3 +871,55 @@ void TestTermLoop::restartsKeepTheNormalPlaces()
 
 QTEST_MAIN(TestTermLoop)
 #include "tst_termloop.moc"
+
+
+// His panel 3's controller restarts, the area activating and raising the
+// plain window; he turns to another program and back, and the toolkit
+// activates and raises that window again; panel 2's controller restarts
+// before panel 3 is back: both come back into the stack he left, panel 3
+// active and heard.
+void TestTermLoop::anotherProgramBetweenTwoRestarts()
+{
+    Stack c;
+    if (!c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
+    QMdiArea &mdi = c.mdi;
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
+                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
+                             static_cast<QMdiSubWindow *>(dock->panel(3))})
+        mdi.setActiveSubWindow(w);
+    QCoreApplication::processEvents();
+    QSignalSpy lvl(dock, &WTerm::audLvl);
+    const QStringList stack = c.stackNames();
+    const int before[] = {c.ctrl[2].connections(), c.ctrl[3].connections()};
+    c.restart(QList<int>{3}, 1);
+    if (QTest::currentTestFailed())
+        return;
+    c.turnAway();
+    if (QTest::currentTestFailed())
+        return;
+    c.restart(QList<int>{2}, 1);
+    if (QTest::currentTestFailed())
+        return;
+    for (int n : {2, 3}) {
+        QTRY_COMPARE_WITH_TIMEOUT(c.ctrl[n].connections(), before[n - 2] + 1, NetWaitMs);
+        c.broadcast(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int n : {3, 2}) {
+        c.face(n);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.stackNames(), stack);
+    QCOMPARE(mdi.activeSubWindow(), dock->panel(3));
+    QCOMPARE(Stack::heard(lvl), QList<int>{3});
+}

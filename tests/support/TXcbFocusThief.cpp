@@ -1,0 +1,67 @@
+#include "TXcbFocusThief.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+TXcbFocusThief::TXcbFocusThief()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        why = QStringLiteral("the program does not run on xcb");
+        return;
+    }
+    conn = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn)) {
+        why = QStringLiteral("no connection to the X server at DISPLAY");
+        return;
+    }
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    if (!screen) {
+        why = QStringLiteral("the X server has no screen");
+        return;
+    }
+    window = xcb_generate_id(conn);
+    // Override-redirect: no window manager is asked to place it.
+    const quint32 values[] = {1};
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+}
+
+TXcbFocusThief::~TXcbFocusThief()
+{
+    if (conn) {
+        if (window)
+            xcb_destroy_window(conn, window);
+        xcb_disconnect(conn);
+    }
+}
+
+bool TXcbFocusThief::takeFocus()
+{
+    if (!why.isEmpty())
+        return false;
+    xcb_map_window(conn, window);
+    // The map must have been done before the focus can go to the window.
+    xcb_get_window_attributes_reply_t *attrs =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
+    free(attrs);
+    return setFocus(window);
+}
+
+bool TXcbFocusThief::giveFocus(quint32 to)
+{
+    return why.isEmpty() && setFocus(to);
+}
+
+bool TXcbFocusThief::setFocus(quint32 to)
+{
+    xcb_void_cookie_t c = xcb_set_input_focus_checked(conn, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
+    xcb_generic_error_t *err = xcb_request_check(conn, c);
+    if (err) {
+        why = QStringLiteral("the X server refused the input focus to window %1 (error %2)")
+                  .arg(to)
+                  .arg(err->error_code);
+        free(err);
+        return false;
+    }
+    return true;
+}
