@@ -4,12 +4,28 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <functional>
 
 #include "terminal/panels/TTermRad.h"
 #include "ui/TMdiPlacement.h"
 
 namespace {
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
+
+// Hands each event it sees on to a function and lets it go on.
+class TEventHook : public QObject
+{
+public:
+    explicit TEventHook(std::function<void(QObject *, QEvent *)> f) : hook(std::move(f)) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        hook(watched, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> hook;
+};
 
 // The area activates every sub-window it shows or gives the focus to,
 // unless the window is disabled: a window coming back stays so while it
@@ -30,9 +46,13 @@ TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), m
 {
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        appEvents.reset(new TEventHook([this](QObject *o, QEvent *e) { appEvent(o, e); }));
+        app->installEventFilter(appEvents.get());
+    }
 }
+
+TPanelPlaces::~TPanelPlaces() = default;
 
 int TPanelPlaces::slotOf(const QObject *win) const
 {
@@ -71,6 +91,57 @@ void TPanelPlaces::activated(QMdiSubWindow *w)
     chosen = slotOf(w);
     unpinAll();
     noteOrder();
+}
+
+void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ApplicationDeactivate:
+        background = true;
+        ++backgrounds;
+        break;
+    case QEvent::ApplicationActivate:
+        // As the program takes the activation back, the area activates (and
+        // raises) the window it had active, whoever picked it; what comes of
+        // it is delivered before this queued call runs.
+        if (background) {
+            const int gone = backgrounds;
+            QMetaObject::invokeMethod(
+                this, [this, gone] { background = background && gone != backgrounds; }, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // He is back, whether or not the return's events have all come.
+        background = false;
+        pressed(watched);
+        break;
+    default:
+        break;
+    }
+}
+
+void TPanelPlaces::pressed(QObject *target)
+{
+    // Every press passes here (once for each widget it is offered to).
+    if (quiet || !mdi || !target->isWidgetType())
+        return;
+    QMdiSubWindow *w = nullptr;
+    for (QWidget *wd = static_cast<QWidget *>(target); wd && !w; wd = wd->parentWidget())
+        w = qobject_cast<QMdiSubWindow *>(wd);
+    if (!w || w != mdi->activeSubWindow())
+        return;
+    const int slot = slotOf(w);
+    if (slot != NoSlot && waiting[slot])
+        return;
+    // Clicking the window the area picked makes it his; clicking his own
+    // changes nothing.
+    const bool wasPicked = picked.contains(Layer{slot, w});
+    if (slot == chosen && !wasPicked)
+        return;
+    chosen = slot;
+    unpinAll();
+    noteOrder();
+    emit claimed(w);
 }
 
 void TPanelPlaces::take(int slot, QMdiSubWindow *win)
@@ -166,20 +237,6 @@ void TPanelPlaces::setWaiting(int slot, bool on)
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == QCoreApplication::instance()) {
-        // As the program takes the activation back, the area activates (and
-        // raises) the window it had active, whichever picked it; the events
-        // that come of it are delivered before this is queued one ends.
-        if (e->type() == QEvent::ApplicationDeactivate) {
-            background = true;
-            ++backgrounds;
-        } else if (e->type() == QEvent::ApplicationActivate && background) {
-            const int gone = backgrounds;
-            QMetaObject::invokeMethod(
-                this, [this, gone] { background = background && gone != backgrounds; }, Qt::QueuedConnection);
-        }
-        return false;
-    }
     // Raised or lowered by his action (his tile, the toolkit's raise as he
     // activates another): its place is the one it has now.
     if (e->type() == QEvent::ZOrderChange && !quiet && !background)

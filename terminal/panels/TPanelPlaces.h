@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QVector>
+#include <memory>
 
 class QMdiSubWindow;
 class TTermRad;
@@ -19,7 +20,10 @@ class TTermRad;
 // it (a window the area activated by itself as another went is not raised
 // for that). It takes the activation only when the last one was
 // the window the dispatcher had active; a first panel is activated as the
-// area does. Nothing is kept from a panel whose face was never shown.
+// area does. The area's own activations (as a window goes, as the program
+// comes back from the background) are not his; his click on a window it
+// activated so makes that one his. Nothing is kept from a panel whose face
+// was never shown.
 // Places are kept in the area's contents, so a scroll moves none, and a
 // panel comes back inside what the area could show, less what it lost.
 class TPanelPlaces : public QObject
@@ -29,6 +33,7 @@ public:
     enum : int { Channels = 8, Group = Channels };
 
     explicit TPanelPlaces(QMdiArea *mdi, QObject *parent = nullptr);
+    ~TPanelPlaces() override;
 
     // Notes where the window of slot (a channel, or Group) stands as it goes
     // and takes it out of the area.
@@ -47,6 +52,9 @@ public:
 signals:
     // The window of slot has its place (a radio panel: with its face).
     void placed(int slot);
+    // He clicked the active window, which the area had activated by itself:
+    // it is his choice now, though the area reports no activation.
+    void claimed(QMdiSubWindow *w);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -75,6 +83,8 @@ private:
     void setWaiting(int slot, bool on);
     void holdMaximizing(bool on);
     void activated(QMdiSubWindow *w);
+    void appEvent(QObject *watched, QEvent *e);
+    void pressed(QObject *target);
     void noteOrder();
     void unpin(const QObject *win);
     void unpinAll();
@@ -108,6 +118,8 @@ private:
     bool waiting[Slots] = {};
     int holds = 0;
     bool maximizedActivation = true;
+    // The program's activation and the presses anywhere in it.
+    std::unique_ptr<QObject> appEvents;
     bool background = false;
     int backgrounds = 0;   // times the program went to the background
 };

@@ -102,6 +102,7 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
             if (!places.inBackground())
                 mdiActive(w);
         });
+    connect(&places, &TPanelPlaces::claimed, this, &WTerm::mdiActive);
     connect(&places, &TPanelPlaces::placed, this, [this](int slot) {
         if (slot == TPanelPlaces::Group)
             return;

@@ -109,7 +109,8 @@ private:
     bool dying = false; // in the destructor: windows are deleted at once
     // The channel he made heard (his panel's, or the group's members), kept
     // while its panel is away: the area's own activations as a window goes
-    // do not move it unless that channel went for good.
+    // (or as the program comes back) do not move it unless that channel went
+    // for good.
     enum : int { NoneHeard = -1, HeardGroup = Channels };
     int heard = NoneHeard;
     enum Going { NotGoing, GoingHeard, GoingOther };

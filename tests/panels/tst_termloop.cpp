@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
@@ -29,7 +30,6 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 // XCMP server and RTP ports on loopback.
 namespace {
 const int NetWaitMs = 10000;
-const int FocusWaitMs = 5000;   // the X server's focus change reaching the program
 const int Ch = 5;
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
@@ -77,6 +77,7 @@ private slots:
     void restartsKeepTheWholeStack_data();
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
+    void clickingTheAreasPickMakesItHis();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
 };
@@ -527,6 +528,8 @@ void TestTermLoop::restartsKeepTheDispatchersOrder()
 }
 
 namespace {
+const int StackPanels = 4;
+
 // Panels 0 to count - 1 overlapping in normal state, and a plain window
 // (a trace view's stand-in) over panel 1.
 struct Stack : Controllers
@@ -549,6 +552,17 @@ struct Stack : Controllers
         plain->setGeometry(QRect(QPoint(160, 120), QSize(300, 200)));
         plain->show();
         QCoreApplication::processEvents();
+    }
+    // The dock's levels from the start.
+    QSignalSpy levels{dock.get(), &WTerm::audLvl};
+    // The panels open and his panel n active.
+    void openWithHis(int n)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+        open(StackPanels);
+        if (QTest::currentTestFailed())
+            return;
+        mdi.setActiveSubWindow(dock->panel(n));
     }
     // Restarts the channels listed, their faces in that order; away runs
     // while their panels are gone.
@@ -581,13 +595,7 @@ struct Stack : Controllers
     TXcbFocusThief thief;
     void turnAway()
     {
-        // The program's window has the X server's focus first.
-        QVERIFY2(thief.giveFocus(quint32(mdi.winId())), qPrintable(thief.unavailable()));
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, FocusWaitMs);
-        QVERIFY2(thief.takeFocus(), qPrintable(thief.unavailable()));
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationInactive, FocusWaitMs);
-        QVERIFY2(thief.giveFocus(quint32(mdi.winId())), qPrintable(thief.unavailable()));
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, FocusWaitMs);
+        QVERIFY2(thief.awayAndBack(&mdi), qPrintable(thief.unavailable()));
         QVERIFY(QTest::qWaitForWindowActive(&mdi));
     }
     QStringList stackNames()
@@ -608,8 +616,6 @@ struct Stack : Controllers
         return out;
     }
 };
-
-const int StackPanels = 4;
 } // namespace
 
 void TestTermLoop::restartsKeepTheHeardChannel_data()
@@ -641,13 +647,11 @@ void TestTermLoop::restartsKeepTheHeardChannel()
     QFETCH(QString, restarted);
     QFETCH(bool, blur);
     Stack c;
-    QVERIFY(QTest::qWaitForWindowExposed(&c.mdi));
-    c.open(StackPanels);
+    c.openWithHis(1);
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    QSignalSpy lvl(dock, &WTerm::audLvl);
-    c.mdi.setActiveSubWindow(dock->panel(1));
+    const QSignalSpy &lvl = c.levels;
     if (plainActive)
         c.mdi.setActiveSubWindow(c.plain);
     if (offForGood) {
@@ -923,3 +927,34 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
     QCOMPARE(mdi.activeSubWindow(), dock->panel(3));
     QCOMPARE(Stack::heard(lvl), QList<int>{3});
 }
+
+// His panel 1's controller restarts and the area activates another panel;
+// he clicks that one's title bar: the toolkit reports no activation, as it
+// is active already, but it is his choice now: heard at once, and still
+// active and heard once panel 1 is back.
+void TestTermLoop::clickingTheAreasPickMakesItHis()
+{
+    Stack c;
+    c.openWithHis(1);
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    WTerm *dock = c.dock.get();
+    QCOMPARE(Stack::heard(c.levels), QList<int>{1});
+    int pick = -1;
+    c.restartAndAnnounce({1}, 1, [&] {
+        QMdiSubWindow *w = c.mdi.activeSubWindow();
+        for (int n = 0; n < StackPanels; ++n)
+            if (w && dock->panel(n) == w)
+                pick = n;
+        QVERIFY2(pick >= 0, qPrintable(nameOf(dock, w) + QStringLiteral(" picked, not a panel")));
+        const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 3, title / 2));
+        QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, dock->panel(pick)));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
+}
+

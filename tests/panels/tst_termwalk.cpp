@@ -15,6 +15,7 @@
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
+#include "support/TXcbFocusThief.h"
 #include "terminal/engine/TNetXcmpConn.h"
 #include "terminal/engine/TThreadAud.h"
 #include "terminal/engine/TThreadNet.h"
@@ -426,8 +427,13 @@ struct Walk
 
     // Controllers in list close their connections, refuse the next until
     // the engine's retry, and announce their radios again.
-    void restart(const QList<int> &list)
+    // He turns to another program and back while the panels are away (on
+    // xcb only: another X client takes the input focus).
+    TXcbFocusThief thief;
+    bool noneActiveAway = false;   // no window active as he turned away
+    void restart(const QList<int> &list, bool turnAway)
     {
+        noneActiveAway = false;
         // Each connection held long enough to earn its retries back.
         clock.advanceMs(TNetXcmpConn::ConnectionHeldMs);
         for (int n : list) {
@@ -436,6 +442,10 @@ struct Walk
         }
         for (int n : list)
             WALK_ASSERT(waitUntil([&] { return !dock->panel(n); }), "the panel gone");
+        if (turnAway && thief.unavailable().isEmpty()) {
+            noneActiveAway = !mdi.activeSubWindow();
+            WALK_ASSERT(thief.awayAndBack(&mdi), "another program: " + thief.unavailable().toStdString());
+        }
         for (int n : list) {
             WALK_ASSERT(ctrl[n].setRefusing(false), "a controller listening");
             auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
@@ -738,6 +748,7 @@ struct SwitchOn : Cmd
 struct Restart : Cmd
 {
     int n = *rc::gen::inRange(-1, Channels);   // -1: all
+    bool turnAway = *rc::gen::inRange(0, 3) == 0;   // to another program while they are away
     void checkPreconditions(const Model &m) const override
     {
         const bool valid = n < 0 || m.on[n];   // RC_PRE's captured operands are all evaluated
@@ -751,7 +762,7 @@ struct Restart : Cmd
                 list << k;
         const QString wasActive = w.e.active;
         w.strictOrder = true;
-        w.restart(list);
+        w.restart(list, turnAway);
         w.settle("restart");
         // All as it was; an active panel that was not his own choice gives
         // the activation to the area's.
@@ -765,7 +776,17 @@ struct Restart : Cmd
             w.adopt({QStringLiteral("active")});
             w.e.heard = heard;
         }
-        const std::string step = n < 0 ? "restart all" : "restart controller " + std::to_string(n);
+        // With no window active, the toolkit activates one of its own choice
+        // as the program takes the activation back (maximized after a
+        // maximized one), not raised over the order he left: not his, nor
+        // heard.
+        if (w.noneActiveAway) {
+            const int heard = w.e.heard;
+            w.adopt({QStringLiteral("active"), QStringLiteral("states")});
+            w.e.heard = heard;
+        }
+        const std::string step = (n < 0 ? "restart all" : "restart controller " + std::to_string(n))
+                                 + (turnAway ? ", another program meanwhile" : "");
         const QString over = w.overGroup(list);
         if (!over.isEmpty())
             RC_FAIL(step + ": over the group panel: " + over.toStdString());
@@ -778,6 +799,8 @@ struct Restart : Cmd
             os << "restart all controllers";
         else
             os << "restart controller " << n;
+        if (turnAway)
+            os << ", another program active meanwhile";
     }
 };
 

@@ -1,6 +1,9 @@
 #include "TXcbFocusThief.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QWidget>
 #include <xcb/xcb.h>
 
 TXcbFocusThief::TXcbFocusThief()
@@ -24,6 +27,7 @@ TXcbFocusThief::TXcbFocusThief()
     const quint32 values[] = {1};
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 16, 16, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(conn, window);
 }
 
 TXcbFocusThief::~TXcbFocusThief()
@@ -35,25 +39,10 @@ TXcbFocusThief::~TXcbFocusThief()
     }
 }
 
-bool TXcbFocusThief::takeFocus()
-{
-    if (!why.isEmpty())
-        return false;
-    xcb_map_window(conn, window);
-    // The map must have been done before the focus can go to the window.
-    xcb_get_window_attributes_reply_t *attrs =
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
-    free(attrs);
-    return setFocus(window);
-}
-
-bool TXcbFocusThief::giveFocus(quint32 to)
-{
-    return why.isEmpty() && setFocus(to);
-}
-
 bool TXcbFocusThief::setFocus(quint32 to)
 {
+    // The current time: the program's own request would carry an older one
+    // than the last focus change and be ignored.
     xcb_void_cookie_t c = xcb_set_input_focus_checked(conn, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
     xcb_generic_error_t *err = xcb_request_check(conn, c);
     if (err) {
@@ -64,4 +53,31 @@ bool TXcbFocusThief::setFocus(quint32 to)
         return false;
     }
     return true;
+}
+
+bool TXcbFocusThief::reached(bool active, const char *step)
+{
+    const Qt::ApplicationState want = active ? Qt::ApplicationActive : Qt::ApplicationInactive;
+    QDeadlineTimer deadline(FocusWaitMs);
+    while (QGuiApplication::applicationState() != want) {
+        if (deadline.hasExpired()) {
+            why = QStringLiteral("the program not %1 %2 ms after %3")
+                      .arg(active ? QStringLiteral("active") : QStringLiteral("inactive"))
+                      .arg(int(FocusWaitMs))
+                      .arg(QLatin1String(step));
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool TXcbFocusThief::awayAndBack(QWidget *program)
+{
+    if (!conn || !window || !program)
+        return false;
+    const quint32 own = quint32(program->window()->winId());
+    return setFocus(own) && reached(true, "the focus given to the program")
+           && setFocus(window) && reached(false, "the focus taken by the other client")
+           && setFocus(own) && reached(true, "the focus given back");
 }

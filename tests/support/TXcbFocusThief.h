@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QWidget;
 struct xcb_connection_t;
 
 // Another X client on the display the program runs on: a small window of
@@ -10,19 +11,19 @@ struct xcb_connection_t;
 class TXcbFocusThief
 {
 public:
+    enum : int { FocusWaitMs = 5000 };   // a focus change reaching the program
+
     TXcbFocusThief();
     ~TXcbFocusThief();
     TXcbFocusThief(const TXcbFocusThief &) = delete;
     TXcbFocusThief &operator=(const TXcbFocusThief &) = delete;
 
-    // Why there is no such client: empty when there is one.
+    // Why there is no such client, or what failed last: empty when all went well.
     QString unavailable() const { return why; }
-    // Maps the window and gives it the input focus.
-    bool takeFocus();
-    // Gives the focus to the program's window, as the window manager does
-    // when he clicks it (the program's own request would carry an older time
-    // than the focus change and be ignored).
-    bool giveFocus(quint32 to);
+    // He turns from the program's window to the other client and back, as
+    // the window manager gives the focus on his clicks: each change waited
+    // for (the program's application state) for at most FocusWaitMs.
+    bool awayAndBack(QWidget *program);
 
 private:
     xcb_connection_t *conn = nullptr;
@@ -30,4 +31,5 @@ private:
     QString why;
 
     bool setFocus(quint32 to);
+    bool reached(bool active, const char *step);
 };
