@@ -84,6 +84,10 @@ QRect TPanelPlaces::room() const
 
 void TPanelPlaces::activated(QMdiSubWindow *w)
 {
+    // While he is away, windows the area activates as others go, or new
+    // panels, are what he comes back to.
+    if (background && !returning && w)
+        leftActive = w;
     if (quiet || !w || background)
         return;
     // His activation raises the window: it is his from now on, and so is
@@ -99,25 +103,43 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
     case QEvent::ApplicationDeactivate:
         background = true;
         ++backgrounds;
+        leftActive = mdi ? mdi->activeSubWindow() : nullptr;
         break;
     case QEvent::ApplicationActivate:
-        // As the program takes the activation back, the area activates (and
-        // raises) the window it had active, whoever picked it; what comes of
-        // it is delivered before this queued call runs.
-        if (background) {
+        // As the program takes the activation back, the area activates a
+        // window of its own choice (the one added last, as often as not);
+        // what comes of it is delivered before this queued call runs.
+        if (background && !returning) {
+            returning = true;
             const int gone = backgrounds;
-            QMetaObject::invokeMethod(
-                this, [this, gone] { background = background && gone != backgrounds; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, gone] { returned(gone); }, Qt::QueuedConnection);
         }
         break;
     case QEvent::MouseButtonPress:
         // He is back, whether or not the return's events have all come.
-        background = false;
+        background = returning = false;
         pressed(watched);
         break;
     default:
         break;
     }
+}
+
+void TPanelPlaces::returned(int gone)
+{
+    returning = false;
+    if (!background || gone != backgrounds)
+        return;
+    // The window active as the program went is active again, in its state
+    // and place (the area's option gives back what its own choice changed).
+    QMdiSubWindow *was = leftActive;
+    if (mdi && was && was->mdiArea() == mdi && was->isVisible() && mdi->activeSubWindow() != was) {
+        quiet = true;
+        mdi->setActiveSubWindow(was);
+        restackKept();
+        quiet = false;
+    }
+    background = false;
 }
 
 void TPanelPlaces::pressed(QObject *target)

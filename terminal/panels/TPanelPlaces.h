@@ -84,6 +84,7 @@ private:
     void holdMaximizing(bool on);
     void activated(QMdiSubWindow *w);
     void appEvent(QObject *watched, QEvent *e);
+    void returned(int gone);
     void pressed(QObject *target);
     void noteOrder();
     void unpin(const QObject *win);
@@ -121,5 +122,7 @@ private:
     // The program's activation and the presses anywhere in it.
     std::unique_ptr<QObject> appEvents;
     bool background = false;
-    int backgrounds = 0;   // times the program went to the background
+    bool returning = false;   // taking the activation back
+    int backgrounds = 0;      // times the program went to the background
+    QPointer<QMdiSubWindow> leftActive;   // active as he left, or since
 };

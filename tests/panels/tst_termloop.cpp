@@ -78,6 +78,7 @@ private slots:
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
     void clickingTheAreasPickMakesItHis();
+    void anotherProgramAfterPanelsCameBack();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
 };
@@ -958,3 +959,33 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
     QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
 }
 
+
+// His plain window maximized and active; every controller restarts (the
+// panels made again count as the area's latest), then one restarts while he
+// turns to another program and back: the toolkit activates a panel made
+// again, and his window must be active and maximized again, the panels
+// normal, the channel heard unchanged.
+void TestTermLoop::anotherProgramAfterPanelsCameBack()
+{
+    Stack c;
+    if (!c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
+    c.openWithHis(2);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    c.mdi.setActiveSubWindow(c.plain);
+    c.plain->showMaximized();
+    QCoreApplication::processEvents();
+    c.restartAndAnnounce({0, 1, 2, 3}, 1);
+    if (QTest::currentTestFailed())
+        return;
+    c.restartAndAnnounce({2}, 2, [&c] { c.turnAway(); });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, c.plain));
+    QVERIFY(c.plain->isMaximized());
+    for (int n = 0; n < StackPanels; ++n)
+        QVERIFY2(!dock->panel(n)->isMaximized(), qPrintable(nameOf(dock, dock->panel(n)) + " maximized"));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{2});
+}

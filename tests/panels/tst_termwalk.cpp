@@ -584,7 +584,10 @@ struct ClosePlain : Cmd
         w.settle("close");
         if (wasActive) {
             w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            w.his = w.e.active;   // the area's activation, as a plain window goes, is as his
+            // The area's activation, as a plain window goes, is as his; with
+            // none, his last choice stays.
+            if (!w.e.active.isEmpty())
+                w.his = w.e.active;
         }
         w.check("close " + id.toStdString());
     }
