@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "TFuzzApp.h"
+#include "TFuzzCursor.h"
 #include "TScriptedDialogs.h"
 #include "TSimController.h"
 #include "TSimReports.h"
@@ -95,31 +96,6 @@ void checkValue(const QWidget *page, int row, qint64 v, const char *what)
     fuzzFail("report fuzz", what);
 }
 
-class Cursor
-{
-public:
-    void reset(const uint8_t *d, size_t n)
-    {
-        data = d;
-        size = n;
-        pos = 0;
-    }
-    bool more() const { return pos < size; }
-    quint8 byte() { return pos < size ? data[pos++] : 0; }
-    QByteArray bytes(size_t n)
-    {
-        const size_t k = std::min(n, size - pos);
-        QByteArray b(reinterpret_cast<const char *>(data + pos), int(k));
-        pos += k;
-        return b;
-    }
-
-private:
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    size_t pos = 0;
-};
-
 class Rig
 {
 public:
@@ -186,8 +162,7 @@ private:
         TSimReply r = own;
         const int k = key(c.Id, c.Op);
         if (fromInput(k) && in.more()) {
-            const int hi = in.byte();
-            const int n = std::min(hi << 8 | in.byte(), int(ReportReplyMax));
+            const int n = std::min(int(in.be16()), int(ReportReplyMax));
             r.data = in.bytes(size_t(n));
             r.rds = -1;
         }
@@ -197,7 +172,7 @@ private:
 
     void edition(bool toNt)
     {
-        const Cursor held = in;
+        const TFuzzCursor held = in;
         in.reset(nullptr, 0);
         link.close();
         ctl.setPersonality(toNt ? Personality::Nt : Personality::Lt);
@@ -471,7 +446,7 @@ private:
               "trace PCAP file: not the packets of the records");
     }
 
-    Cursor in;
+    TFuzzCursor in;
     const QTemporaryDir &dir;
     TScriptedDialogs dialogs;
     QMdiArea area;

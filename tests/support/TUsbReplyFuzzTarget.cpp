@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TFuzzApp.h"
+#include "TFuzzCursor.h"
 #include "TSimController.h"
 #include "TSimFault.h"
 #include "TSimMcuBootloader.h"
@@ -38,37 +39,6 @@ const int LateMax = 3;
 using Personality = TSimController::Personality;
 
 void check(bool ok, const char *what) { fuzzCheck(ok, "USB reply fuzz", what); }
-
-// The input as the replies and steps take it; zeros past its end.
-class Cursor
-{
-public:
-    void reset(const uint8_t *d, size_t n)
-    {
-        data = d;
-        size = n;
-        pos = 0;
-    }
-    bool more() const { return pos < size; }
-    quint8 byte() { return pos < size ? data[pos++] : 0; }
-    quint16 be16()
-    {
-        const quint16 hi = byte();
-        return quint16(hi << 8 | byte());
-    }
-    QByteArray bytes(size_t n)
-    {
-        const size_t k = std::min(n, size - pos);
-        QByteArray b(reinterpret_cast<const char *>(data + pos), int(k));
-        pos += k;
-        return b;
-    }
-
-private:
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    size_t pos = 0;
-};
 
 // Largest record each FIFO of the bank may hold.
 int recordMax(int fifo)
@@ -194,7 +164,7 @@ private:
     // of that edition, connected anew on its own replies.
     void edition(bool nt)
     {
-        const Cursor held = in;
+        const TFuzzCursor held = in;
         in.reset(nullptr, 0);
         link.close();
         ctl.setPersonality(nt ? Personality::Nt : Personality::Lt);
@@ -317,7 +287,7 @@ private:
         }
     }
 
-    Cursor in;
+    TFuzzCursor in;
     QObject gui;
     TDevFifoBank bank;
     static const int LoadMax = 1 + 255 * BootUnit;
