@@ -101,19 +101,28 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
 {
     switch (e->type()) {
     case QEvent::ApplicationDeactivate:
-        background = true;
-        ++backgrounds;
-        leftActive = mdi ? mdi->activeSubWindow() : nullptr;
+        leave();
         break;
     case QEvent::ApplicationActivate:
-        // As the program takes the activation back, the area activates a
-        // window of its own choice (the one added last, as often as not);
-        // what comes of it is delivered before this queued call runs.
-        if (background && !returning) {
+        // As the program takes the activation (back, or a first time while
+        // windows are open), the toolkit activates a window of its own choice
+        // (the one added last, or the one holding the focus) and shows it
+        // maximized or normal by its own rule; what comes of it is delivered
+        // before this queued call runs.
+        if (!returning) {
+            if (!background)
+                leave();
             returning = true;
             const int gone = backgrounds;
             QMetaObject::invokeMethod(this, [this, gone] { returned(gone); }, Qt::QueuedConnection);
         }
+        break;
+    case QEvent::WindowStateChange:
+        // The program's own changes while he is away are what he comes back to.
+        if (background && !returning)
+            for (Left &l : left)
+                if (l.win == watched)
+                    l.state = l.win->windowState() & KeptStates;
         break;
     case QEvent::MouseButtonPress:
         // He is back, whether or not the return's events have all come.
@@ -125,21 +134,56 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
     }
 }
 
+void TPanelPlaces::leave()
+{
+    background = true;
+    ++backgrounds;
+    left.clear();
+    leftActive = nullptr;
+    if (!mdi)
+        return;
+    leftActive = mdi->activeSubWindow();
+    for (QMdiSubWindow *w : mdi->subWindowList())
+        left.append({w, w->windowState() & KeptStates});
+}
+
 void TPanelPlaces::returned(int gone)
 {
     returning = false;
     if (!background || gone != backgrounds)
         return;
-    // The window active as the program went is active again, in its state
-    // and place (the area's option gives back what its own choice changed).
-    QMdiSubWindow *was = leftActive;
-    if (mdi && was && was->mdiArea() == mdi && was->isVisible() && mdi->activeSubWindow() != was) {
-        quiet = true;
-        mdi->setActiveSubWindow(was);
-        restackKept();
-        quiet = false;
-    }
     background = false;
+    QMdiSubWindow *was = leftActive;
+    if (!mdi || !was || was->mdiArea() != mdi || !was->isVisible())
+        return;
+    bool moved = mdi->activeSubWindow() != was;
+    for (const Left &l : qAsConst(left))
+        moved = moved || (l.win && (l.win->windowState() & KeptStates) != l.state);
+    if (!moved)
+        return;
+    // Each window as he left it (none activated for that), then the active
+    // one active again and the stack as it was.
+    holdMaximizing(true);
+    quiet = true;
+    for (const Left &l : qAsConst(left)) {
+        QMdiSubWindow *w = l.win;
+        if (!w || w->mdiArea() != mdi || (w->windowState() & KeptStates) == l.state)
+            continue;
+        const bool enabled = w->isEnabled();
+        if (w != was)
+            w->setEnabled(false);
+        if (l.state & Qt::WindowMinimized)
+            w->showMinimized();
+        else if (l.state & Qt::WindowMaximized)
+            w->showMaximized();
+        else
+            w->showNormal();
+        w->setEnabled(enabled);
+    }
+    mdi->setActiveSubWindow(was);
+    restackKept();
+    quiet = false;
+    holdMaximizing(false);
 }
 
 void TPanelPlaces::pressed(QObject *target)

@@ -84,6 +84,7 @@ private:
     void holdMaximizing(bool on);
     void activated(QMdiSubWindow *w);
     void appEvent(QObject *watched, QEvent *e);
+    void leave();
     void returned(int gone);
     void pressed(QObject *target);
     void noteOrder();
@@ -124,5 +125,12 @@ private:
     bool background = false;
     bool returning = false;   // taking the activation back
     int backgrounds = 0;      // times the program went to the background
-    QPointer<QMdiSubWindow> leftActive;   // active as he left, or since
+    // As he left, or as the program changed them since.
+    QPointer<QMdiSubWindow> leftActive;
+    struct Left
+    {
+        QPointer<QMdiSubWindow> win;
+        Qt::WindowStates state;
+    };
+    QVector<Left> left;
 };

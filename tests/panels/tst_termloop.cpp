@@ -78,6 +78,7 @@ private slots:
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
     void clickingTheAreasPickMakesItHis();
+    void anotherProgramAfterPanelsCameBack_data();
     void anotherProgramAfterPanelsCameBack();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
@@ -960,32 +961,54 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
 }
 
 
-// His plain window maximized and active; every controller restarts (the
-// panels made again count as the area's latest), then one restarts while he
-// turns to another program and back: the toolkit activates a panel made
-// again, and his window must be active and maximized again, the panels
-// normal, the channel heard unchanged.
+void TestTermLoop::anotherProgramAfterPanelsCameBack_data()
+{
+    QTest::addColumn<int>("his");         // his maximized window: a panel, or -1 for the plain one
+    QTest::addColumn<int>("minimized");   // a panel minimized first, or -1
+    QTest::addColumn<QString>("first");   // the controllers restarted first
+    QTest::newRow("a plain window maximized, all controllers first") << -1 << -1 << "0 1 2 3";
+    QTest::newRow("a panel maximized, another minimized and its controller first") << 1 << 2 << "2";
+}
+
+// His window maximized and active (another panel perhaps minimized); some
+// controllers restart (their panels made again count as the area's latest),
+// then panel 3's restarts while he turns to another program and back: the
+// toolkit activates a panel made again, maximized or shown normal, and every
+// window must be back in the state he left it, his active, the channel heard
+// unchanged.
 void TestTermLoop::anotherProgramAfterPanelsCameBack()
 {
+    QFETCH(int, his);
+    QFETCH(int, minimized);
+    QFETCH(QString, first);
     Stack c;
     if (!c.thief.unavailable().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
-    c.openWithHis(2);
+    c.openWithHis(his >= 0 ? his : 2);
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    c.mdi.setActiveSubWindow(c.plain);
-    c.plain->showMaximized();
+    const int heard = his >= 0 ? his : 2;
+    if (minimized >= 0)
+        dock->panel(minimized)->showMinimized();
+    QMdiSubWindow *mine = his >= 0 ? static_cast<QMdiSubWindow *>(dock->panel(his)) : c.plain;
+    c.mdi.setActiveSubWindow(mine);
+    mine->showMaximized();
     QCoreApplication::processEvents();
-    c.restartAndAnnounce({0, 1, 2, 3}, 1);
+    c.restartAndAnnounce(numbers(first), 1);
     if (QTest::currentTestFailed())
         return;
-    c.restartAndAnnounce({2}, 2, [&c] { c.turnAway(); });
+    c.restartAndAnnounce({3}, 2, [&c] { c.turnAway(); });
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, c.plain));
-    QVERIFY(c.plain->isMaximized());
-    for (int n = 0; n < StackPanels; ++n)
+    mine = his >= 0 ? static_cast<QMdiSubWindow *>(dock->panel(his)) : c.plain;
+    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, mine));
+    QVERIFY(mine->isMaximized());
+    for (int n = 0; n < StackPanels; ++n) {
+        if (dock->panel(n) == mine)
+            continue;
         QVERIFY2(!dock->panel(n)->isMaximized(), qPrintable(nameOf(dock, dock->panel(n)) + " maximized"));
-    QCOMPARE(Stack::heard(c.levels), QList<int>{2});
+        QCOMPARE(dock->panel(n)->isMinimized(), n == minimized);
+    }
+    QCOMPARE(Stack::heard(c.levels), QList<int>{heard});
 }

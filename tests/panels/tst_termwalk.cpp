@@ -575,7 +575,8 @@ struct ClosePlain : Cmd
     void run(const Model &m, Walk &w) const override
     {
         const QString id = plainId(m.plain.at(pick % m.plain.size()));
-        const bool wasActive = w.e.active == id;
+        // With none active, the area activates another as one closes.
+        const bool wasActive = w.e.active == id || w.e.active.isEmpty();
         w.win(id)->close();
         WALK_ASSERT(waitUntil([&] { return !w.plain.value(id); }), "the window closed");
         w.plain.remove(id);
