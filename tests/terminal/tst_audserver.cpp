@@ -9,6 +9,7 @@
 #include "engine_devices.h"
 #include "devices_listed.h"
 #include "pulse_server.h"
+#include "support/TSoundServerRows.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TAudSupervisor.h"
 #include "tone_monitor.h"
@@ -170,18 +171,12 @@ void TestAudServer::joinsFromAlsa()
 
 void TestAudServer::states_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
-    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
-    // Its monitor plays a mono tone about 3 dB louder.
-    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
+    TSoundServerRows::add();
 }
 
 void TestAudServer::states()
 {
-    QFETCH(int, kind);
-    QFETCH(double, monitorGain);
-    TPulseServer server{TPulseServer::Kind(kind)};
+    TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
@@ -201,7 +196,7 @@ void TestAudServer::states()
         return ok;
     };
     // The tone played on channel 1 comes out of the sink whole, at its level.
-    const double expected = ToneAmplitude * monitorGain;
+    const double expected = ToneAmplitude * TSoundServerRows::fetchMonitorGain();
     auto heard = [&](TEngineDevices &e, const char *when) {
         const ToneStats st = toneAtMonitor(e, server);
         fixture(true);
