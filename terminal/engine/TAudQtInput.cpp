@@ -8,14 +8,9 @@
 TAudQtInput::TAudQtInput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent)
     : TAudInput(parent), in(nullptr)
 {
-    if (QAudioSystemPlugin *alsa = TAudAlsaPlugin::instance())
-        in = alsa->createInput(alsaName.toLatin1());
-    if (!in)
-        return;
-    in->setParent(this);
-    in->setFormat(format);
-    in->setBufferSize(bufferBytes);
-    connect(in, &QAbstractAudioInput::stateChanged, this, &TAudInput::stateChanged);
+    in = TAudAlsaPlugin::create(&QAudioSystemPlugin::createInput, alsaName, format, bufferBytes, this);
+    if (in)
+        connect(in, &QAbstractAudioInput::stateChanged, this, &TAudInput::stateChanged);
 }
 
 TAudQtInput::~TAudQtInput() = default;

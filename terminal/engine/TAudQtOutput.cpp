@@ -8,14 +8,9 @@
 TAudQtOutput::TAudQtOutput(const QString &alsaName, const QAudioFormat &format, int bufferBytes, QObject *parent)
     : TAudOutput(parent), out(nullptr)
 {
-    if (QAudioSystemPlugin *alsa = TAudAlsaPlugin::instance())
-        out = alsa->createOutput(alsaName.toLatin1());
-    if (!out)
-        return;
-    out->setParent(this);
-    out->setFormat(format);
-    out->setBufferSize(bufferBytes);
-    connect(out, &QAbstractAudioOutput::stateChanged, this, &TAudOutput::stateChanged);
+    out = TAudAlsaPlugin::create(&QAudioSystemPlugin::createOutput, alsaName, format, bufferBytes, this);
+    if (out)
+        connect(out, &QAbstractAudioOutput::stateChanged, this, &TAudOutput::stateChanged);
 }
 
 TAudQtOutput::~TAudQtOutput() = default;

@@ -9,6 +9,7 @@
 #include "engine_devices.h"
 #include "devices_listed.h"
 #include "pulse_server.h"
+#include "support/TSoundServerRows.h"
 #include "terminal/engine/TAudRestart.h"
 #include "terminal/engine/TAudSupervisor.h"
 #include "tone_monitor.h"
@@ -116,6 +117,34 @@ bool startAnswered(TPulseServer &server, QString *why)
     return answered();
 }
 
+// The row's server started and answered, the engine flowing on it, the
+// lines said from then on looked at. prepare() false: no server to run on
+// (why says why); start() false: failure says what did not come up.
+struct Flowing
+{
+    TPulseServer server{TSoundServerRows::fetchKind()};
+    QString why;
+    QByteArray failure;
+    std::unique_ptr<Engine> e;
+
+    bool prepare() { return server.prepare(&why); }
+    bool start()
+    {
+        if (!startAnswered(server, &why)) {
+            failure = why.toLocal8Bit();
+            return false;
+        }
+        e = std::make_unique<Engine>();
+        e->mark();
+        const bool flows = e->flowing();
+        failure = lines();
+        return flows;
+    }
+    // The lines said since the start containing that text; all of them.
+    int since(const char *text) const { return e->since(text); }
+    QByteArray lines() const { return e->saidSince(); }
+};
+
 // A stored input appears this long after the engine started, many retry
 // intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
@@ -170,18 +199,12 @@ void TestAudServer::joinsFromAlsa()
 
 void TestAudServer::states_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
-    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
-    // Its monitor plays a mono tone about 3 dB louder.
-    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
+    TSoundServerRows::add();
 }
 
 void TestAudServer::states()
 {
-    QFETCH(int, kind);
-    QFETCH(double, monitorGain);
-    TPulseServer server{TPulseServer::Kind(kind)};
+    TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
@@ -201,7 +224,7 @@ void TestAudServer::states()
         return ok;
     };
     // The tone played on channel 1 comes out of the sink whole, at its level.
-    const double expected = ToneAmplitude * monitorGain;
+    const double expected = ToneAmplitude * TSoundServerRows::fetchMonitorGain();
     auto heard = [&](TEngineDevices &e, const char *when) {
         const ToneStats st = toneAtMonitor(e, server);
         fixture(true);
@@ -437,53 +460,46 @@ void TestAudServer::missing_data()
 // missing); new settings naming an absent device, then a second one.
 void TestAudServer::missing()
 {
-    QFETCH(int, kind);
-    TPulseServer server{TPulseServer::Kind(kind)};
-    QString why;
-    if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
-    QVERIFY2(startAnswered(server, &why), qPrintable(why));
-    Engine e;
-    e.mark();
-    auto since = [&](const char *text) { return e.since(text); };
-    auto lines = [&] { return e.saidSince(); };
-    QVERIFY2(e.flowing(), lines().constData());
+    Flowing f;
+    if (!f.prepare())
+        QSKIP(qPrintable(f.why));
+    QVERIFY2(f.start(), f.failure.constData());
 
-    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                          QStringLiteral("sink_name=other")}));
+    QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=other")}));
     // Moved once the engine has the new list: a move the operator made.
     QVERIFY(within(5000, [] {
         return TAudDevices::instance()->names(QAudio::AudioOutput).contains(QStringLiteral("other"));
     }));
-    const QStringList mine = server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
+    const QStringList mine = f.server.streamsOfProcess(QStringLiteral("sink-inputs"), ::getpid());
     QCOMPARE(mine.size(), 1);
-    QVERIFY(server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
-    QVERIFY(e.playing());
-    server.kill();
-    QVERIFY2(within(10000, [&] { return since("не отвечает") == 1; }), lines().constData());
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    QVERIFY2(e.flowing(), lines().constData());
-    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
-    QVERIFY2(since("перенёс") == 0 && since("на своём устройстве") == 0, lines().constData());
+    QVERIFY(f.server.pactl({QStringLiteral("move-sink-input"), mine.first(), QStringLiteral("other")}));
+    QVERIFY(f.e->playing());
+    f.server.kill();
+    QVERIFY2(within(10000, [&] { return f.since("не отвечает") == 1; }), f.lines().constData());
+    QVERIFY2(f.server.startDaemon(&f.why), qPrintable(f.why));
+    f.server.startRecorder();
+    QVERIFY2(f.e->flowing(), f.lines().constData());
+    QVERIFY2(within(10000, [&] { return f.since("снова работает") == 2; }), f.lines().constData());
+    QVERIFY2(f.since("перенёс") == 0 && f.since("на своём устройстве") == 0, f.lines().constData());
 
-    server.kill();
-    QVERIFY2(server.startDaemon(&why, QString()), qPrintable(why));
-    QVERIFY2(within(10000, [&] { return since("не найдено") == 2; }), lines().constData());
-    QVERIFY2(since("устройство вывода канала 1 «testsink» не найдено") == 1, lines().constData());
-    QVERIFY2(since("устройство ввода «testsink.monitor» не найдено") == 1, lines().constData());
+    f.server.kill();
+    QVERIFY2(f.server.startDaemon(&f.why, QString()), qPrintable(f.why));
+    QVERIFY2(within(10000, [&] { return f.since("не найдено") == 2; }), f.lines().constData());
+    QVERIFY2(f.since("устройство вывода канала 1 «testsink» не найдено") == 1, f.lines().constData());
+    QVERIFY2(f.since("устройство ввода «testsink.monitor» не найдено") == 1, f.lines().constData());
 
     for (const char *absent : {"absent1", "absent2"}) {
         TAudOutCfg out{};
         out.frames = 12;
         TAudDevName::toCfg(QString::fromLatin1(absent), &out.nameLen, out.name);
-        e.aud.setOutCfg(0, out);
+        f.e->aud.setOutCfg(0, out);
         const QByteArray line = QByteArray("канала 1 «") + absent + "» не найдено";
-        QVERIFY2(since(line.constData()) == 1, lines().constData());
+        QVERIFY2(f.since(line.constData()) == 1, f.lines().constData());
     }
-    QVERIFY2(since("не найдено") == 4, lines().constData());
-    qInfo("lines:\n%s", lines().constData());
-    server.stop();
+    QVERIFY2(f.since("не найдено") == 4, f.lines().constData());
+    qInfo("lines:\n%s", f.lines().constData());
+    f.server.stop();
 }
 
 void TestAudServer::lastSinkGone_data()
@@ -498,37 +514,32 @@ void TestAudServer::lastSinkGone_data()
 // there and said playing once, one stream each.
 void TestAudServer::lastSinkGone()
 {
-    QFETCH(int, kind);
-    TPulseServer server{TPulseServer::Kind(kind)};
-    QString why;
-    if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
-    QVERIFY2(startAnswered(server, &why), qPrintable(why));
-    Engine e;
-    e.mark();
-    auto since = [&](const char *text) { return e.since(text); };
-    auto lines = [&] { return e.saidSince(); };
-    QVERIFY2(e.flowing(), lines().constData());
+    Flowing f;
+    if (!f.prepare())
+        QSKIP(qPrintable(f.why));
+    QVERIFY2(f.start(), f.failure.constData());
 
-    QVERIFY(server.pactl({QStringLiteral("unload-module"), server.moduleWith(QStringLiteral("sink_name=testsink"))}));
+    QVERIFY(f.server.pactl(
+        {QStringLiteral("unload-module"), f.server.moduleWith(QStringLiteral("sink_name=testsink"))}));
     const char *out = "устройство вывода канала 1 «testsink» не найдено, канал не звучит";
     const char *inp = "устройство ввода «testsink.monitor» не найдено, микрофон не работает";
-    QVERIFY2(within(10000, [&] { return since(out) == 1 && since(inp) == 1; }), lines().constData());
+    QVERIFY2(within(10000, [&] { return f.since(out) == 1 && f.since(inp) == 1; }), f.lines().constData());
 
-    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                          QStringLiteral("sink_name=testsink")}));
-    server.startRecorder();
-    QVERIFY2(e.flowing(), lines().constData());
-    QVERIFY2(within(10000, [&] { return since("снова работает") == 2; }), lines().constData());
-    QVERIFY2(since("вывод канала 1 («testsink») снова работает") == 1, lines().constData());
-    QVERIFY2(since("ввод микрофона («testsink.monitor») снова работает") == 1, lines().constData());
-    QCOMPARE(e.lines().size() - e.from, 4);
+    QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=testsink")}));
+    f.server.startRecorder();
+    QVERIFY2(f.e->flowing(), f.lines().constData());
+    QVERIFY2(within(10000, [&] { return f.since("снова работает") == 2; }), f.lines().constData());
+    QVERIFY2(f.since("вывод канала 1 («testsink») снова работает") == 1, f.lines().constData());
+    QVERIFY2(f.since("ввод микрофона («testsink.monitor») снова работает") == 1, f.lines().constData());
+    QCOMPARE(f.e->lines().size() - f.e->from, 4);
     const qint64 self = ::getpid();
-    QCOMPARE(server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size(), 1);
-    QCOMPARE(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size(), 1);
-    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")), server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
-    qInfo("lines:\n%s", lines().constData());
-    server.stop();
+    QCOMPARE(f.server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size(), 1);
+    QCOMPARE(f.server.streamsOfProcess(QStringLiteral("source-outputs"), self).size(), 1);
+    QCOMPARE(f.server.streamsOn(QStringLiteral("sink-inputs")),
+             f.server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+    qInfo("lines:\n%s", f.lines().constData());
+    f.server.stop();
 }
 
 void TestAudServer::mayWait_data()

@@ -151,16 +151,26 @@ std::unique_ptr<TEngineDevices> startEngine()
     return std::make_unique<TEngineDevices>(QStringLiteral("testsink"), QStringLiteral("testsink.monitor"));
 }
 
-// The watch on, the threads before the engine, the engine started in the phase "start".
-struct Started
+// In the child, the engine started with no server: the server's folder
+// (preparedAbsent), then the watch on, the threads before the engine, the
+// engine started in the phase "start".
+struct StartedWithoutServer
 {
-    TGuiWatch watch;
-    QStringList before = threadNames();
+    TPulseServer server;
+    QString why;
+    std::unique_ptr<TGuiWatch> watch;
+    QStringList before;
     std::unique_ptr<TEngineDevices> e;
-    Started()
+    // False, with why, where the row does not run here.
+    bool start()
     {
-        watch.phase("start");
+        if (!preparedAbsent(server, &why))
+            return false;
+        watch = std::make_unique<TGuiWatch>();
+        before = threadNames();
+        watch->phase("start");
         e = startEngine();
+        return true;
     }
 };
 } // namespace
@@ -231,66 +241,56 @@ void TestAudStart::frozenStart()
 // plugins; once a server starts, joined with one connection.
 void TestAudStart::noServerStart()
 {
-    TPulseServer server;
-    QString why;
-    if (!preparedAbsent(server, &why))
-        QSKIP(qPrintable(why));
-    Started started;
-    TGuiWatch &watch = started.watch;
-    std::unique_ptr<TEngineDevices> &e = started.e;
-    const QStringList &before = started.before;
-    watch.phase("no server");
-    QVERIFY(e->said("не отвечает", 1));
+    StartedWithoutServer f;
+    if (!f.start())
+        QSKIP(qPrintable(f.why));
+    f.watch->phase("no server");
+    QVERIFY(f.e->said("не отвечает", 1));
     QTRY_VERIFY(TAudDevices::instance()->hasList());
     QVERIFY(!toolkitPulsePluginLoaded());
-    watch.phase(nullptr);
-    QVERIFY2(server.startDaemon(&why), qPrintable(why));
-    server.startRecorder();
-    watch.phase("join");
-    QVERIFY2(e->flowing(15000), e->lines().join(QLatin1Char('\n')).toUtf8().constData());
-    watch.phase(nullptr);
-    qInfo("GUI thread's longest hold: %s", watch.report().constData());
-    checkOneClient(server, before);
+    f.watch->phase(nullptr);
+    QVERIFY2(f.server.startDaemon(&f.why), qPrintable(f.why));
+    f.server.startRecorder();
+    f.watch->phase("join");
+    QVERIFY2(f.e->flowing(15000), f.e->lines().join(QLatin1Char('\n')).toUtf8().constData());
+    f.watch->phase(nullptr);
+    qInfo("GUI thread's longest hold: %s", f.watch->report().constData());
+    checkOneClient(f.server, f.before);
 }
 
 // Stored devices missing on ALSA and on the server when it joins: said
 // missing once each; once loaded they open, and are said working once.
 void TestAudStart::joinMissing()
 {
-    TPulseServer server;
-    QString why;
-    if (!preparedAbsent(server, &why))
-        QSKIP(qPrintable(why));
-    Started started;
-    TGuiWatch &watch = started.watch;
-    std::unique_ptr<TEngineDevices> &e = started.e;
-    const QStringList &before = started.before;
-    auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
-    QVERIFY2(e->said("не найдено", 2), lines().constData());
-    watch.phase(nullptr);
-    QVERIFY2(server.startDaemon(&why, QStringLiteral("other")), qPrintable(why));
-    watch.phase("join");
-    QVERIFY2(e->said("Звук: PulseAudio, устройств", 1), lines().constData());
+    StartedWithoutServer f;
+    if (!f.start())
+        QSKIP(qPrintable(f.why));
+    auto lines = [&f] { return f.e->lines().join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(f.e->said("не найдено", 2), lines().constData());
+    f.watch->phase(nullptr);
+    QVERIFY2(f.server.startDaemon(&f.why, QStringLiteral("other")), qPrintable(f.why));
+    f.watch->phase("join");
+    QVERIFY2(f.e->said("Звук: PulseAudio, устройств", 1), lines().constData());
     QTest::qWait(TAudSupervisor::CheckMs * 3);
-    QVERIFY(!e->aud.hasOutput(0));
-    QVERIFY(!e->aud.hasInput());
-    watch.phase(nullptr);
-    QVERIFY(server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                          QStringLiteral("sink_name=testsink")}));
-    server.startRecorder();
-    watch.phase("devices loaded");
-    QVERIFY2(e->flowing(15000), lines().constData());
-    QVERIFY2(e->said("вывод канала 1 («testsink») снова работает", 1), lines().constData());
-    QVERIFY2(e->said("ввод микрофона («testsink.monitor») снова работает", 1), lines().constData());
-    watch.phase(nullptr);
-    QCOMPARE(e->count("не найдено"), 2);
-    QCOMPARE(e->count("остановлен"), 0);
-    QCOMPARE(server.streamsOn(QStringLiteral("sink-inputs")),
-             server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
-    QVERIFY(server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
-                .contains(server.indexOf(QStringLiteral("sources"), QStringLiteral("testsink.monitor"))));
-    qInfo("GUI thread's longest hold: %s", watch.report().constData());
-    checkOneClient(server, before);
+    QVERIFY(!f.e->aud.hasOutput(0));
+    QVERIFY(!f.e->aud.hasInput());
+    f.watch->phase(nullptr);
+    QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=testsink")}));
+    f.server.startRecorder();
+    f.watch->phase("devices loaded");
+    QVERIFY2(f.e->flowing(15000), lines().constData());
+    QVERIFY2(f.e->said("вывод канала 1 («testsink») снова работает", 1), lines().constData());
+    QVERIFY2(f.e->said("ввод микрофона («testsink.monitor») снова работает", 1), lines().constData());
+    f.watch->phase(nullptr);
+    QCOMPARE(f.e->count("не найдено"), 2);
+    QCOMPARE(f.e->count("остановлен"), 0);
+    QCOMPARE(f.server.streamsOn(QStringLiteral("sink-inputs")),
+             f.server.indexOf(QStringLiteral("sinks"), QStringLiteral("testsink")));
+    QVERIFY(f.server.streamsOn(QStringLiteral("source-outputs")).split(QLatin1Char(','))
+                .contains(f.server.indexOf(QStringLiteral("sources"), QStringLiteral("testsink.monitor"))));
+    qInfo("GUI thread's longest hold: %s", f.watch->report().constData());
+    checkOneClient(f.server, f.before);
 }
 
 // A new configuration made while ALSA's list is on its way (its

@@ -12,6 +12,7 @@
 
 #include "engine_devices.h"
 #include "pulse_server.h"
+#include "support/TSoundServerRows.h"
 #include "tone_monitor.h"
 
 // A walk over the sound server's events with the engine on it, one row for
@@ -674,22 +675,16 @@ quint64 walkSeed()
 
 void TestAudWalk::walk_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<double>("monitorGain"); // the tone's level at the monitor to the level played
-    QTest::newRow("PulseAudio") << int(TPulseServer::Kind::Pulse) << 1.0;
-    // Its monitor plays a mono tone about 3 dB louder.
-    QTest::newRow("pipewire-pulse") << int(TPulseServer::Kind::PipeWire) << std::sqrt(2.0);
+    TSoundServerRows::add();
 }
 
 void TestAudWalk::walk()
 {
-    QFETCH(int, kind);
-    QFETCH(double, monitorGain);
-    TPulseServer server{TPulseServer::Kind(kind)};
+    TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
         QSKIP(qPrintable(why));
-    Walk w(server, monitorGain);
+    Walk w(server, TSoundServerRows::fetchMonitorGain());
     w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
     w.startServer(w.now);
     QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(QStringLiteral("; "))));
