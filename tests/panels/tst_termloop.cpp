@@ -537,9 +537,15 @@ const int StackPanels = 4;
 struct Stack : Controllers
 {
     QMdiSubWindow *plain = nullptr;
+    // Another X client, on xcb.
+    TXcbFocusThief thief;
 
     void open(int count)
     {
+        // The program holds the focus before his first action, as it does
+        // once the window manager has shown it.
+        if (thief.unavailable().isEmpty())
+            QVERIFY2(thief.focusProgram(&mdi), qPrintable(thief.unavailable()));
         for (int n = 0; n < count; ++n) {
             start(n);
             announce(n);
@@ -594,7 +600,6 @@ struct Stack : Controllers
     }
     // He turns to another program and back: on xcb, another X client takes
     // the input focus and gives it back.
-    TXcbFocusThief thief;
     void turnAway()
     {
         QVERIFY2(thief.awayAndBack(&mdi), qPrintable(thief.unavailable()));

@@ -465,6 +465,10 @@ struct Walk
     // a place of its own, the group panel open; panel 0 active.
     void start()
     {
+        // The program holds the focus before his first action, as it does
+        // once the window manager has shown it.
+        if (thief.unavailable().isEmpty())
+            WALK_ASSERT(thief.focusProgram(&mdi), "the focus: " + thief.unavailable().toStdString());
         for (int n = 0; n < Channels; ++n) {
             dock->channelButton(n)->setChecked(true);
             connectChannel(n);

@@ -72,12 +72,17 @@ bool TXcbFocusThief::reached(bool active, const char *step)
     return true;
 }
 
+bool TXcbFocusThief::focusProgram(QWidget *program)
+{
+    if (!conn || !window || !program)
+        return false;
+    return setFocus(quint32(program->window()->winId())) && reached(true, "the focus given to the program");
+}
+
 bool TXcbFocusThief::awayAndBack(QWidget *program)
 {
     if (!conn || !window || !program)
         return false;
-    const quint32 own = quint32(program->window()->winId());
-    return setFocus(own) && reached(true, "the focus given to the program")
-           && setFocus(window) && reached(false, "the focus taken by the other client")
-           && setFocus(own) && reached(true, "the focus given back");
+    return setFocus(window) && reached(false, "the focus taken by the other client")
+           && setFocus(quint32(program->window()->winId())) && reached(true, "the focus given back");
 }

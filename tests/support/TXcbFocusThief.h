@@ -20,6 +20,9 @@ public:
 
     // Why there is no such client, or what failed last: empty when all went well.
     QString unavailable() const { return why; }
+    // The program's window given the focus, as the window manager does as
+    // it shows it, and the program active (waited for at most FocusWaitMs).
+    bool focusProgram(QWidget *program);
     // He turns from the program's window to the other client and back, as
     // the window manager gives the focus on his clicks: each change waited
     // for (the program's application state) for at most FocusWaitMs.
