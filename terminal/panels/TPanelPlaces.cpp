@@ -109,13 +109,11 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
         // (the one added last, or the one holding the focus) and shows it
         // maximized or normal by its own rule; what comes of it is delivered
         // before this queued call runs.
-        if (!returning) {
-            if (!background)
-                leave();
-            returning = true;
-            const int gone = backgrounds;
-            QMetaObject::invokeMethod(this, [this, gone] { returned(gone); }, Qt::QueuedConnection);
-        }
+        if (!background)
+            leave();
+        returning = true;
+        QMetaObject::invokeMethod(
+            this, [this, gone = backgrounds] { returned(gone); }, Qt::QueuedConnection);
         break;
     case QEvent::WindowStateChange:
         // The program's own changes while he is away are what he comes back to.
@@ -149,10 +147,15 @@ void TPanelPlaces::leave()
 
 void TPanelPlaces::returned(int gone)
 {
-    returning = false;
-    if (!background || gone != backgrounds)
+    // A return since gone is still to come; he may have come back already.
+    if (gone != backgrounds || !background)
         return;
-    background = false;
+    restoreLeft();
+    returning = background = false;
+}
+
+void TPanelPlaces::restoreLeft()
+{
     QMdiSubWindow *was = leftActive;
     if (!mdi || !was || was->mdiArea() != mdi || !was->isVisible())
         return;
@@ -162,7 +165,8 @@ void TPanelPlaces::returned(int gone)
     if (!moved)
         return;
     // Each window as he left it (none activated for that), then the active
-    // one active again and the stack as it was.
+    // one active again and the stack as it was; still in the background, so
+    // no activation of it is his.
     holdMaximizing(true);
     quiet = true;
     for (const Left &l : qAsConst(left)) {

@@ -86,6 +86,7 @@ private:
     void appEvent(QObject *watched, QEvent *e);
     void leave();
     void returned(int gone);
+    void restoreLeft();
     void pressed(QObject *target);
     void noteOrder();
     void unpin(const QObject *win);
