@@ -44,7 +44,6 @@ using namespace TReportProbe;
 
 const int Ports = 2;
 const int NetChannels = 8;
-const int PollsMax = 4;
 const int ChannelBoxes = 4;
 const int TraceChannels = 16;          // the poll's channel word; the window knows 4
 const int PortDataMax = 516;           // the port report's largest body
