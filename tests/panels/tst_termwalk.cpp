@@ -425,12 +425,14 @@ struct Walk
         WALK_ASSERT(waitUntil([&] { return dock->panel(n) && dock->panel(n)->hasFace(); }), "the panel's face");
     }
 
-    // Controllers in list close their connections, refuse the next until
-    // the engine's retry, and announce their radios again.
-    // He turns to another program and back while the panels are away (on
-    // xcb only: another X client takes the input focus).
+    // Another X client, on xcb.
     TXcbFocusThief thief;
     bool noneActiveAway = false;   // no window active as he turned away
+
+    // Controllers in list close their connections, refuse the next until
+    // the engine's retry, and announce their radios again. With turnAway,
+    // he turns to another program and back while their panels are away (on
+    // xcb only).
     void restart(const QList<int> &list, bool turnAway)
     {
         noneActiveAway = false;
