@@ -49,6 +49,9 @@ enum Dev { Sink, Mic, Other, DevCount };
 const char *const DevName[DevCount] = {"testsink", "micsink", "other"};
 // The engine's devices: channel 1's output and the input.
 enum Side { Out, Inp, Sides };
+// Where channel 1's stream plays: on its device, on "other" where the
+// operator moved it, or where the server put it when the model cannot tell.
+enum class Place { Own, Other, Unknown };
 // Stored names never loaded: two, so that a second missing one follows a first.
 const char *const AbsentName[Sides][2] = {{"gonesink1", "gonesink2"},
                                           {"gonemic1.monitor", "gonemic2.monitor"}};
@@ -73,7 +76,26 @@ struct Model
     bool pipeWire = false;
     bool loaded[DevCount] = {true, true, true};
     int stored[Sides] = {0, 0}; // 0: its device above, 1 or 2: an absent name
-    bool operatorMoved = false; // channel 1 moved to "other" by the operator
+    Place place = Place::Own;
+    // The server may move channel 1's stream back to "other" when that sink
+    // comes: PulseAudio keeps the operator's move as its preferred sink.
+    bool mayPreferOther = false;
+    bool defaultSink = true; // the server's default sink is testsink
+
+    // Made again on its device by the engine.
+    void newStream()
+    {
+        place = Place::Own;
+        mayPreferOther = false;
+    }
+    // The server started again with what the model says is loaded.
+    void serverStarted() { defaultSink = defaultSink && loaded[Sink]; }
+    // A stall may have the engine open it again on its device.
+    void mayReopen()
+    {
+        if (place == Place::Other)
+            place = Place::Unknown;
+    }
 
     QString name(Side s, int which) const
     {
@@ -304,7 +326,7 @@ struct Walk
             if (n > 1 || (m.present(Side(s)) && n != 1))
                 faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
         }
-        if (m.present(Out) && !m.operatorMoved) {
+        if (m.present(Out) && m.place == Place::Own) {
             // A recorder of its own: PipeWire's session manager moves one to
             // a new default's monitor.
             server.startRecorder();
@@ -434,10 +456,11 @@ struct Kill : Step
     bool bare = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
     void apply(Model &m) const override
     {
-        m.operatorMoved = false;
+        m.newStream();
         if (bare)
             for (bool &l : m.loaded)
                 l = false;
+        m.serverStarted();
     }
     void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
@@ -460,6 +483,7 @@ struct Kill : Step
 struct Freeze : Step
 {
     int ms = *rc::gen::inRange(1000, 20001);
+    void apply(Model &m) const override { m.mayReopen(); }
     void act(const Model &m0, const Model &, Walk &w, Expect &) const override
     {
         const int since = w.lines.size();
@@ -486,6 +510,7 @@ struct SessionManager : Step
 {
     int ms = *rc::gen::inRange(1000, 10001);
     void checkPreconditions(const Model &m) const override { RC_PRE(m.pipeWire); }
+    void apply(Model &m) const override { m.mayReopen(); }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
         w.server.signalSessionManager(SIGSTOP);
@@ -502,16 +527,20 @@ struct Toggle : Step
     void apply(Model &m) const override
     {
         m.loaded[d] = !m.loaded[d];
-        // Its streams go back to a sink the server picks.
-        if (d == Other && !m.loaded[d])
-            m.operatorMoved = false;
+        if (d != Other)
+            return;
+        // Its streams go to the server's default sink, and may come back.
+        if (!m.loaded[d] && m.place == Place::Other)
+            m.place = m.defaultSink && m.loaded[Sink] ? Place::Own : Place::Unknown;
+        else if (m.loaded[d] && m.mayPreferOther && m.place != Place::Other)
+            m.place = Place::Unknown;
     }
     void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
         if (m0.loaded[d]) {
             // The server may move what played on it elsewhere, and say so,
             // but not of a stream the operator moved away from it.
-            x.movesAllowed[Out] = d == Sink && !m0.operatorMoved;
+            x.movesAllowed[Out] = d == Sink && m0.place != Place::Other;
             x.movesAllowed[Inp] = d == Mic;
             // Said missing once, or moved, or its reopen said to find nothing
             // (PulseAudio ends the streams of its only sink); one the operator
@@ -519,7 +548,7 @@ struct Toggle : Step
             const Side s = d == Sink ? Out : Inp;
             if (d != Other && m0.present(s)) {
                 x.missing[s] = -1;
-                x.saidGone[s] = !(s == Out && m0.operatorMoved);
+                x.saidGone[s] = s == Inp || m0.place == Place::Own;
             }
             w.unload(d);
         } else {
@@ -554,7 +583,7 @@ struct Settings : Step
     {
         m.stored[s] = which;
         if (s == Out)
-            m.operatorMoved = false;
+            m.newStream();
     }
     void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
     {
@@ -579,7 +608,12 @@ struct DefaultSink : Step
     // PipeWire's session manager moves the streams to the new default, as
     // the operator would: not the server's move. One the operator moved
     // stays where it is.
-    void apply(Model &m) const override { m.operatorMoved = m.operatorMoved || (m.pipeWire && d == Other); }
+    void apply(Model &m) const override
+    {
+        m.defaultSink = d == Sink;
+        if (m.pipeWire && d == Other && m.place == Place::Own)
+            m.place = Place::Other;
+    }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
         w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
@@ -595,9 +629,13 @@ struct OperatorMove : Step
     Dev d = *rc::gen::element(Sink, Other);
     void checkPreconditions(const Model &m) const override
     {
-        RC_PRE(m.present(Out) && m.loaded[d] && m.operatorMoved != (d == Other));
+        RC_PRE(m.present(Out) && m.loaded[d] && (m.place == Place::Own) == (d == Other));
     }
-    void apply(Model &m) const override { m.operatorMoved = d == Other; }
+    void apply(Model &m) const override
+    {
+        m.place = d == Other ? Place::Other : Place::Own;
+        m.mayPreferOther = d == Other;
+    }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
         const QString to = QLatin1String(DevName[d]);
@@ -625,7 +663,12 @@ struct Restart : Step
 {
     bool stopped = *rc::gen::arbitrary<bool>();
     int gapMs = *rc::gen::inRange(1000, 5001);
-    void apply(Model &m) const override { m.operatorMoved = false; }
+    void apply(Model &m) const override
+    {
+        m.newStream();
+        if (!stopped)
+            m.serverStarted();
+    }
     void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
     {
         // A new engine says its devices as at any start.
