@@ -30,9 +30,10 @@
 // start did not wait for the server, that the toolkit's PulseAudio plugin
 // never loaded, one client connection of the process and no thread besides
 // the connection's loop once it answers; it reports the GUI thread's longest
-// hold by phase. A last row makes a new configuration while ALSA's list is
-// late. probe (by hand, K516_PROBE=pulse|pipewire|frozen|none)
-// reports the holds at the start, the join and each server event.
+// hold by phase. Two last rows hold ALSA's list back: one makes a new
+// configuration meanwhile, one hands the stored devices over. probe (by
+// hand, K516_PROBE=pulse|pipewire|frozen|none) reports the holds at the
+// start, the join and each server event.
 class TestAudStart : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ private slots:
     void noServerStart();
     void joinMissing();
     void newConfigWhileAlsaLists();
+    void handedOverWhileAlsaLists();
     void probe();
 };
 
@@ -173,6 +175,53 @@ struct StartedWithoutServer
         return true;
     }
 };
+
+// ALSA's configuration read from a pipe not yet written: ALSA's listing
+// waits on it until release().
+struct HeldAlsaConfig
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    QByteArray pipe;
+    HeldAlsaConfig()
+    {
+        QFile conf(QStringLiteral("/usr/share/alsa/alsa.conf"));
+        if (conf.open(QIODevice::ReadOnly))
+            text = conf.readAll();
+    }
+    ~HeldAlsaConfig() { qunsetenv("ALSA_CONFIG_PATH"); }
+    bool hold()
+    {
+        pipe = QFile::encodeName(dir.filePath(QStringLiteral("alsa.conf")));
+        if (::mkfifo(pipe.constData(), 0600) != 0)
+            return false;
+        qputenv("ALSA_CONFIG_PATH", pipe);
+        return true;
+    }
+    // Writes the text with extra appended; later reads find it in a file.
+    // Empty, or what went wrong.
+    QByteArray release(const QByteArray &extra = {})
+    {
+        // The listing reads the pipe once it has opened it.
+        int fd = -1;
+        QElapsedTimer t;
+        t.start();
+        while ((fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK)) < 0 && t.elapsed() < 10000)
+            QTest::qWait(10);
+        if (fd < 0)
+            return "ALSA's listing never opened its configuration";
+        ::fcntl(fd, F_SETFL, 0);
+        text += extra;
+        QFile later(dir.filePath(QStringLiteral("later.conf")));
+        if (!later.open(QIODevice::WriteOnly) || later.write(text) != text.size())
+            return "no file for the later reads";
+        later.close();
+        qputenv("ALSA_CONFIG_PATH", QFile::encodeName(later.fileName()));
+        const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
+        ::close(fd);
+        return written ? QByteArray() : "the configuration was not written whole";
+    }
+};
 } // namespace
 
 void TestAudStart::rows_data()
@@ -182,6 +231,7 @@ void TestAudStart::rows_data()
     QTest::newRow("started without a server") << QStringLiteral("noServerStart");
     QTest::newRow("joined with the devices missing, loaded later") << QStringLiteral("joinMissing");
     QTest::newRow("a new configuration while ALSA lists") << QStringLiteral("newConfigWhileAlsaLists");
+    QTest::newRow("stored devices handed over while ALSA lists") << QStringLiteral("handedOverWhileAlsaLists");
 }
 
 void TestAudStart::rows()
@@ -302,31 +352,43 @@ void TestAudStart::newConfigWhileAlsaLists()
     QString why;
     if (!preparedAbsent(server, &why))
         QSKIP(qPrintable(why));
-    QFile conf(QStringLiteral("/usr/share/alsa/alsa.conf"));
-    if (!conf.open(QIODevice::ReadOnly))
+    HeldAlsaConfig alsa;
+    if (alsa.text.isEmpty())
         QSKIP("no ALSA configuration to hold");
-    QTemporaryDir dir;
-    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("alsa.conf")));
-    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
-    qputenv("ALSA_CONFIG_PATH", pipe);
+    QVERIFY(alsa.hold());
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
-    // The listing reads the pipe once it has opened it.
-    int fd = -1;
-    QElapsedTimer t;
-    t.start();
-    while ((fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK)) < 0 && t.elapsed() < 10000)
-        QTest::qWait(10);
-    QVERIFY2(fd >= 0, "ALSA's listing never opened its configuration");
-    ::fcntl(fd, F_SETFL, 0);
-    const QByteArray text = conf.readAll();
-    QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
-    ::close(fd);
+    const QByteArray failed = alsa.release();
+    QVERIFY2(failed.isEmpty(), failed.constData());
     QTRY_VERIFY_WITH_TIMEOUT(TAudDevices::instance()->hasList(), 10000);
-    qunsetenv("ALSA_CONFIG_PATH");
     QCOMPARE(TAudDevName::fromCfg(made.nameLen, made.name), TAudDevList::AlsaDefault);
     QCOMPARE(TAudDevName::devices(QAudio::AudioOutput).value(0), TAudDevList::AlsaDefault);
+}
+
+// With no server, the stored output and input handed over while ALSA's list
+// is late (on a device of ALSA's null plugin the list brings): not said
+// missing; once the list comes they open, and are not said back.
+void TestAudStart::handedOverWhileAlsaLists()
+{
+    TPulseServer server;
+    QString why;
+    if (!preparedAbsent(server, &why))
+        QSKIP(qPrintable(why));
+    HeldAlsaConfig alsa;
+    if (alsa.text.isEmpty())
+        QSKIP("no ALSA configuration to hold");
+    QVERIFY(alsa.hold());
+    TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
+    auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
+    QVERIFY2(e.count("не найдено") == 0, lines().constData());
+    const QByteArray failed = alsa.release("pcm.k516null { type null hint.description \"k516\" }\n");
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(TAudDevices::instance()->hasList(), 10000);
+    QVERIFY2(e.flowing(), lines().constData());
+    QTest::qWait(TAudSupervisor::CheckMs * 3);
+    QVERIFY2(e.count("не найдено") == 0 && e.count("снова работает") == 0, lines().constData());
 }
 
 // By hand: K516_PROBE=pulse|pipewire|frozen|none. The GUI thread's longest
