@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
@@ -78,6 +79,8 @@ private slots:
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
     void clickingTheAreasPickMakesItHis();
+    void oneClickOnAnInactivePanelsButton_data();
+    void oneClickOnAnInactivePanelsButton();
     void anotherProgramAfterPanelsCameBack_data();
     void anotherProgramAfterPanelsCameBack();
     void restartsKeepTheNormalPlaces_data();
@@ -963,6 +966,56 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
         return;
     QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, dock->panel(pick)));
     QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
+}
+
+
+namespace {
+// A title-bar button's place as the sub-window's title bar lays it out.
+QRect titleButton(QMdiSubWindow *w, QStyle::SubControl button)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(w);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = w->windowFlags();
+    opt.titleBarState = w->windowState();
+    opt.text = w->windowTitle();
+    const int border = w->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &opt, w) ? 0 : 4;
+    opt.rect = QRect(border, border, w->width() - 2 * border,
+                     w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w));
+    return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, w);
+}
+} // namespace
+
+void TestTermLoop::oneClickOnAnInactivePanelsButton_data()
+{
+    QTest::addColumn<bool>("maximize");
+    QTest::newRow("minimize") << false;
+    QTest::newRow("maximize") << true;
+}
+
+// Panel 0 active; one click on panel 3's minimize or maximize button, the
+// pointer moved there first as a mouse does, through the program's window:
+// panel 3 is minimized or maximized at once, and active.
+void TestTermLoop::oneClickOnAnInactivePanelsButton()
+{
+    QFETCH(bool, maximize);
+    Stack c;
+    c.openWithHis(0);
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    QMdiSubWindow *w = c.dock->panel(3);
+    QVERIFY(c.mdi.activeSubWindow() != w);
+    const QRect button = titleButton(w, maximize ? QStyle::SC_TitleBarMaxButton : QStyle::SC_TitleBarMinButton);
+    QWindow *top = c.mdi.windowHandle();
+    const QPoint at = top->mapFromGlobal(w->mapToGlobal(button.center()));
+    QCOMPARE(c.mdi.childAt(at), static_cast<QWidget *>(w));
+    QTest::mouseMove(top, at);
+    QTest::mouseClick(top, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->isMaximized(), maximize);
+    QCOMPARE(w->isMinimized(), !maximize);
+    QCOMPARE(c.mdi.activeSubWindow(), w);
 }
 
 
