@@ -140,6 +140,47 @@ QList<XcmpMessage> xcmpMessages()
     return m;
 }
 
+// A GM radio whose model has a display of five lines, then on its lines
+// texts of every control sequence the line parser knows: alignment, font
+// size, attributes of one, two and three parameters (colours, weight,
+// underline, reverse, the defaults, one it ignores), the one-character and
+// the "M" sequences, a position last (it takes the rest of a text), numbers
+// out of range or missing, and a text that ends in a sequence start.
+// Line 1 draws nothing, but its text is parsed all the same.
+QList<QByteArray> gmDisplaySequences()
+{
+    QList<QByteArray> m;
+    m.append(wireBe16(0x800E) + char(0) + char(7) + QByteArray("M25KHN9CK5AE"));
+    const QString texts[] = {
+        QStringLiteral("\x1b[2F\x1b[1S\x1b[0;48m\x1b[0;31m\x1b[1;4;44m\x1b[9;38m\x1b[24;27m\x1b[0;07m\x1b[U\x1b[1;234M"
+                       "\x1b[CH 1 ")
+            + QChar(0xEFED) + QChar(0),
+        QStringLiteral("\x1b[1F\x1b[2S\x1b[0;49m\x1b[1;4;32m\x1b[V\x1b[Menu  ") + QChar(0),
+        QStringLiteral("\x1b[0S\x1b[AF\x1b[3;2H"),
+        QStringLiteral("\x1b[2F\x1b["),
+        QStringLiteral("\x1b[;5F"),
+        QStringLiteral("\x1b[99999;xH"),
+    };
+    quint8 line = 2;
+    for (const QString &t : texts) {
+        const QByteArray text = wireUtf16be(t);
+        m.append(wireBe16(0xB401) + char(line) + char(0) + wireBe16(quint16(text.size())) + text);
+        line = quint8(line % 5 + 1);
+    }
+    return m;
+}
+
+// Models of a DM radio for each way its name is made: four-digit series
+// 'C' with each of the last letters, another series, then series 'N' whose
+// model has a display.
+QList<QByteArray> dmModels()
+{
+    QList<QByteArray> m;
+    for (const char *model : {"M28QNC?J", "M28QNC?Z", "M28QNX?J", "M28QNN?J"})
+        m.append(wireBe16(0x800E) + char(0) + char(7) + QByteArray(model));
+    return m;
+}
+
 QString makerName(int i) { return QStringLiteral("maker_broadcast_class%1").arg(i); }
 
 QByteArray framed(const QByteArray &body) { return wireBe16(quint16(body.size())) + body; }
@@ -164,6 +205,14 @@ void xcmpStreamSeeds(QList<TFuzzSeed> *out)
     out->append({t, QStringLiteral("stream_empty_bodies"), char(5) + framed(QByteArray()) + framed(QByteArray())});
     // A length beyond the stream: the reader waits for the rest.
     out->append({t, QStringLiteral("stream_cut_short"), char(63) + wireBe16(300) + QByteArray(40, 'x')});
+    // The display's control sequences on a GM panel, the DM models on a DM panel.
+    QByteArray gm, dm;
+    for (const QByteArray &b : gmDisplaySequences())
+        gm += framed(b);
+    for (const QByteArray &b : dmModels())
+        dm += framed(b);
+    out->append({t, QStringLiteral("gm_display_sequences"), char(0x80 | 63) + gm});
+    out->append({t, QStringLiteral("dm_models"), char(0xC0 | 63) + dm});
 }
 
 void panelSeeds(QList<TFuzzSeed> *out)
@@ -233,6 +282,14 @@ void panelSeeds(QList<TFuzzSeed> *out)
                            + wireBe16(0xA5A5) + wireBe16(250) + char(3),
                        &unused);
     out->append({t, QStringLiteral("gm_display_icons_emergency"), face});
+
+    QByteArray gm, dm;
+    for (const QByteArray &b : gmDisplaySequences())
+        gm += record(b, &unused);
+    for (const QByteArray &b : dmModels())
+        dm += record(b, &unused);
+    out->append({t, QStringLiteral("gm_display_sequences"), gm});
+    out->append({t, QStringLiteral("dm_models"), dm});
 }
 
 QByteArray rtpPacket(quint8 pt, quint16 seq, quint32 ts, quint32 ssrc, const QByteArray &payload)
