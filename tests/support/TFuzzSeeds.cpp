@@ -434,6 +434,12 @@ void usbSeeds(QList<TFuzzSeed> *out)
     out->append({t, QStringLiteral("monitor_gone_verbose"), step(UsbStepMode, 2) + step(UsbStepMonitor, 1 << 1 | 1)
                                                               + Own + char(0xFF)});
     out->append({t, QStringLiteral("config_read"), step(UsbStepConfigRead)});
+    // The first READ reply cut short; the first configuration chunk zeroed,
+    // its stored CRC with it.
+    out->append({t, QStringLiteral("config_read_cut"), step(UsbStepConfigRead) + Own + Own + Own + char(0x10)
+                                                           + char(5)});
+    out->append({t, QStringLiteral("config_read_bad_crc"), step(UsbStepConfigRead) + QByteArray(5, Own)
+                                                               + data(QByteArray(255, '\0'))});
     out->append({t, QStringLiteral("config_write"), step(UsbStepConfigWrite)});
     out->append({t, QStringLiteral("config_write_other_edition"), step(UsbStepConfigWrite, 1)});
     out->append({t, QStringLiteral("live_test_verbose"), step(UsbStepMode, 2) + step(UsbStepLive, 2) + char(0x12)
@@ -452,6 +458,23 @@ void usbSeeds(QList<TFuzzSeed> *out)
     out->append({t, QStringLiteral("mcu_load"), step(UsbStepMcu, 40)});
     out->append({t, QStringLiteral("mcu_nack"), step(UsbStepMode, 2) + step(UsbStepMcu, 1) + Own + Own
                                                     + data(QByteArray(1, '\x1F')) + data(QByteArray())});
+    // The flash's first status reply cut short: the step's failure text.
+    out->append({t, QStringLiteral("flash_status_cut"), step(UsbStepFlash, 1) + Own + Own + Own + char(0x10) + char(5)});
+    // An MCU load in the verbose mode on the bootloader's own replies: the
+    // command, version and ID lists, the erased pages.
+    out->append({t, QStringLiteral("mcu_verbose"), step(UsbStepMode, 2) + step(UsbStepMcu, 1)});
+    // A reply longer than the transfer size fails its read: the first line
+    // exchange, the first bootloader command, the release after the check.
+    const QByteArray oversize = char(0x40) + QByteArray(1, char(127)) + QByteArray(508, '\0');
+    out->append({t, QStringLiteral("mcu_lines_error"), step(UsbStepMcu, 1) + QByteArray(3, Own) + oversize});
+    out->append({t, QStringLiteral("mcu_command_error"), step(UsbStepMcu, 1) + QByteArray(5, Own) + oversize});
+    out->append({t, QStringLiteral("mcu_release_error"), step(UsbStepMcu, 1) + QByteArray(23, Own) + oversize});
+    // The read-back refused at its address, then its length, then its
+    // command: a retry after each.
+    const QByteArray nack = data(QByteArray(1, '\x1F'));
+    const QByteArray ack = data(QByteArray(1, '\x79'));
+    out->append({t, QStringLiteral("mcu_verify_retries"),
+                 step(UsbStepMcu, 1) + QByteArray(17, Own) + Own + nack + ack + ack + nack + nack});
     out->append({t, QStringLiteral("boot_load"), step(UsbStepBoot, 20)});
     out->append({t, QStringLiteral("boot_cut"), step(UsbStepBoot, 8) + char(0) + char(0x80 | 10)});
     out->append({t, QStringLiteral("late_replies"), step(UsbStepLate, 2) + Own + Own + Own});
