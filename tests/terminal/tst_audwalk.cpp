@@ -220,12 +220,24 @@ struct Walk
         }
     }
 
+    // The sink the server starts with; the walk loads the others once it
+    // answers, and on PipeWire's server that one too.
+    static QString startsWith(const Model &m)
+    {
+        return m.loaded[Sink] ? QStringLiteral("testsink") : m.loaded[Other] ? QStringLiteral("other") : QString();
+    }
+    // The stored device of s is loaded only after the server answers, so
+    // the engine may find it missing for a moment, and rightly say so once.
+    bool loadedLate(const Model &m, Side s) const
+    {
+        const Dev d = s == Out ? Sink : Mic;
+        return m.pipeWire || QString::fromLatin1(DevName[d]) != startsWith(m);
+    }
     // The server started (again) with the devices the model has loaded.
     void startServer(const Model &m)
     {
         QString why;
-        const QString first = m.loaded[Sink] ? QStringLiteral("testsink")
-                              : m.loaded[Other] ? QStringLiteral("other") : QString();
+        const QString first = startsWith(m);
         if (!server.startDaemon(&why, first))
             faults << QStringLiteral("the server did not start again: ") + why;
         for (int d = 0; d < DevCount; ++d)
@@ -466,7 +478,7 @@ struct Kill : Step
     {
         x.losses = 1;
         for (int s = 0; s < Sides; ++s)
-            if (!m0.present(Side(s)) && !m1.present(Side(s)))
+            if ((!m0.present(Side(s)) && !m1.present(Side(s))) || (m1.present(Side(s)) && w.loadedLate(m1, Side(s))))
                 x.missing[s] = -1;
         w.server.kill();
         Walk::wait(gapMs);
