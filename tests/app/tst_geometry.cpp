@@ -35,6 +35,7 @@
 #include "link/TDevFileHdr.h"
 #include "link/TDevThread.h"
 #include "tests/support/TMainWindowFixture.h"
+#include "tests/support/TTitleBarOption.h"
 #include "tests/diagnostics/TPortRecord.h"
 #include "tests/support/TScriptedDialogs.h"
 
@@ -142,17 +143,7 @@ QStringList tabProblems(QTabBar *bar, const QString &name)
 QStringList titleProblems(QMdiSubWindow *sub)
 {
     const QString title = sub->windowTitle();
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.titleBarFlags = sub->windowFlags();
-    opt.subControls = QStyle::SC_All;
-    opt.icon = sub->windowIcon();
-    opt.text = title;
-    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    opt.fontMetrics = QFontMetrics(font);
-    const int border = 4;
-    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-    opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    const QStyleOptionTitleBar opt = titleBarOption(sub);
     const int room = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub).width();
     if (opt.fontMetrics.elidedText(title, Qt::ElideRight, room) == title)
         return QStringList();

@@ -5,7 +5,6 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "support/TLoopbackRtpPeer.h"
 #include "support/TLoopbackXcmpPeer.h"
 #include "support/TNetTestSetup.h"
+#include "support/TTitleBarOption.h"
 #include "support/TXcbFocusThief.h"
 #include "terminal/engine/TNetXcmpConn.h"
 #include "terminal/engine/TThreadAud.h"
@@ -973,15 +973,7 @@ namespace {
 // A title-bar button's place as the sub-window's title bar lays it out.
 QRect titleButton(QMdiSubWindow *w, QStyle::SubControl button)
 {
-    QStyleOptionTitleBar opt;
-    opt.initFrom(w);
-    opt.subControls = QStyle::SC_All;
-    opt.titleBarFlags = w->windowFlags();
-    opt.titleBarState = w->windowState();
-    opt.text = w->windowTitle();
-    const int border = w->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &opt, w) ? 0 : 4;
-    opt.rect = QRect(border, border, w->width() - 2 * border,
-                     w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w));
+    const QStyleOptionTitleBar opt = titleBarOption(w);
     return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, w);
 }
 } // namespace
