@@ -222,6 +222,23 @@ struct HeldAlsaConfig
         return written ? QByteArray() : "the configuration was not written whole";
     }
 };
+
+// In the child, no server (preparedAbsent) and ALSA's configuration to hold.
+struct NoServerAlsaHeld
+{
+    TPulseServer server;
+    HeldAlsaConfig alsa;
+    QString why;
+    // False, with why, where the row does not run here.
+    bool prepared()
+    {
+        if (!preparedAbsent(server, &why))
+            return false;
+        if (alsa.text.isEmpty())
+            why = QStringLiteral("no ALSA configuration to hold");
+        return why.isEmpty();
+    }
+};
 } // namespace
 
 void TestAudStart::rows_data()
@@ -348,18 +365,14 @@ void TestAudStart::joinMissing()
 // first of the list once it comes.
 void TestAudStart::newConfigWhileAlsaLists()
 {
-    TPulseServer server;
-    QString why;
-    if (!preparedAbsent(server, &why))
-        QSKIP(qPrintable(why));
-    HeldAlsaConfig alsa;
-    if (alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(alsa.hold());
+    NoServerAlsaHeld f;
+    if (!f.prepared())
+        QSKIP(qPrintable(f.why));
+    QVERIFY(f.alsa.hold());
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
-    const QByteArray failed = alsa.release();
+    const QByteArray failed = f.alsa.release();
     QVERIFY2(failed.isEmpty(), failed.constData());
     QTRY_VERIFY_WITH_TIMEOUT(TAudDevices::instance()->hasList(), 10000);
     QCOMPARE(TAudDevName::fromCfg(made.nameLen, made.name), TAudDevList::AlsaDefault);
@@ -371,19 +384,15 @@ void TestAudStart::newConfigWhileAlsaLists()
 // missing; once the list comes they open, and are not said back.
 void TestAudStart::handedOverWhileAlsaLists()
 {
-    TPulseServer server;
-    QString why;
-    if (!preparedAbsent(server, &why))
-        QSKIP(qPrintable(why));
-    HeldAlsaConfig alsa;
-    if (alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(alsa.hold());
+    NoServerAlsaHeld f;
+    if (!f.prepared())
+        QSKIP(qPrintable(f.why));
+    QVERIFY(f.alsa.hold());
     TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
     auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
     QVERIFY2(e.count("не найдено") == 0, lines().constData());
-    const QByteArray failed = alsa.release("pcm.k516null { type null hint.description \"k516\" }\n");
+    const QByteArray failed = f.alsa.release("pcm.k516null { type null hint.description \"k516\" }\n");
     QVERIFY2(failed.isEmpty(), failed.constData());
     QTRY_VERIFY_WITH_TIMEOUT(TAudDevices::instance()->hasList(), 10000);
     QVERIFY2(e.flowing(), lines().constData());
