@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <cstring>
 #include <unistd.h>
 
@@ -183,6 +184,8 @@ private slots:
     void panelSwitches();
     void leftDocksShareTheHeight_data();
     void leftDocksShareTheHeight();
+    void leftDockKeepsHisHeight_data();
+    void leftDockKeepsHisHeight();
     void deviceChange();
     void deviceChangeMessage_data();
     void deviceChangeMessage();
@@ -711,6 +714,63 @@ void TestMainWindow::leftDocksShareTheHeight()
     QVERIFY(dev->isVisible() && rad->isVisible());
     QCOMPARE(w->dockWidgetArea(dev), w->dockWidgetArea(rad));
     QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(leftHeights(dev, rad)));
+}
+
+void TestMainWindow::leftDockKeepsHisHeight_data()
+{
+    QTest::addColumn<bool>("drag");   // by a drag of the separator, else as resizeDocks sets it
+    QTest::addColumn<bool>("close");   // hidden by its title bar's close, else by its switch
+    QTest::addColumn<DockShow>("how");   // shown again
+    QTest::newRow("dragged, its switch off and on") << true << false << DockShow::Switch;
+    QTest::newRow("dragged, closed, a new controller configuration") << true << true << DockShow::NewConfig;
+    QTest::newRow("resized, closed, its switch") << false << true << DockShow::Switch;
+}
+
+// The controller dock given a height by him beside the radio dock, hidden
+// and shown again: it has his height back, the two are not shared again.
+void TestMainWindow::leftDockKeepsHisHeight()
+{
+    QFETCH(bool, drag);
+    QFETCH(bool, close);
+    QFETCH(DockShow, how);
+    QDockWidget *dev = w->dock(TK526::DockDev);
+    QDockWidget *rad = w->dock(TK526::DockRad);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    QCoreApplication::processEvents();
+    w->showPanels(TK526::DockRad);
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(leftHeights(dev, rad)));
+    // A third of the left side, far from its half.
+    const int left = dev->height() + rad->height();
+    const int his = left / 3;
+    if (drag) {
+        QWindow *win = w->windowHandle();
+        const QPoint from(dev->geometry().center().x(), (dev->geometry().bottom() + 1 + rad->geometry().top()) / 2);
+        const QPoint to = from - QPoint(0, dev->height() - his);
+        QTest::mousePress(win, Qt::LeftButton, {}, from);
+        QTest::mouseMove(win, to);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, to);
+    } else {
+        w->resizeDocks({dev, rad}, {his, left - his}, Qt::Vertical);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(dev->height() - his) <= 2, qPrintable(leftHeights(dev, rad)));
+    if (close)
+        dev->close();
+    else
+        w->showPanels(TK526::DockDev);
+    QCoreApplication::processEvents();
+    QVERIFY(!dev->isVisible());
+    if (how == DockShow::NewConfig)
+        w->newConfig().newDevConfig(true);
+    else
+        w->showPanels(TK526::DockDev);
+    QCoreApplication::processEvents();
+    QVERIFY(dev->isVisible());
+    const QString kept = QStringLiteral("%1 px set; ").arg(his) + leftHeights(dev, rad);
+    QVERIFY2(qAbs(dev->height() - his) <= 2, qPrintable(kept));
 }
 
 void TestMainWindow::deviceChange()
