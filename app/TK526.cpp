@@ -432,7 +432,7 @@ void TK526::visibilityPanels(int i)
     QAction *a = actions[acts[i]];
     const PanelInfo &p = panelInfo[i];
     if (d->isVisible()) {
-        if (i == DockDev)
+        if (i == DockDev || i == DockRad)
             shareLeftDocks();
         a->setIcon(image(p.shown));
         a->setStatusTip(tr("Скрыть панель ") + tr(p.words));
@@ -445,9 +445,11 @@ void TK526::visibilityPanels(int i)
 void TK526::shareLeftDocks()
 {
     // The layout gives a dock shown for the first time beside another only
-    // its least height: the first time, the two share the height.
-    if (leftDocksShared || !radDock->isVisible() || devDock->isFloating() || radDock->isFloating()
-        || dockWidgetArea(devDock) != dockWidgetArea(radDock) || tabifiedDockWidgets(devDock).contains(radDock))
+    // its least height: the first time both are in sight, whichever came
+    // second, the two share the height; later his heights stay.
+    if (leftDocksShared || !devDock->isVisible() || !radDock->isVisible() || devDock->isFloating()
+        || radDock->isFloating() || dockWidgetArea(devDock) != dockWidgetArea(radDock)
+        || tabifiedDockWidgets(devDock).contains(radDock))
         return;
     leftDocksShared = true;
     const int half = (devDock->height() + radDock->height()) / 2;

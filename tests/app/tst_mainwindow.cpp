@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QScopedPointer>
@@ -26,6 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <cstring>
 #include <unistd.h>
 
@@ -41,11 +43,13 @@
 #include "app/TK526.h"
 #include "app/TWinNum.h"
 #include "app/TServiceCodes.h"
+#include "app/TTermFile.h"
 #include "app/TUsbEventSource.h"
 #include "app/TUsbNotifier.h"
 #include "app/WDevNew.h"
 #include "app/WInfo.h"
 #include "app/WService.h"
+#include "link/TCrc16.h"
 #include "link/TDevThread.h"
 #include "link/TFifo.h"
 #include "link/TTermFifoBank.h"
@@ -180,6 +184,8 @@ private slots:
     void panelSwitches();
     void leftDocksShareTheHeight_data();
     void leftDocksShareTheHeight();
+    void leftDockKeepsHisHeight_data();
+    void leftDockKeepsHisHeight();
     void deviceChange();
     void deviceChangeMessage_data();
     void deviceChangeMessage();
@@ -633,38 +639,138 @@ void TestMainWindow::panelSwitches()
     w->visibilityPanels(-1);
 }
 
-void TestMainWindow::leftDocksShareTheHeight_data()
+namespace {
+
+// How a left dock comes into sight.
+enum class DockShow { NewConfig, Switch, OpenedFile };
+
+// A terminal configuration file as the program writes it: empty channels.
+bool writeTerminalFile(const QString &path)
 {
-    QTest::addColumn<bool>("newConfig");   // by a new controller configuration, else by its switch
-    QTest::newRow("a new controller configuration") << true;
-    QTest::newRow("the controller dock's switch") << false;
+    TTermFile t;
+    std::memset(&t, 0, sizeof t);
+    t.kind = TDevFile_KindTerminal;
+    const TCrc16 crc;
+    t.fileCrc = crc.crc16(reinterpret_cast<const quint8 *>(&t) + 2, TTermFile_Size - 2);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char *>(&t), sizeof t) == sizeof t;
 }
 
-// The controller dock first shown beside the radio dock: the two share the
-// left side's height.
+QString leftHeights(QDockWidget *dev, QDockWidget *rad)
+{
+    return QStringLiteral("controller dock %1 px, radio dock %2 px").arg(dev->height()).arg(rad->height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DockShow)
+
+void TestMainWindow::leftDocksShareTheHeight_data()
+{
+    QTest::addColumn<int>("first");   // the left dock in sight alone
+    QTest::addColumn<DockShow>("how");   // how the other one comes beside it
+    QTest::newRow("controller after radio, a new controller configuration")
+        << int(TK526::DockRad) << DockShow::NewConfig;
+    QTest::newRow("controller after radio, its switch") << int(TK526::DockRad) << DockShow::Switch;
+    QTest::newRow("radio after controller, a new terminal configuration") << int(TK526::DockDev) << DockShow::NewConfig;
+    QTest::newRow("radio after controller, a .tcd opened") << int(TK526::DockDev) << DockShow::OpenedFile;
+    QTest::newRow("radio after controller, its switch") << int(TK526::DockDev) << DockShow::Switch;
+}
+
+// The second left dock first shown beside the first: the two share the left
+// side's height, whichever came first.
 void TestMainWindow::leftDocksShareTheHeight()
 {
-    QFETCH(bool, newConfig);
+    QFETCH(int, first);
+    QFETCH(DockShow, how);
     QDockWidget *dev = w->dock(TK526::DockDev);
     QDockWidget *rad = w->dock(TK526::DockRad);
-    // As a start with a terminal configuration leaves them.
-    dev->hide();
-    rad->show();
+    const bool devFirst = first == TK526::DockDev;
+    // As a start with a terminal configuration leaves them, or one without
+    // it once a controller configuration is loaded.
+    if (devFirst) {
+        w->newConfig().newDevConfig(false);
+    } else {
+        dev->hide();
+        rad->show();
+    }
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->resize(1280, 900);
     QCoreApplication::processEvents();
-    QVERIFY(!dev->isVisible());
-    QVERIFY(rad->isVisible());
-    if (newConfig)
+    QCOMPARE(dev->isVisible(), devFirst);
+    QCOMPARE(rad->isVisible(), !devFirst);
+    const QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/t.tcd");
+    if (how == DockShow::Switch)
+        w->showPanels(devFirst ? TK526::DockRad : TK526::DockDev);
+    else if (how == DockShow::OpenedFile)
+        QVERIFY(writeTerminalFile(file) && w->documents().read(file, false));
+    else if (devFirst)
+        w->newConfig().newTermConfig();
+    else
         w->newConfig().newDevConfig(false);
+    QCoreApplication::processEvents();
+    QVERIFY(dev->isVisible() && rad->isVisible());
+    QCOMPARE(w->dockWidgetArea(dev), w->dockWidgetArea(rad));
+    QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(leftHeights(dev, rad)));
+}
+
+void TestMainWindow::leftDockKeepsHisHeight_data()
+{
+    QTest::addColumn<bool>("drag");   // by a drag of the separator, else as resizeDocks sets it
+    QTest::addColumn<bool>("close");   // hidden by its title bar's close, else by its switch
+    QTest::addColumn<DockShow>("how");   // shown again
+    QTest::newRow("dragged, its switch off and on") << true << false << DockShow::Switch;
+    QTest::newRow("dragged, closed, a new controller configuration") << true << true << DockShow::NewConfig;
+    QTest::newRow("resized, closed, its switch") << false << true << DockShow::Switch;
+}
+
+// The controller dock given a height by him beside the radio dock, hidden
+// and shown again: it has his height back, the two are not shared again.
+void TestMainWindow::leftDockKeepsHisHeight()
+{
+    QFETCH(bool, drag);
+    QFETCH(bool, close);
+    QFETCH(DockShow, how);
+    QDockWidget *dev = w->dock(TK526::DockDev);
+    QDockWidget *rad = w->dock(TK526::DockRad);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1280, 900);
+    QCoreApplication::processEvents();
+    w->showPanels(TK526::DockRad);
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(leftHeights(dev, rad)));
+    // A third of the left side, far from its half.
+    const int left = dev->height() + rad->height();
+    const int his = left / 3;
+    if (drag) {
+        QWindow *win = w->windowHandle();
+        const QPoint from(dev->geometry().center().x(), (dev->geometry().bottom() + 1 + rad->geometry().top()) / 2);
+        const QPoint to = from - QPoint(0, dev->height() - his);
+        QTest::mousePress(win, Qt::LeftButton, {}, from);
+        QTest::mouseMove(win, to);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, to);
+    } else {
+        w->resizeDocks({dev, rad}, {his, left - his}, Qt::Vertical);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(dev->height() - his) <= 2, qPrintable(leftHeights(dev, rad)));
+    if (close)
+        dev->close();
+    else
+        w->showPanels(TK526::DockDev);
+    QCoreApplication::processEvents();
+    QVERIFY(!dev->isVisible());
+    if (how == DockShow::NewConfig)
+        w->newConfig().newDevConfig(true);
     else
         w->showPanels(TK526::DockDev);
     QCoreApplication::processEvents();
     QVERIFY(dev->isVisible());
-    QCOMPARE(w->dockWidgetArea(dev), w->dockWidgetArea(rad));
-    const QString heights = QStringLiteral("%1 and %2 px").arg(dev->height()).arg(rad->height());
-    QVERIFY2(qAbs(dev->height() - rad->height()) <= 2, qPrintable(heights));
+    const QString kept = QStringLiteral("%1 px set; ").arg(his) + leftHeights(dev, rad);
+    QVERIFY2(qAbs(dev->height() - his) <= 2, qPrintable(kept));
 }
 
 void TestMainWindow::deviceChange()
