@@ -161,7 +161,7 @@ void TestAudServer::joinsFromAlsa()
     TPulseServer server;
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     if (TAudServer::instance()->everReady())
         QSKIP("a sound server answered before the test");
     TAudDevices *devices = TAudDevices::instance();
@@ -207,7 +207,7 @@ void TestAudServer::states()
     TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     // The GUI thread's longest hold, seen by a timer that should run every 10 ms.
     QElapsedTimer beat;
     qint64 longest = 0;
@@ -380,7 +380,7 @@ void TestAudServer::stalls()
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     const qint64 self = ::getpid();
     auto streams = [&] {
@@ -462,7 +462,7 @@ void TestAudServer::missing()
 {
     Flowing f;
     if (!f.prepare())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     QVERIFY2(f.start(), f.failure.constData());
 
     QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -516,7 +516,7 @@ void TestAudServer::lastSinkGone()
 {
     Flowing f;
     if (!f.prepare())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     QVERIFY2(f.start(), f.failure.constData());
 
     QVERIFY(f.server.pactl(
@@ -557,7 +557,7 @@ void TestAudServer::mayWait()
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     // Silence, whole frames as asked, while it gives.
     struct Source : QIODevice
