@@ -39,6 +39,7 @@ class TestAudStart : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void rows_data();
     void rows();
     // The rows, each run by rows() in a child process.
@@ -232,6 +233,25 @@ struct NoServerAlsaHeld
 };
 } // namespace
 
+// A row on NoServerAlsaHeld f: skipped where it cannot run (failed under
+// CI=true where the server cannot start); ALSA's configuration held from here.
+#define K516_HOLD_ALSA(f)                                                                                    \
+    do {                                                                                                     \
+        if (!(f).prepared())                                                                                 \
+            K516_SKIP_NO_SERVER((f).why);                                                                    \
+        if ((f).alsa.text.isEmpty())                                                                         \
+            QSKIP("no ALSA configuration to hold");                                                          \
+        QVERIFY((f).alsa.hold());                                                                            \
+    } while (false)
+
+void TestAudStart::init()
+{
+    // The rows run by rows() in a child process each, only there.
+    const QByteArray f = QTest::currentTestFunction();
+    if (!inChild() && f != "rows" && f != "probe")
+        QSKIP("run by rows()");
+}
+
 void TestAudStart::rows_data()
 {
     QTest::addColumn<QString>("function");
@@ -270,8 +290,6 @@ void TestAudStart::rows()
 // and once it goes on the engine joins it with one connection.
 void TestAudStart::frozenStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     TPulseServer server{TPulseServer::Kind::PipeWire};
     QString why;
     if (!server.start(&why))
@@ -300,8 +318,6 @@ void TestAudStart::frozenStart()
 // plugins; once a server starts, joined with one connection.
 void TestAudStart::noServerStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
         K516_SKIP_NO_SERVER(f.why);
@@ -323,8 +339,6 @@ void TestAudStart::noServerStart()
 // missing once each; once loaded they open, and are said working once.
 void TestAudStart::joinMissing()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
         K516_SKIP_NO_SERVER(f.why);
@@ -361,14 +375,8 @@ void TestAudStart::joinMissing()
 // first of the list once it comes.
 void TestAudStart::newConfigWhileAlsaLists()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        K516_SKIP_NO_SERVER(f.why);
-    if (f.alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -384,14 +392,8 @@ void TestAudStart::newConfigWhileAlsaLists()
 // missing; once the list comes they open, and are not said back.
 void TestAudStart::handedOverWhileAlsaLists()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        K516_SKIP_NO_SERVER(f.why);
-    if (f.alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
     auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -410,14 +412,8 @@ void TestAudStart::handedOverWhileAlsaLists()
 // connection; ALSA's list, when it comes, changes nothing.
 void TestAudStart::answeredWhileAlsaLists()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        K516_SKIP_NO_SERVER(f.why);
-    if (f.alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     std::unique_ptr<TEngineDevices> e = startEngine();
     auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
