@@ -30,14 +30,16 @@
 // start did not wait for the server, that the toolkit's PulseAudio plugin
 // never loaded, one client connection of the process and no thread besides
 // the connection's loop once it answers; it reports the GUI thread's longest
-// hold by phase. Two last rows hold ALSA's list back: one makes a new
-// configuration meanwhile, one hands the stored devices over. probe (by
+// hold by phase. Three last rows hold ALSA's list back: one makes a new
+// configuration meanwhile, one hands the stored devices over, one hands
+// them over and starts the server, which answers first. probe (by
 // hand, K516_PROBE=pulse|pipewire|frozen|none) reports the holds at the
 // start, the join and each server event.
 class TestAudStart : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void rows_data();
     void rows();
     // The rows, each run by rows() in a child process.
@@ -46,6 +48,7 @@ private slots:
     void joinMissing();
     void newConfigWhileAlsaLists();
     void handedOverWhileAlsaLists();
+    void answeredWhileAlsaLists();
     void probe();
 };
 
@@ -138,10 +141,6 @@ void checkOneClient(TPulseServer &server, const QStringList &before)
 // run once, so that the threads are as they will be later.
 bool preparedAbsent(TPulseServer &server, QString *why)
 {
-    if (!inChild()) {
-        *why = QStringLiteral("run by rows()");
-        return false;
-    }
     if (!server.prepare(why))
         return false;
     server.pactl({QStringLiteral("info")});
@@ -163,7 +162,7 @@ struct StartedWithoutServer
     std::unique_ptr<TGuiWatch> watch;
     QStringList before;
     std::unique_ptr<TEngineDevices> e;
-    // False, with why, where the row does not run here.
+    // False, with why, where the server cannot start here.
     bool start()
     {
         if (!preparedAbsent(server, &why))
@@ -229,17 +228,29 @@ struct NoServerAlsaHeld
     TPulseServer server;
     HeldAlsaConfig alsa;
     QString why;
-    // False, with why, where the row does not run here.
-    bool prepared()
-    {
-        if (!preparedAbsent(server, &why))
-            return false;
-        if (alsa.text.isEmpty())
-            why = QStringLiteral("no ALSA configuration to hold");
-        return why.isEmpty();
-    }
+    // False, with why, where the server cannot start here.
+    bool prepared() { return preparedAbsent(server, &why); }
 };
 } // namespace
+
+// A row on NoServerAlsaHeld f: skipped where it cannot run (failed under
+// CI=true where the server cannot start); ALSA's configuration held from here.
+#define K516_HOLD_ALSA(f)                                                                                    \
+    do {                                                                                                     \
+        if (!(f).prepared())                                                                                 \
+            K516_SKIP_NO_SERVER((f).why);                                                                    \
+        if ((f).alsa.text.isEmpty())                                                                         \
+            QSKIP("no ALSA configuration to hold");                                                          \
+        QVERIFY((f).alsa.hold());                                                                            \
+    } while (false)
+
+void TestAudStart::init()
+{
+    // The rows run by rows() in a child process each, only there.
+    const QByteArray f = QTest::currentTestFunction();
+    if (!inChild() && f != "rows" && f != "probe")
+        QSKIP("run by rows()");
+}
 
 void TestAudStart::rows_data()
 {
@@ -249,6 +260,7 @@ void TestAudStart::rows_data()
     QTest::newRow("joined with the devices missing, loaded later") << QStringLiteral("joinMissing");
     QTest::newRow("a new configuration while ALSA lists") << QStringLiteral("newConfigWhileAlsaLists");
     QTest::newRow("stored devices handed over while ALSA lists") << QStringLiteral("handedOverWhileAlsaLists");
+    QTest::newRow("the server answering while ALSA lists") << QStringLiteral("answeredWhileAlsaLists");
 }
 
 void TestAudStart::rows()
@@ -278,12 +290,10 @@ void TestAudStart::rows()
 // and once it goes on the engine joins it with one connection.
 void TestAudStart::frozenStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     TPulseServer server{TPulseServer::Kind::PipeWire};
     QString why;
     if (!server.start(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     TGuiWatch watch;
     const QStringList before = threadNames();
     server.freeze(true);
@@ -310,7 +320,7 @@ void TestAudStart::noServerStart()
 {
     StartedWithoutServer f;
     if (!f.start())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     f.watch->phase("no server");
     QVERIFY(f.e->said("не отвечает", 1));
     QTRY_VERIFY(TAudDevices::instance()->hasList());
@@ -331,7 +341,7 @@ void TestAudStart::joinMissing()
 {
     StartedWithoutServer f;
     if (!f.start())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     auto lines = [&f] { return f.e->lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(f.e->said("не найдено", 2), lines().constData());
     f.watch->phase(nullptr);
@@ -366,9 +376,7 @@ void TestAudStart::joinMissing()
 void TestAudStart::newConfigWhileAlsaLists()
 {
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        QSKIP(qPrintable(f.why));
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -385,9 +393,7 @@ void TestAudStart::newConfigWhileAlsaLists()
 void TestAudStart::handedOverWhileAlsaLists()
 {
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        QSKIP(qPrintable(f.why));
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
     auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -398,6 +404,32 @@ void TestAudStart::handedOverWhileAlsaLists()
     QVERIFY2(e.flowing(), lines().constData());
     QTest::qWait(TAudSupervisor::CheckMs * 3);
     QVERIFY2(e.count("не найдено") == 0 && e.count("снова работает") == 0, lines().constData());
+}
+
+// With no server, the stored output and input handed over while ALSA's
+// first list is late, and the server answering before it comes: the stored
+// devices open there once it answers and their frames flow, with one
+// connection; ALSA's list, when it comes, changes nothing.
+void TestAudStart::answeredWhileAlsaLists()
+{
+    NoServerAlsaHeld f;
+    K516_HOLD_ALSA(f);
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
+    QVERIFY2(f.server.startDaemon(&f.why), qPrintable(f.why));
+    f.server.startRecorder();
+    QVERIFY2(e->flowing(15000), lines().constData());
+    QVERIFY(TAudDevices::instance()->onServer());
+    const QByteArray failed = f.alsa.release();
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QTest::qWait(TAudSupervisor::CheckMs * 3);
+    QVERIFY2(e->flowing(), lines().constData());
+    QVERIFY(TAudDevices::instance()->onServer());
+    QVERIFY2(e->count("звук через него начнётся") == 1 && e->count("Звук: PulseAudio, устройств") == 1,
+             lines().constData());
+    QVERIFY2(e->count("не найдено") == 0 && e->count("остановлен") == 0, lines().constData());
+    QCOMPARE(f.server.clientPids().count(qint64(::getpid())), 1);
 }
 
 // By hand: K516_PROBE=pulse|pipewire|frozen|none. The GUI thread's longest
