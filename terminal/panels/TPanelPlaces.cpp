@@ -95,6 +95,7 @@ void TPanelPlaces::activated(QMdiSubWindow *w)
     chosen = slotOf(w);
     unpinAll();
     noteOrder();
+    toTop(w);
 }
 
 void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
@@ -211,6 +212,7 @@ void TPanelPlaces::pressed(QObject *target)
     chosen = slot;
     unpinAll();
     noteOrder();
+    toTop(w);
     emit claimed(w);
 }
 
@@ -411,6 +413,15 @@ void TPanelPlaces::noteOrder()
             now.insert(at++, l);
     }
     order = now;
+}
+
+void TPanelPlaces::toTop(QMdiSubWindow *w)
+{
+    // His window lies over every other, those away too: they come back
+    // under it.
+    const Layer l{slotOf(w), w};
+    if (order.removeAll(l))
+        order.append(l);
 }
 
 void TPanelPlaces::restore()

@@ -89,6 +89,7 @@ private:
     void restoreLeft();
     void pressed(QObject *target);
     void noteOrder();
+    void toTop(QMdiSubWindow *w);
     void unpin(const QObject *win);
     void unpinAll();
     void restack(const Layer &l, QMdiSubWindow *win);

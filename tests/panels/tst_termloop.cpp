@@ -85,6 +85,8 @@ private slots:
     void anotherProgramAfterPanelsCameBack();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
+    void aReturnStaysUnderHisMaximizedPanel_data();
+    void aReturnStaysUnderHisMaximizedPanel();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -881,6 +883,80 @@ void TestTermLoop::restartsKeepTheNormalPlaces()
         c.plain->showNormal();
     QCoreApplication::processEvents();
     QCOMPARE(his->geometry().translated(scrollOf(&mdi)), place);
+}
+
+void TestTermLoop::aReturnStaysUnderHisMaximizedPanel_data()
+{
+    QTest::addColumn<bool>("off");     // panel 1's channel switched off and on, not its controller restarted
+    QTest::addColumn<bool>("trace");   // a trace view opened while panel 1 is away
+    QTest::newRow("a restart") << false << false;
+    QTest::newRow("a restart, a trace view opened between") << false << true;
+    QTest::newRow("a switch-off") << true << false;
+    QTest::newRow("a switch-off, a trace view opened between") << true << true;
+}
+
+// He has panel 3 and then panel 1 active; while panel 1 is away he
+// (opens a trace view and) clicks panel 3 and maximizes it: panel 1 comes
+// back under it, panel 3 active, maximized and heard, nothing but the
+// group panel over it.
+void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
+{
+    QFETCH(bool, off);
+    QFETCH(bool, trace);
+    Stack c;
+    c.openWithHis(3);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    QMdiArea &mdi = c.mdi;
+    mdi.setActiveSubWindow(dock->panel(1));
+    dock->groupButton()->setChecked(true);
+    QVERIFY(dock->groupPanel());
+    mdi.setActiveSubWindow(dock->panel(1));
+    QCoreApplication::processEvents();
+    auto meanwhile = [&] {
+        if (trace) {
+            QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
+            view->setWindowTitle(QStringLiteral("Трассировка радио"));
+            view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
+            view->show();
+            mdi.setActiveSubWindow(view);
+        }
+        QMdiSubWindow *his = dock->panel(3);
+        const int title = his->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, his);
+        QTest::mouseClick(his, Qt::LeftButton, {}, QPoint(his->width() / 3, title / 2));
+        QCOMPARE(mdi.activeSubWindow(), his);
+        his->showMaximized();
+        QCoreApplication::processEvents();
+    };
+    if (off) {
+        dock->channelButton(1)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(1), NetWaitMs);
+        meanwhile();
+        if (QTest::currentTestFailed())
+            return;
+        dock->channelButton(1)->setChecked(true);
+        c.announce(1);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+    } else {
+        c.restartAndAnnounce({1}, 1, meanwhile);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QMdiSubWindow *his = dock->panel(3);
+    QCOMPARE(nameOf(dock, mdi.activeSubWindow()), nameOf(dock, his));
+    QVERIFY(his->isMaximized());
+    QVERIFY(dock->panel(1)->isVisible());
+    const QList<QMdiSubWindow *> stack = mdi.subWindowList(QMdiArea::StackingOrder);
+    QStringList over;
+    for (int i = stack.indexOf(his) + 1; i < stack.size(); ++i)
+        if (stack.at(i) != dock->groupPanel())
+            over << nameOf(dock, stack.at(i));
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1String(", ")) + QStringLiteral(" over his maximized panel 3")));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{3});
 }
 
 QTEST_MAIN(TestTermLoop)
