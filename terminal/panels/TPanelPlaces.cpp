@@ -1,5 +1,6 @@
 #include "terminal/panels/TPanelPlaces.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 
 #include "terminal/panels/TTermRad.h"
 #include "ui/TMdiPlacement.h"
+#include "ui/TMdiTiler.h"
 
 namespace {
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
@@ -44,8 +46,13 @@ QSize faceOf(const QMdiSubWindow *win)
 
 TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
 {
-    if (mdi)
+    if (mdi) {
         connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
+        // Every sub-window, as it comes: his raises and the states he left.
+        mdi->viewport()->installEventFilter(this);
+        for (QMdiSubWindow *w : mdi->subWindowList())
+            w->installEventFilter(this);
+    }
     if (QCoreApplication *app = QCoreApplication::instance()) {
         appEvents.reset(new TEventHook([this](QObject *o, QEvent *e) { appEvent(o, e); }));
         app->installEventFilter(appEvents.get());
@@ -243,10 +250,8 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
         const Layer l{slotOf(next), next};
         restack(l, next);
         // The area raises it again later: its place stays the one kept.
-        if (!picked.contains(l)) {
+        if (!picked.contains(l))
             picked.append(l);
-            next->installEventFilter(this);
-        }
     }
     // Nor is any other moved for it (a minimized one lowered, say).
     restackKept();
@@ -309,6 +314,16 @@ void TPanelPlaces::setWaiting(int slot, bool on)
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
+    if (mdi && watched == mdi->viewport()) {
+        // Added whole, or made in the area and polished as it is first shown.
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
+                sub->installEventFilter(this);
+        } else if (e->type() == TMdiTiler::tiledEvent()) {
+            tiled();
+        }
+        return QObject::eventFilter(watched, e);
+    }
     // Raised or lowered by his action (his tile, the toolkit's raise as he
     // activates another): its place is the one it has now.
     if (e->type() == QEvent::ZOrderChange && !quiet && !background)
@@ -374,8 +389,11 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     }
     setQuietShow(win, false);
     if (p.held) {
-        if (chosen == slot)
+        if (chosen == slot) {
             mdi->setActiveSubWindow(win);
+            // His window back on top, whatever was raised meanwhile.
+            toTop(win);
+        }
         restore();
     }
     noteOrder();
@@ -455,17 +473,23 @@ void TPanelPlaces::unpin(const QObject *win)
     for (int i = picked.size() - 1; i >= 0; --i)
         if ((win && picked.at(i).other == win) || (picked.at(i).slot != NoSlot && wins[picked.at(i).slot] == win))
             picked.removeAt(i);
-    // A slot's window keeps the filter for its place.
-    if (win && slotOf(win) == NoSlot)
-        const_cast<QObject *>(win)->removeEventFilter(this);
 }
 
 void TPanelPlaces::unpinAll()
 {
-    for (const Layer &l : qAsConst(picked))
-        if (l.slot == NoSlot && l.other)
-            l.other->removeEventFilter(this);
     picked.clear();
+}
+
+void TPanelPlaces::tiled()
+{
+    // His tile's order is his: the windows away keep their places in it,
+    // none over the active window.
+    if (quiet || background || !mdi)
+        return;
+    noteOrder();
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    if (active && !picked.contains(Layer{slotOf(active), active}))
+        toTop(active);
 }
 
 void TPanelPlaces::restack(const Layer &l, QMdiSubWindow *win)

@@ -92,6 +92,7 @@ private:
     void toTop(QMdiSubWindow *w);
     void unpin(const QObject *win);
     void unpinAll();
+    void tiled();
     void restack(const Layer &l, QMdiSubWindow *win);
     void restore();
     void restackKept();

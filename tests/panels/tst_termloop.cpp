@@ -87,6 +87,8 @@ private slots:
     void restartsKeepTheNormalPlaces();
     void aReturnStaysUnderHisMaximizedPanel_data();
     void aReturnStaysUnderHisMaximizedPanel();
+    void aTileWhileAPanelIsAwayIsKept_data();
+    void aTileWhileAPanelIsAwayIsKept();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -956,6 +958,56 @@ void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
         if (stack.at(i) != dock->groupPanel())
             over << nameOf(dock, stack.at(i));
     QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1String(", ")) + QStringLiteral(" over his maximized panel 3")));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+void TestTermLoop::aTileWhileAPanelIsAwayIsKept_data()
+{
+    QTest::addColumn<int>("restarted");
+    QTest::addColumn<QString>("above");   // the window the panel comes back right over, or "top"
+    QTest::newRow("a panel under his") << 1 << "panel 2";
+    QTest::newRow("his panel") << 3 << "top";
+}
+
+// The stack his activations made, his panel 3 on top; a controller
+// restarts and he tiles the windows while its panel is away: the tile's
+// order is the one kept, the panel back at its place in it (right over the
+// window it lay over), none over the active window; his panel back active
+// on top.
+void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
+{
+    QFETCH(int, restarted);
+    QFETCH(QString, above);
+    Stack c;
+    QMdiArea &mdi = c.mdi;
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
+                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
+                             static_cast<QMdiSubWindow *>(dock->panel(3))})
+        mdi.setActiveSubWindow(w);
+    QCoreApplication::processEvents();
+    auto *tiler = new TMdiTiler(&mdi);
+    QStringList tiled;
+    c.restartAndAnnounce({restarted}, 1, [&] {
+        tiler->tile();
+        QCoreApplication::processEvents();
+        tiled = c.stackNames();
+        QVERIFY(!tiled.contains(QStringLiteral("panel %1").arg(restarted)));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QStringList expected = tiled;
+    const QString back = QStringLiteral("panel %1").arg(restarted);
+    if (above == QLatin1String("top"))
+        expected.append(back);
+    else
+        expected.insert(expected.indexOf(above) + 1, back);
+    QCOMPARE(c.stackNames().join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
+    QCOMPARE(nameOf(dock, mdi.activeSubWindow()), QStringLiteral("panel 3"));
     QCOMPARE(Stack::heard(c.levels), QList<int>{3});
 }
 
