@@ -605,6 +605,16 @@ struct Stack : Controllers
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
     }
+    // He activates panel 0, the plain window, panels 2, 1 and 3 in turn:
+    // bottom to top in that order, his panel 3 on top.
+    void activateInTurn()
+    {
+        for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), plain,
+                                 static_cast<QMdiSubWindow *>(dock->panel(2)),
+                                 static_cast<QMdiSubWindow *>(dock->panel(1)),
+                                 static_cast<QMdiSubWindow *>(dock->panel(3))})
+            mdi.setActiveSubWindow(w);
+    }
     // He turns to another program and back: on xcb, another X client takes
     // the input focus and gives it back.
     void turnAway()
@@ -746,10 +756,7 @@ void TestTermLoop::restartsKeepTheWholeStack()
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
-                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
-                             static_cast<QMdiSubWindow *>(dock->panel(3))})
-        mdi.setActiveSubWindow(w);
+    c.activateInTurn();
     if (off) {
         dock->channelButton(3)->setChecked(false);
         QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(3), NetWaitMs);
@@ -985,10 +992,7 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
-                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
-                             static_cast<QMdiSubWindow *>(dock->panel(3))})
-        mdi.setActiveSubWindow(w);
+    c.activateInTurn();
     QCoreApplication::processEvents();
     auto *tiler = new TMdiTiler(&mdi);
     QStringList tiled;
@@ -1031,10 +1035,7 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
-                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
-                             static_cast<QMdiSubWindow *>(dock->panel(3))})
-        mdi.setActiveSubWindow(w);
+    c.activateInTurn();
     QCoreApplication::processEvents();
     QSignalSpy lvl(dock, &WTerm::audLvl);
     const QStringList stack = c.stackNames();
