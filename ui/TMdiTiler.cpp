@@ -1,6 +1,7 @@
 #include "ui/TMdiTiler.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -263,4 +264,12 @@ void TMdiTiler::place()
         sub->installEventFilter(this);
     }
     placing = false;
+    QEvent done(tiledEvent());
+    QCoreApplication::sendEvent(viewport, &done);
+}
+
+QEvent::Type TMdiTiler::tiledEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,9 @@ public:
 
     void tile();
     bool isTiled() const { return tiled; }
+    // Sent to the area's viewport once the windows have their cells and
+    // their order, so that what watches the area learns of the tile.
+    static QEvent::Type tiledEvent();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -1,31 +1,18 @@
 #include "terminal/panels/TPanelPlaces.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <functional>
 
 #include "terminal/panels/TTermRad.h"
 #include "ui/TMdiPlacement.h"
+#include "ui/TMdiTiler.h"
 
 namespace {
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
-
-// Hands each event it sees on to a function and lets it go on.
-class TEventHook : public QObject
-{
-public:
-    explicit TEventHook(std::function<void(QObject *, QEvent *)> f) : hook(std::move(f)) {}
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        hook(watched, e);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *, QEvent *)> hook;
-};
 
 // The area activates every sub-window it shows or gives the focus to,
 // unless the window is disabled: a window coming back stays so while it
@@ -42,17 +29,29 @@ QSize faceOf(const QMdiSubWindow *win)
 }
 }
 
-TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
+TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area), presses(area)
 {
-    if (mdi)
+    if (mdi) {
         connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        appEvents.reset(new TEventHook([this](QObject *o, QEvent *e) { appEvent(o, e); }));
-        app->installEventFilter(appEvents.get());
+        // Every sub-window, as it comes: his raises and the states he left.
+        mdi->viewport()->installEventFilter(this);
+        for (QMdiSubWindow *w : mdi->subWindowList())
+            w->installEventFilter(this);
     }
+    connect(&presses, &TMdiPresses::pressed, this, &TPanelPlaces::pressed);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &TPanelPlaces::stateChanged);
 }
 
 TPanelPlaces::~TPanelPlaces() = default;
+
+bool TPanelPlaces::away() const
+{
+    // As the program takes the activation back, the toolkit activates,
+    // raises and shows windows by its own rule once the application state is
+    // active, before its signal comes.
+    return background && !returning && QGuiApplication::applicationState() != Qt::ApplicationActive;
+}
 
 int TPanelPlaces::slotOf(const QObject *win) const
 {
@@ -84,6 +83,11 @@ QRect TPanelPlaces::room() const
 
 void TPanelPlaces::activated(QMdiSubWindow *w)
 {
+    if (background && !away())
+        returning = true;
+    // The area's window deactivated leaves no choice of his.
+    if (w || (mdi && mdi->isActiveWindow()))
+        current = w;
     // While he is away, windows the area activates as others go, or new
     // panels, are what he comes back to.
     if (background && !returning && w)
@@ -92,18 +96,24 @@ void TPanelPlaces::activated(QMdiSubWindow *w)
         return;
     // His activation raises the window: it is his from now on, and so is
     // the order it leaves (the toolkit raises the window it deactivates).
-    chosen = slotOf(w);
-    unpinAll();
-    noteOrder();
+    choose(w);
 }
 
-void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
+void TPanelPlaces::choose(QMdiSubWindow *w)
 {
-    switch (e->type()) {
-    case QEvent::ApplicationDeactivate:
+    chosen = slotOf(w);
+    his = w;
+    unpinAll();
+    noteOrder();
+    toTop(w);
+    emit chose(w);
+}
+
+void TPanelPlaces::stateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationInactive) {
         leave();
-        break;
-    case QEvent::ApplicationActivate:
+    } else if (state == Qt::ApplicationActive) {
         // As the program takes the activation (back, or a first time while
         // windows are open), the toolkit activates a window of its own choice
         // (the one added last, or the one holding the focus) and shows it
@@ -114,21 +124,6 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
         returning = true;
         QMetaObject::invokeMethod(
             this, [this, gone = backgrounds] { returned(gone); }, Qt::QueuedConnection);
-        break;
-    case QEvent::WindowStateChange:
-        // The program's own changes while he is away are what he comes back to.
-        if (background && !returning)
-            for (Left &l : left)
-                if (l.win == watched)
-                    l.state = l.win->windowState() & KeptStates;
-        break;
-    case QEvent::MouseButtonPress:
-        // He is back, whether or not the return's events have all come.
-        background = returning = false;
-        pressed(watched);
-        break;
-    default:
-        break;
     }
 }
 
@@ -140,7 +135,8 @@ void TPanelPlaces::leave()
     leftActive = nullptr;
     if (!mdi)
         return;
-    leftActive = mdi->activeSubWindow();
+    // The area has given up its active window already.
+    leftActive = current;
     for (QMdiSubWindow *w : mdi->subWindowList())
         left.append({w, w->windowState() & KeptStates});
 }
@@ -190,15 +186,11 @@ void TPanelPlaces::restoreLeft()
     holdMaximizing(false);
 }
 
-void TPanelPlaces::pressed(QObject *target)
+void TPanelPlaces::pressed(QMdiSubWindow *w)
 {
-    // Every press passes here (once for each widget it is offered to).
-    if (quiet || !mdi || !target->isWidgetType())
-        return;
-    QMdiSubWindow *w = nullptr;
-    for (QWidget *wd = static_cast<QWidget *>(target); wd && !w; wd = wd->parentWidget())
-        w = qobject_cast<QMdiSubWindow *>(wd);
-    if (!w || w != mdi->activeSubWindow())
+    // He is back, whether or not the return's events have all come.
+    background = returning = false;
+    if (quiet || !mdi || w != mdi->activeSubWindow())
         return;
     const int slot = slotOf(w);
     if (slot != NoSlot && waiting[slot])
@@ -209,12 +201,14 @@ void TPanelPlaces::pressed(QObject *target)
     if (slot == chosen && !wasPicked)
         return;
     chosen = slot;
+    his = w;
     unpinAll();
     noteOrder();
+    toTop(w);
     emit claimed(w);
 }
 
-void TPanelPlaces::take(int slot, QMdiSubWindow *win)
+void TPanelPlaces::take(int slot, QMdiSubWindow *win, bool forGood)
 {
     if (!win)
         return;
@@ -234,6 +228,8 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
     holdMaximizing(true);
     quiet = true;
     QMdiSubWindow *active = mdi->activeSubWindow();
+    // His window going for good: the area's pick stands in for it (heard).
+    const bool standIn = forGood && win == active && win == his && !background;
     mdi->removeSubWindow(win);
     // Nor raised over the others for it.
     QMdiSubWindow *next = mdi->activeSubWindow();
@@ -241,10 +237,8 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
         const Layer l{slotOf(next), next};
         restack(l, next);
         // The area raises it again later: its place stays the one kept.
-        if (!picked.contains(l)) {
+        if (!picked.contains(l))
             picked.append(l);
-            next->installEventFilter(this);
-        }
     }
     // Nor is any other moved for it (a minimized one lowered, say).
     restackKept();
@@ -253,6 +247,10 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
     setWaiting(slot, false);
     holdMaximizing(false);
     win->removeEventFilter(this);
+    if (standIn && next && next != active) {
+        his = next;
+        emit chose(next);
+    }
 }
 
 void TPanelPlaces::place(int slot, QMdiSubWindow *win)
@@ -279,10 +277,28 @@ void TPanelPlaces::place(int slot, QMdiSubWindow *win)
     setWaiting(slot, true);
     if (back)
         panel->move(places[slot].frame.topLeft() - scrolled());
+    // A first panel is activated as the area does, and his.
+    const bool wasQuiet = quiet;
+    quiet = quiet || !back;
     panel->show();
-    if (!back)
+    quiet = wasQuiet;
+    if (!back) {
         TMdiPlacement::keepInView(mdi, panel);
+        firstShown(panel);
+    }
     // The face comes with the radio's model reply: the panel is shown again then.
+}
+
+void TPanelPlaces::firstShown(QMdiSubWindow *win)
+{
+    if (background) {
+        // Not raised for him: the order is taken as he comes back.
+        chosen = slotOf(win);
+        his = win;
+        emit chose(win);
+    } else {
+        choose(win);
+    }
 }
 
 void TPanelPlaces::holdMaximizing(bool on)
@@ -307,10 +323,28 @@ void TPanelPlaces::setWaiting(int slot, bool on)
 
 bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
 {
+    if (mdi && watched == mdi->viewport()) {
+        // Added whole, or made in the area and polished as it is first shown.
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
+                sub->installEventFilter(this);
+        } else if (e->type() == TMdiTiler::tiledEvent()) {
+            tiled();
+        }
+        return QObject::eventFilter(watched, e);
+    }
     // Raised or lowered by his action (his tile, the toolkit's raise as he
     // activates another): its place is the one it has now.
-    if (e->type() == QEvent::ZOrderChange && !quiet && !background)
+    // Not the toolkit's raise as the program goes to the background (the
+    // application state changes before its signal comes).
+    if (e->type() == QEvent::ZOrderChange && !quiet && !background
+        && QGuiApplication::applicationState() == Qt::ApplicationActive)
         unpin(watched);
+    // The program's own changes while he is away are what he comes back to.
+    if (e->type() == QEvent::WindowStateChange && away())
+        for (Left &l : left)
+            if (l.win == watched)
+                l.state = l.win->windowState() & KeptStates;
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
     const int slot = slotOf(win);
     if (slot == NoSlot)
@@ -372,13 +406,21 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     }
     setQuietShow(win, false);
     if (p.held) {
-        if (chosen == slot)
+        if (chosen == slot) {
             mdi->setActiveSubWindow(win);
+            // His window back on top, whatever was raised meanwhile.
+            toTop(win);
+        }
         restore();
     }
     noteOrder();
     quiet = false;
     holdMaximizing(false);
+    // Back active as his: heard, unless the program is in the background.
+    if (p.held && chosen == slot && !background && mdi->activeSubWindow() == win) {
+        his = win;
+        emit chose(win);
+    }
     emit placed(slot);
 }
 
@@ -413,6 +455,17 @@ void TPanelPlaces::noteOrder()
     order = now;
 }
 
+void TPanelPlaces::toTop(QMdiSubWindow *w)
+{
+    // His window lies over every other, those away too: they come back
+    // under it. A minimized one stays where the toolkit keeps it.
+    if (w->isMinimized())
+        return;
+    const Layer l{slotOf(w), w};
+    if (order.removeAll(l))
+        order.append(l);
+}
+
 void TPanelPlaces::restore()
 {
     unpinAll();
@@ -444,17 +497,23 @@ void TPanelPlaces::unpin(const QObject *win)
     for (int i = picked.size() - 1; i >= 0; --i)
         if ((win && picked.at(i).other == win) || (picked.at(i).slot != NoSlot && wins[picked.at(i).slot] == win))
             picked.removeAt(i);
-    // A slot's window keeps the filter for its place.
-    if (win && slotOf(win) == NoSlot)
-        const_cast<QObject *>(win)->removeEventFilter(this);
 }
 
 void TPanelPlaces::unpinAll()
 {
-    for (const Layer &l : qAsConst(picked))
-        if (l.slot == NoSlot && l.other)
-            l.other->removeEventFilter(this);
     picked.clear();
+}
+
+void TPanelPlaces::tiled()
+{
+    // His tile's order is his: the windows away keep their places in it,
+    // none over the active window.
+    if (quiet || background || !mdi)
+        return;
+    noteOrder();
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    if (active && !picked.contains(Layer{slotOf(active), active}))
+        toTop(active);
 }
 
 void TPanelPlaces::restack(const Layer &l, QMdiSubWindow *win)

@@ -85,6 +85,12 @@ private slots:
     void anotherProgramAfterPanelsCameBack();
     void restartsKeepTheNormalPlaces_data();
     void restartsKeepTheNormalPlaces();
+    void aReturnStaysUnderHisMaximizedPanel_data();
+    void aReturnStaysUnderHisMaximizedPanel();
+    void aTileWhileAPanelIsAwayIsKept_data();
+    void aTileWhileAPanelIsAwayIsKept();
+    void theGroupHeardOverARestart_data();
+    void theGroupHeardOverARestart();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -577,7 +583,8 @@ struct Stack : Controllers
     }
     // Restarts the channels listed, their faces in that order; away runs
     // while their panels are gone.
-    void restartAndAnnounce(const QList<int> &which, int retry, const std::function<void()> &away = {})
+    void restartAndAnnounce(const QList<int> &which, int retry, const std::function<void()> &away = {},
+                            const std::function<void()> &beforeFaces = {})
     {
         QMap<int, int> before;
         for (int n : which)
@@ -593,6 +600,8 @@ struct Stack : Controllers
             if (QTest::currentTestFailed())
                 return;
         }
+        if (beforeFaces)
+            beforeFaces();
         for (int n : which) {
             face(n);
             if (QTest::currentTestFailed())
@@ -600,6 +609,16 @@ struct Stack : Controllers
         }
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
+    }
+    // He activates panel 0, the plain window, panels 2, 1 and 3 in turn:
+    // bottom to top in that order, his panel 3 on top.
+    void activateInTurn()
+    {
+        for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), plain,
+                                 static_cast<QMdiSubWindow *>(dock->panel(2)),
+                                 static_cast<QMdiSubWindow *>(dock->panel(1)),
+                                 static_cast<QMdiSubWindow *>(dock->panel(3))})
+            mdi.setActiveSubWindow(w);
     }
     // He turns to another program and back: on xcb, another X client takes
     // the input focus and gives it back.
@@ -742,10 +761,7 @@ void TestTermLoop::restartsKeepTheWholeStack()
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
-                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
-                             static_cast<QMdiSubWindow *>(dock->panel(3))})
-        mdi.setActiveSubWindow(w);
+    c.activateInTurn();
     if (off) {
         dock->channelButton(3)->setChecked(false);
         QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(3), NetWaitMs);
@@ -883,6 +899,169 @@ void TestTermLoop::restartsKeepTheNormalPlaces()
     QCOMPARE(his->geometry().translated(scrollOf(&mdi)), place);
 }
 
+void TestTermLoop::aReturnStaysUnderHisMaximizedPanel_data()
+{
+    QTest::addColumn<bool>("off");     // panel 1's channel switched off and on, not its controller restarted
+    QTest::addColumn<bool>("trace");   // a trace view opened while panel 1 is away
+    QTest::newRow("a restart") << false << false;
+    QTest::newRow("a restart, a trace view opened between") << false << true;
+    QTest::newRow("a switch-off") << true << false;
+    QTest::newRow("a switch-off, a trace view opened between") << true << true;
+}
+
+// He has panel 3 and then panel 1 active; while panel 1 is away he
+// (opens a trace view and) clicks panel 3 and maximizes it: panel 1 comes
+// back under it, panel 3 active, maximized and heard, nothing but the
+// group panel over it.
+void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
+{
+    QFETCH(bool, off);
+    QFETCH(bool, trace);
+    Stack c;
+    c.openWithHis(3);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    QMdiArea &mdi = c.mdi;
+    mdi.setActiveSubWindow(dock->panel(1));
+    dock->groupButton()->setChecked(true);
+    QVERIFY(dock->groupPanel());
+    mdi.setActiveSubWindow(dock->panel(1));
+    QCoreApplication::processEvents();
+    auto meanwhile = [&] {
+        if (trace) {
+            QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
+            view->setWindowTitle(QStringLiteral("Трассировка радио"));
+            view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
+            view->show();
+            mdi.setActiveSubWindow(view);
+        }
+        QMdiSubWindow *his = dock->panel(3);
+        const int title = his->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, his);
+        QTest::mouseClick(his, Qt::LeftButton, {}, QPoint(his->width() / 3, title / 2));
+        QCOMPARE(mdi.activeSubWindow(), his);
+        his->showMaximized();
+        QCoreApplication::processEvents();
+    };
+    if (off) {
+        dock->channelButton(1)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(1), NetWaitMs);
+        meanwhile();
+        if (QTest::currentTestFailed())
+            return;
+        dock->channelButton(1)->setChecked(true);
+        c.announce(1);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+    } else {
+        c.restartAndAnnounce({1}, 1, meanwhile);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QMdiSubWindow *his = dock->panel(3);
+    QCOMPARE(nameOf(dock, mdi.activeSubWindow()), nameOf(dock, his));
+    QVERIFY(his->isMaximized());
+    QVERIFY(dock->panel(1)->isVisible());
+    const QList<QMdiSubWindow *> stack = mdi.subWindowList(QMdiArea::StackingOrder);
+    QStringList over;
+    for (int i = stack.indexOf(his) + 1; i < stack.size(); ++i)
+        if (stack.at(i) != dock->groupPanel())
+            over << nameOf(dock, stack.at(i));
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1String(", ")) + QStringLiteral(" over his maximized panel 3")));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+void TestTermLoop::aTileWhileAPanelIsAwayIsKept_data()
+{
+    QTest::addColumn<int>("restarted");
+    QTest::addColumn<QString>("above");   // the window the panel comes back right over, or "top"
+    QTest::newRow("a panel under his") << 1 << "panel 2";
+    QTest::newRow("his panel") << 3 << "top";
+}
+
+// The stack his activations made, his panel 3 on top; a controller
+// restarts and he tiles the windows while its panel is away: the tile's
+// order is the one kept, the panel back at its place in it (right over the
+// window it lay over), none over the active window; his panel back active
+// on top.
+void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
+{
+    QFETCH(int, restarted);
+    QFETCH(QString, above);
+    Stack c;
+    QMdiArea &mdi = c.mdi;
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    c.open(StackPanels);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    c.activateInTurn();
+    QCoreApplication::processEvents();
+    auto *tiler = new TMdiTiler(&mdi);
+    QStringList tiled;
+    c.restartAndAnnounce({restarted}, 1, [&] {
+        tiler->tile();
+        QCoreApplication::processEvents();
+        tiled = c.stackNames();
+        QVERIFY(!tiled.contains(QStringLiteral("panel %1").arg(restarted)));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QStringList expected = tiled;
+    const QString back = QStringLiteral("panel %1").arg(restarted);
+    if (above == QLatin1String("top"))
+        expected.append(back);
+    else
+        expected.insert(expected.indexOf(above) + 1, back);
+    QCOMPARE(c.stackNames().join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
+    QCOMPARE(nameOf(dock, mdi.activeSubWindow()), QStringLiteral("panel 3"));
+    QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+void TestTermLoop::theGroupHeardOverARestart_data()
+{
+    QTest::addColumn<QString>("restarted");
+    QTest::newRow("a member's controller") << "0";
+    QTest::newRow("another's controller") << "1";
+    QTest::newRow("a member's and another's") << "1 2";
+    QTest::newRow("all controllers") << "0 1 2 3";
+}
+
+// He makes channels 0 and 2 the group's and activates the group panel:
+// they alone are heard. Controllers restart (a channel going leaves the
+// group); he makes each member that went the group's again as its panel is
+// back, before its face: once the faces are back channels 0 and 2 alone are
+// heard, the group active.
+void TestTermLoop::theGroupHeardOverARestart()
+{
+    QFETCH(QString, restarted);
+    Stack c;
+    c.openWithHis(3);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    dock->groupButton()->setChecked(true);
+    QVERIFY(dock->groupPanel());
+    auto makeMembers = [dock] {
+        for (int n : {0, 2})
+            dock->groupPanel()->radioButton(n).setChecked(true);
+    };
+    makeMembers();
+    c.mdi.setActiveSubWindow(dock->groupPanel());
+    QCoreApplication::processEvents();
+    QCOMPARE(Stack::heard(c.levels), (QList<int>{0, 2}));
+    c.restartAndAnnounce(numbers(restarted), 1, {}, [&] {
+        QVERIFY(dock->groupPanel());
+        makeMembers();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), QStringLiteral("the group"));
+    QCOMPARE(Stack::heard(c.levels), (QList<int>{0, 2}));
+}
+
 QTEST_MAIN(TestTermLoop)
 #include "tst_termloop.moc"
 
@@ -903,10 +1082,7 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    for (QMdiSubWindow *w : {static_cast<QMdiSubWindow *>(dock->panel(0)), c.plain,
-                             static_cast<QMdiSubWindow *>(dock->panel(2)), static_cast<QMdiSubWindow *>(dock->panel(1)),
-                             static_cast<QMdiSubWindow *>(dock->panel(3))})
-        mdi.setActiveSubWindow(w);
+    c.activateInTurn();
     QCoreApplication::processEvents();
     QSignalSpy lvl(dock, &WTerm::audLvl);
     const QStringList stack = c.stackNames();
