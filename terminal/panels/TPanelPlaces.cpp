@@ -2,10 +2,10 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <functional>
 
 #include "terminal/panels/TTermRad.h"
 #include "ui/TMdiPlacement.h"
@@ -13,21 +13,6 @@
 
 namespace {
 const Qt::WindowStates KeptStates = Qt::WindowMinimized | Qt::WindowMaximized;
-
-// Hands each event it sees on to a function and lets it go on.
-class TEventHook : public QObject
-{
-public:
-    explicit TEventHook(std::function<void(QObject *, QEvent *)> f) : hook(std::move(f)) {}
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        hook(watched, e);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *, QEvent *)> hook;
-};
 
 // The area activates every sub-window it shows or gives the focus to,
 // unless the window is disabled: a window coming back stays so while it
@@ -44,7 +29,7 @@ QSize faceOf(const QMdiSubWindow *win)
 }
 }
 
-TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area)
+TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), mdi(area), presses(area)
 {
     if (mdi) {
         connect(mdi, &QMdiArea::subWindowActivated, this, &TPanelPlaces::activated);
@@ -53,13 +38,20 @@ TPanelPlaces::TPanelPlaces(QMdiArea *area, QObject *parent) : QObject(parent), m
         for (QMdiSubWindow *w : mdi->subWindowList())
             w->installEventFilter(this);
     }
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        appEvents.reset(new TEventHook([this](QObject *o, QEvent *e) { appEvent(o, e); }));
-        app->installEventFilter(appEvents.get());
-    }
+    connect(&presses, &TMdiPresses::pressed, this, &TPanelPlaces::pressed);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &TPanelPlaces::stateChanged);
 }
 
 TPanelPlaces::~TPanelPlaces() = default;
+
+bool TPanelPlaces::away() const
+{
+    // As the program takes the activation back, the toolkit activates,
+    // raises and shows windows by its own rule once the application state is
+    // active, before its signal comes.
+    return background && !returning && QGuiApplication::applicationState() != Qt::ApplicationActive;
+}
 
 int TPanelPlaces::slotOf(const QObject *win) const
 {
@@ -91,6 +83,11 @@ QRect TPanelPlaces::room() const
 
 void TPanelPlaces::activated(QMdiSubWindow *w)
 {
+    if (background && !away())
+        returning = true;
+    // The area's window deactivated leaves no choice of his.
+    if (w || (mdi && mdi->isActiveWindow()))
+        current = w;
     // While he is away, windows the area activates as others go, or new
     // panels, are what he comes back to.
     if (background && !returning && w)
@@ -99,19 +96,24 @@ void TPanelPlaces::activated(QMdiSubWindow *w)
         return;
     // His activation raises the window: it is his from now on, and so is
     // the order it leaves (the toolkit raises the window it deactivates).
+    choose(w);
+}
+
+void TPanelPlaces::choose(QMdiSubWindow *w)
+{
     chosen = slotOf(w);
+    his = w;
     unpinAll();
     noteOrder();
     toTop(w);
+    emit chose(w);
 }
 
-void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
+void TPanelPlaces::stateChanged(Qt::ApplicationState state)
 {
-    switch (e->type()) {
-    case QEvent::ApplicationDeactivate:
+    if (state == Qt::ApplicationInactive) {
         leave();
-        break;
-    case QEvent::ApplicationActivate:
+    } else if (state == Qt::ApplicationActive) {
         // As the program takes the activation (back, or a first time while
         // windows are open), the toolkit activates a window of its own choice
         // (the one added last, or the one holding the focus) and shows it
@@ -122,21 +124,6 @@ void TPanelPlaces::appEvent(QObject *watched, QEvent *e)
         returning = true;
         QMetaObject::invokeMethod(
             this, [this, gone = backgrounds] { returned(gone); }, Qt::QueuedConnection);
-        break;
-    case QEvent::WindowStateChange:
-        // The program's own changes while he is away are what he comes back to.
-        if (background && !returning)
-            for (Left &l : left)
-                if (l.win == watched)
-                    l.state = l.win->windowState() & KeptStates;
-        break;
-    case QEvent::MouseButtonPress:
-        // He is back, whether or not the return's events have all come.
-        background = returning = false;
-        pressed(watched);
-        break;
-    default:
-        break;
     }
 }
 
@@ -148,7 +135,8 @@ void TPanelPlaces::leave()
     leftActive = nullptr;
     if (!mdi)
         return;
-    leftActive = mdi->activeSubWindow();
+    // The area has given up its active window already.
+    leftActive = current;
     for (QMdiSubWindow *w : mdi->subWindowList())
         left.append({w, w->windowState() & KeptStates});
 }
@@ -198,15 +186,11 @@ void TPanelPlaces::restoreLeft()
     holdMaximizing(false);
 }
 
-void TPanelPlaces::pressed(QObject *target)
+void TPanelPlaces::pressed(QMdiSubWindow *w)
 {
-    // Every press passes here (once for each widget it is offered to).
-    if (quiet || !mdi || !target->isWidgetType())
-        return;
-    QMdiSubWindow *w = nullptr;
-    for (QWidget *wd = static_cast<QWidget *>(target); wd && !w; wd = wd->parentWidget())
-        w = qobject_cast<QMdiSubWindow *>(wd);
-    if (!w || w != mdi->activeSubWindow())
+    // He is back, whether or not the return's events have all come.
+    background = returning = false;
+    if (quiet || !mdi || w != mdi->activeSubWindow())
         return;
     const int slot = slotOf(w);
     if (slot != NoSlot && waiting[slot])
@@ -217,13 +201,14 @@ void TPanelPlaces::pressed(QObject *target)
     if (slot == chosen && !wasPicked)
         return;
     chosen = slot;
+    his = w;
     unpinAll();
     noteOrder();
     toTop(w);
     emit claimed(w);
 }
 
-void TPanelPlaces::take(int slot, QMdiSubWindow *win)
+void TPanelPlaces::take(int slot, QMdiSubWindow *win, bool forGood)
 {
     if (!win)
         return;
@@ -243,6 +228,8 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
     holdMaximizing(true);
     quiet = true;
     QMdiSubWindow *active = mdi->activeSubWindow();
+    // His window going for good: the area's pick stands in for it (heard).
+    const bool standIn = forGood && win == active && win == his && !background;
     mdi->removeSubWindow(win);
     // Nor raised over the others for it.
     QMdiSubWindow *next = mdi->activeSubWindow();
@@ -260,6 +247,10 @@ void TPanelPlaces::take(int slot, QMdiSubWindow *win)
     setWaiting(slot, false);
     holdMaximizing(false);
     win->removeEventFilter(this);
+    if (standIn && next && next != active) {
+        his = next;
+        emit chose(next);
+    }
 }
 
 void TPanelPlaces::place(int slot, QMdiSubWindow *win)
@@ -286,10 +277,28 @@ void TPanelPlaces::place(int slot, QMdiSubWindow *win)
     setWaiting(slot, true);
     if (back)
         panel->move(places[slot].frame.topLeft() - scrolled());
+    // A first panel is activated as the area does, and his.
+    const bool wasQuiet = quiet;
+    quiet = quiet || !back;
     panel->show();
-    if (!back)
+    quiet = wasQuiet;
+    if (!back) {
         TMdiPlacement::keepInView(mdi, panel);
+        firstShown(panel);
+    }
     // The face comes with the radio's model reply: the panel is shown again then.
+}
+
+void TPanelPlaces::firstShown(QMdiSubWindow *win)
+{
+    if (background) {
+        // Not raised for him: the order is taken as he comes back.
+        chosen = slotOf(win);
+        his = win;
+        emit chose(win);
+    } else {
+        choose(win);
+    }
 }
 
 void TPanelPlaces::holdMaximizing(bool on)
@@ -326,8 +335,16 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
     }
     // Raised or lowered by his action (his tile, the toolkit's raise as he
     // activates another): its place is the one it has now.
-    if (e->type() == QEvent::ZOrderChange && !quiet && !background)
+    // Not the toolkit's raise as the program goes to the background (the
+    // application state changes before its signal comes).
+    if (e->type() == QEvent::ZOrderChange && !quiet && !background
+        && QGuiApplication::applicationState() == Qt::ApplicationActive)
         unpin(watched);
+    // The program's own changes while he is away are what he comes back to.
+    if (e->type() == QEvent::WindowStateChange && away())
+        for (Left &l : left)
+            if (l.win == watched)
+                l.state = l.win->windowState() & KeptStates;
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
     const int slot = slotOf(win);
     if (slot == NoSlot)
@@ -399,6 +416,11 @@ void TPanelPlaces::giveBack(int slot, QMdiSubWindow *win)
     noteOrder();
     quiet = false;
     holdMaximizing(false);
+    // Back active as his: heard, unless the program is in the background.
+    if (p.held && chosen == slot && !background && mdi->activeSubWindow() == win) {
+        his = win;
+        emit chose(win);
+    }
     emit placed(slot);
 }
 

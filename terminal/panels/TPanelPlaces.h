@@ -6,7 +6,8 @@
 #include <QRect>
 #include <QSize>
 #include <QVector>
-#include <memory>
+
+#include "ui/TMdiPresses.h"
 
 class QMdiSubWindow;
 class TTermRad;
@@ -18,12 +19,14 @@ class TTermRad;
 // another size), then its minimized or maximized state; every window shown
 // then takes back its place in the stacking order as his activations left
 // it (a window the area activated by itself as another went is not raised
-// for that). It takes the activation only when the last one was
+// for that); the window he activates lies over every panel away, and his
+// tile's order is kept. It takes the activation only when the last one was
 // the window the dispatcher had active; a first panel is activated as the
 // area does. The area's own activations (as a window goes, as the program
 // comes back from the background) are not his; his click on a window it
-// activated so makes that one his. Nothing is kept from a panel whose face
-// was never shown.
+// activated so makes that one his. Which activation is his is said here
+// alone (chose, claimed). Nothing is kept from a panel whose face was never
+// shown.
 // Places are kept in the area's contents, so a scroll moves none, and a
 // panel comes back inside what the area could show, less what it lost.
 class TPanelPlaces : public QObject
@@ -36,8 +39,9 @@ public:
     ~TPanelPlaces() override;
 
     // Notes where the window of slot (a channel, or Group) stands as it goes
-    // and takes it out of the area.
-    void take(int slot, QMdiSubWindow *win);
+    // and takes it out of the area; forGood: its channel (or the group) is
+    // switched off, not restarting.
+    void take(int slot, QMdiSubWindow *win, bool forGood);
     // Shows the slot's new window, already in the area, in its place: a
     // radio panel once its face is shown, the group panel at once.
     void place(int slot, QMdiSubWindow *win);
@@ -45,13 +49,14 @@ public:
     bool returns(int slot) const { return slot >= 0 && slot < Slots && places[slot].held; }
     // The slot's window is shown for a kept place and waits for its face.
     bool comingBack(int slot) const { return returns(slot) && waiting[slot]; }
-    // The program is in the background, or just taking the activation back:
-    // the area then activates its current window again by itself.
-    bool inBackground() const { return background; }
 
 signals:
     // The window of slot has its place (a radio panel: with its face).
     void placed(int slot);
+    // His activation of w: he activated it, it is a first panel, his window
+    // came back active, or the area activated w as his window went for good
+    // (w stands in for it). The area's other activations are not his.
+    void chose(QMdiSubWindow *w);
     // He clicked the active window, which the area had activated by itself:
     // it is his choice now, though the area reports no activation.
     void claimed(QMdiSubWindow *w);
@@ -83,11 +88,13 @@ private:
     void setWaiting(int slot, bool on);
     void holdMaximizing(bool on);
     void activated(QMdiSubWindow *w);
-    void appEvent(QObject *watched, QEvent *e);
+    void choose(QMdiSubWindow *w);
+    void firstShown(QMdiSubWindow *win);
+    void stateChanged(Qt::ApplicationState state);
     void leave();
     void returned(int gone);
     void restoreLeft();
-    void pressed(QObject *target);
+    void pressed(QMdiSubWindow *w);
     void noteOrder();
     void toTop(QMdiSubWindow *w);
     void unpin(const QObject *win);
@@ -98,6 +105,7 @@ private:
     void restackKept();
     QMdiSubWindow *shown(const Layer &l) const;
     int slotOf(const QObject *win) const;
+    bool away() const;
     QPoint scrolled() const;
     QRect room() const;
     QSize view() const;
@@ -116,6 +124,8 @@ private:
     // The slot whose window the dispatcher activated last, NoSlot for
     // another window. Activations while windows go or come back are not his.
     int chosen = NoSlot;
+    // The window his last activation was for, or the one standing in for it.
+    QPointer<QMdiSubWindow> his;
     bool quiet = false;
     // Panels waiting for their faces; meanwhile, and while windows go or
     // come back, none is maximized on activation (the area's own option
@@ -123,11 +133,14 @@ private:
     bool waiting[Slots] = {};
     int holds = 0;
     bool maximizedActivation = true;
-    // The program's activation and the presses anywhere in it.
-    std::unique_ptr<QObject> appEvents;
+    // The presses in the area's windows; the program's activation comes
+    // from the toolkit's application state.
+    TMdiPresses presses;
     bool background = false;
     bool returning = false;   // taking the activation back
     int backgrounds = 0;      // times the program went to the background
+    // The area's active window but for the toolkit's own changes.
+    QPointer<QMdiSubWindow> current;
     // As he left, or as the program changed them since.
     QPointer<QMdiSubWindow> leftActive;
     struct Left

@@ -96,12 +96,8 @@ WTerm::WTerm(TK526 *mainWindow, QMdiArea *area, TThreadNet *netEngine, TThreadAu
         connect(this, &WTerm::audPtt, aud, &TThreadAud::setPtt);
         connect(aud, &TThreadAud::inpVox, this, &WTerm::audVox);
     }
-    if (mdi)
-        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            // Not his while the program is in the background or coming back.
-            if (!places.inBackground())
-                mdiActive(w);
-        });
+    // The area's activations that are his: the places say which.
+    connect(&places, &TPanelPlaces::chose, this, &WTerm::mdiActive);
     connect(&places, &TPanelPlaces::claimed, this, &WTerm::mdiActive);
     connect(&places, &TPanelPlaces::placed, this, [this](int slot) {
         if (slot == TPanelPlaces::Group)
@@ -224,14 +220,12 @@ void WTerm::rxpXcmp(int num)
     connect(p, &TTermRad::Delete, &delMapper, qOverload<>(&QSignalMapper::map));
     connect(p, &TTermRad::RdyRad, &rdyMapper, qOverload<>(&QSignalMapper::map));
     panels[num] = p;
-    // A panel coming back takes the activation only as its last one had it.
-    const bool first = !places.returns(num);
+    // A first panel is his activation; one coming back takes the activation
+    // only as its last one had it.
     if (mdi)
         mdi->addSubWindow(p);
     places.place(num, p);
     keepGroupInSight();
-    if (first)
-        mdiActive(p);
     p->setAttribute(Qt::WA_DeleteOnClose);
     emit audLvl(uchar(num), 0.0);
     emit audPtt(uchar(num), false);
@@ -332,22 +326,17 @@ int WTerm::panelIndex(const QMdiSubWindow *w) const
 
 void WTerm::takeWindow(int slot, QMdiSubWindow *w, bool forGood)
 {
-    // The area activates another window for the one going: that one is
-    // heard only when the channel heard went for good.
-    going = heard == slot && forGood ? GoingHeard : GoingOther;
+    // A channel heard that goes for good is heard no more.
     if (heard == slot && forGood)
         heard = NoneHeard;
-    places.take(slot == HeardGroup ? int(TPanelPlaces::Group) : slot, w);
-    going = NotGoing;
+    places.take(slot == HeardGroup ? int(TPanelPlaces::Group) : slot, w, forGood);
 }
 
 void WTerm::mdiActive(QMdiSubWindow *w)
 {
-    if (!w || going == GoingOther)
+    if (!w)
         return;
     const int i = panelIndex(w);
-    if (i >= 0 && places.comingBack(i))
-        return;
     if (i >= 0) {
         heard = i;
         for (int j = 0; j < Channels; ++j)

@@ -108,11 +108,8 @@ private:
     TPanelPlaces places;
     bool dying = false; // in the destructor: windows are deleted at once
     // The channel he made heard (his panel's, or the group's members), kept
-    // while its panel is away: the area's own activations as a window goes
-    // (or as the program comes back) do not move it unless that channel went
-    // for good.
+    // while its panel is away: it follows his activations as the places
+    // tell of them.
     enum : int { NoneHeard = -1, HeardGroup = Channels };
     int heard = NoneHeard;
-    enum Going { NotGoing, GoingHeard, GoingOther };
-    Going going = NotGoing;
 };
