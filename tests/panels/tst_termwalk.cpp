@@ -1044,7 +1044,9 @@ struct TurnAway : Cmd
 {
     void run(const Model &, Walk &w) const override
     {
-        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty())
+        // With a window of his own choice active (the toolkit raises the
+        // active window as the program comes back).
+        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty() || w.e.active != w.e.his)
             return;
         WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
         w.settle("turn away");
