@@ -316,6 +316,9 @@ struct Walk
         e.history.removeAll(id);
         if (e.active == id)
             e.active.clear();
+        // The last one gone, the area forgets a maximized one closed.
+        if (e.created.isEmpty())
+            e.maximizeNext = false;
         if (!counts || e.created.isEmpty())
             return QString();
         e.active = e.created.at(at < e.created.size() ? at : 0);
@@ -417,8 +420,6 @@ struct Walk
         leavesGroup(n);
         // The group panel opens again with the first panel ready.
         if (!e.group) {
-            // Its return takes the maximizing a closed maximized window left.
-            e.maximizeNext = false;
             e.group = true;
             e.away.remove(GroupId);
             e.grouped.clear();
@@ -894,6 +895,9 @@ struct ShowPanel : Cmd
             // A click on a minimized panel's restore button: shown normal,
             // raised, and activated as his.
             const QString before = w.e.active;
+            // His press on it, on the one the area picked, claims it.
+            if (before == id && w.e.his != id)
+                QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, 4));
             p->showNormal();
             w.backToNormal(id, scrolled);
             if (before != id)
