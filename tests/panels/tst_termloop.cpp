@@ -89,6 +89,8 @@ private slots:
     void aReturnStaysUnderHisMaximizedPanel();
     void aTileWhileAPanelIsAwayIsKept_data();
     void aTileWhileAPanelIsAwayIsKept();
+    void theGroupHeardOverARestart_data();
+    void theGroupHeardOverARestart();
 };
 
 void TestTermLoop::transitPanelOverLoopback()
@@ -581,7 +583,8 @@ struct Stack : Controllers
     }
     // Restarts the channels listed, their faces in that order; away runs
     // while their panels are gone.
-    void restartAndAnnounce(const QList<int> &which, int retry, const std::function<void()> &away = {})
+    void restartAndAnnounce(const QList<int> &which, int retry, const std::function<void()> &away = {},
+                            const std::function<void()> &beforeFaces = {})
     {
         QMap<int, int> before;
         for (int n : which)
@@ -597,6 +600,8 @@ struct Stack : Controllers
             if (QTest::currentTestFailed())
                 return;
         }
+        if (beforeFaces)
+            beforeFaces();
         for (int n : which) {
             face(n);
             if (QTest::currentTestFailed())
@@ -1013,6 +1018,48 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     QCOMPARE(c.stackNames().join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
     QCOMPARE(nameOf(dock, mdi.activeSubWindow()), QStringLiteral("panel 3"));
     QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+void TestTermLoop::theGroupHeardOverARestart_data()
+{
+    QTest::addColumn<QString>("restarted");
+    QTest::newRow("a member's controller") << "0";
+    QTest::newRow("another's controller") << "1";
+    QTest::newRow("a member's and another's") << "1 2";
+    QTest::newRow("all controllers") << "0 1 2 3";
+}
+
+// He makes channels 0 and 2 the group's and activates the group panel:
+// they alone are heard. Controllers restart (a channel going leaves the
+// group); he makes each member that went the group's again as its panel is
+// back, before its face: once the faces are back channels 0 and 2 alone are
+// heard, the group active.
+void TestTermLoop::theGroupHeardOverARestart()
+{
+    QFETCH(QString, restarted);
+    Stack c;
+    c.openWithHis(3);
+    if (QTest::currentTestFailed())
+        return;
+    WTerm *dock = c.dock.get();
+    dock->groupButton()->setChecked(true);
+    QVERIFY(dock->groupPanel());
+    auto makeMembers = [dock] {
+        for (int n : {0, 2})
+            dock->groupPanel()->radioButton(n).setChecked(true);
+    };
+    makeMembers();
+    c.mdi.setActiveSubWindow(dock->groupPanel());
+    QCoreApplication::processEvents();
+    QCOMPARE(Stack::heard(c.levels), (QList<int>{0, 2}));
+    c.restartAndAnnounce(numbers(restarted), 1, {}, [&] {
+        QVERIFY(dock->groupPanel());
+        makeMembers();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), QStringLiteral("the group"));
+    QCOMPARE(Stack::heard(c.levels), (QList<int>{0, 2}));
 }
 
 QTEST_MAIN(TestTermLoop)
