@@ -747,7 +747,6 @@ struct Model
     int made = 0;       // plain windows made so far
     bool shown(int n) const { return on[n] && !gone[n]; }
     int onCount() const { return int(std::count(std::begin(on), std::end(on), true)); }
-    int goneCount() const { return int(std::count(std::begin(gone), std::end(gone), true)); }
 };
 
 using Cmd = rc::state::Command<Model, Walk>;
