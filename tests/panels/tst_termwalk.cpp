@@ -257,8 +257,8 @@ struct Walk
     // made them; where one is maximized (or a maximized one closed before),
     // it shows every maximized one normal and maximizes id. The toolkit
     // raises each one it shows normal so and the one deactivated, with the
-    // panels away kept above them (a minimized one goes under the lowest
-    // window not minimized); then id over them all.
+    // panels away kept above them, and puts every minimized one under the
+    // lowest window not minimized; then id over them all.
     void activation(const QString &id, const QString &before, const QPoint &scrolledNow)
     {
         bool any = e.maximizeNext;
@@ -271,7 +271,7 @@ struct Walk
             const bool restored = any && stateOf(other) & Qt::WindowMaximized;
             if (restored)
                 backToNormal(other, scrolledNow);
-            if ((restored || other == before) && other != GroupId)
+            if ((restored || other == before || stateOf(other) & Qt::WindowMinimized) && other != GroupId)
                 lift(other);
         }
         if (any)
@@ -444,7 +444,7 @@ struct Walk
     // model leaves to the check that each lies inside the area) and raised
     // so, the active one last; the minimized ones stay under them. A panel
     // away stays right above the window that was beneath it, the active
-    // window over them all.
+    // window (minimized or not) over them all.
     void tiled()
     {
         QStringList minimized, grid;
@@ -474,7 +474,8 @@ struct Walk
                 now.insert(at++, id);
         }
         e.order = now;
-        if (activeTiled) {
+        // The active window over them, minimized too.
+        if (e.active != GroupId && shown(e.active)) {
             e.order.removeAll(e.active);
             e.order << e.active;
         }
