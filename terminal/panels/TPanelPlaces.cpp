@@ -458,7 +458,9 @@ void TPanelPlaces::noteOrder()
 void TPanelPlaces::toTop(QMdiSubWindow *w)
 {
     // His window lies over every other, those away too: they come back
-    // under it.
+    // under it. A minimized one stays where the toolkit keeps it.
+    if (w->isMinimized())
+        return;
     const Layer l{slotOf(w), w};
     if (order.removeAll(l))
         order.append(l);
