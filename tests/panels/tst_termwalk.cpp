@@ -27,9 +27,14 @@ static void initResources() { Q_INIT_RESOURCE(k516); }
 // A walk over the dispatcher's window actions and the controllers'
 // restarts: the dock on the real network engine, a loopback controller per
 // channel, plain sub-windows beside the panels (a trace view's stand-in).
-// Each step is done, left to settle, and then every shown window's
-// stacking order, state and normal place, the active window and the one
-// channel heard are compared with what the dispatcher's own actions leave.
+// A controller's going and its return are steps of their own, and so are a
+// channel switched off and on: between them he acts on the windows shown.
+// The model predicts every shown window's stacking order, state and normal
+// place, the active window and the channels heard from his actions and from
+// named rules for what the toolkit and the program do by themselves; it
+// never takes them from the program. Where a rule cannot tell a detail (a
+// tile's places, a place the toolkit gives back after a scroll) the step
+// checks that the window lies inside the area instead.
 //
 // RapidCheck makes the walks (its state-machine tests) and prints the seed
 // it used ("Using configuration: seed=..."). A walk that failed runs again
@@ -85,18 +90,30 @@ template <typename Done> bool waitUntil(Done done)
 struct Win
 {
     Qt::WindowStates state;
-    QRect normal;   // in the area's contents
+    QRect normal;     // in the area's contents; null where the model cannot tell
+    QPoint scrolled;  // the area's scroll as it was minimized or maximized
 };
 
-// What the dispatcher should find: the shown windows but the group panel,
-// bottom to top; their states and normal places; the active window; the
+const int HeardGroup = -2;   // the group panel's channels heard
+
+// What the dispatcher should find, from his actions alone: the windows
+// shown and the panels away, bottom to top (the group panel, kept above
+// by the dock, apart); their states and normal places; the order the area
+// made them in; the active window; the window he activated last; the
 // channel heard (-1: none).
 struct Expect
 {
     QStringList order;
     QMap<QString, Win> wins;
+    QSet<QString> away;
+    QStringList created;
+    QStringList history;   // the area's activation history, the latest first
     QString active;
+    QString his;
     int heard = -1;
+    bool group = false;   // the group panel shown
+    bool maximizeNext = false;   // the area's, as a maximized window closed
+    QSet<int> grouped;    // the channels ticked in it
 };
 
 QString showStates(Qt::WindowStates s)
@@ -109,6 +126,8 @@ QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+const QString GroupId = QStringLiteral("group");
 
 // The dock, the engines and the controllers, and the plain windows.
 struct Walk
@@ -127,10 +146,7 @@ struct Walk
     TNetRtpTarget far;
     QMap<QString, QPointer<QMdiSubWindow>> plain;
     QMap<int, double> level;   // each channel's last level
-    mutable Expect e;
-    bool strictOrder = false;   // a restart's step
-    QString his;   // the window he made active last
-    Win away[Channels];   // each switched-off panel as it went
+    Expect e;
     static int steps;   // in all walks
     int walked = 0;     // in this one
     const bool trace = qEnvironmentVariableIsSet("K516_WALK_TRACE");
@@ -160,12 +176,14 @@ struct Walk
     }
 
     static QString panelId(int n) { return QStringLiteral("p%1").arg(n); }
+    static bool isPanel(const QString &id) { return id.startsWith(QLatin1Char('p')); }
+    static int channelOf(const QString &id) { return isPanel(id) ? id.mid(1).toInt() : -1; }
     QString idOf(const QMdiSubWindow *w) const
     {
         if (!w)
             return QString();
         if (w == dock->groupPanel())
-            return QStringLiteral("group");
+            return GroupId;
         for (int n = 0; n < Channels; ++n)
             if (dock->panel(n) == w)
                 return panelId(n);
@@ -176,29 +194,314 @@ struct Walk
     }
     QMdiSubWindow *win(const QString &id) const
     {
-        if (id.startsWith(QLatin1Char('p')))
-            return dock->panel(id.mid(1).toInt());
+        if (id == GroupId)
+            return dock->groupPanel();
+        if (isPanel(id))
+            return dock->panel(channelOf(id));
         return plain.value(id).data();
     }
     QPoint scroll() const
     {
         return QPoint(mdi.horizontalScrollBar()->value(), mdi.verticalScrollBar()->value());
     }
+    Qt::WindowStates stateOf(const QString &id) const { return e.wins.value(id).state; }
+    bool shown(const QString &id) const { return e.wins.contains(id) && !e.away.contains(id); }
 
-    // What the area shows now, as an expectation.
-    Expect seen() const
+    // ---- The rules for what the toolkit and the program do by themselves ----
+
+    // A panel away is kept right above the window that was beneath it: a
+    // window the toolkit moves takes the panels away kept above it along.
+    QStringList withKept(const QString &id)
     {
-        Expect s;
+        QStringList run;
+        int at = e.order.indexOf(id);
+        if (at < 0)
+            return run;
+        run << e.order.takeAt(at);
+        while (at < e.order.size() && e.away.contains(e.order.at(at)))
+            run << e.order.takeAt(at);
+        return run;
+    }
+
+    // The area raises the window it activates, with the panels away kept
+    // above it; his window then lies over them too.
+    void raised(const QString &id)
+    {
+        if (id.isEmpty() || id == GroupId || !e.order.contains(id))
+            return;
+        e.order << withKept(id);
+        e.order.removeAll(id);
+        e.order << id;
+    }
+
+    // A window shown normal from maximized or minimized comes back to its
+    // place; where the area was scrolled as it left the normal state or is
+    // now, the toolkit's own account of the scroll decides (the place is
+    // then only checked to lie inside the area).
+    void backToNormal(const QString &id, const QPoint &scrolledNow)
+    {
+        Win &w = e.wins[id];
+        if (w.state && (!w.scrolled.isNull() || !scrolledNow.isNull()))
+            w.normal = QRect();
+        w.state = Qt::WindowNoState;
+    }
+    void leaveNormal(const QString &id, Qt::WindowStates to, const QPoint &scrolledNow)
+    {
+        Win &w = e.wins[id];
+        if (!w.state)
+            w.scrolled = scrolledNow;
+        w.state = to;
+    }
+
+    // The area activates id: it deactivates the others in the order it
+    // made them; where one is maximized (or a maximized one closed before),
+    // it shows every maximized one normal and maximizes id. The toolkit
+    // raises each one it shows normal so and the one deactivated, with the
+    // panels away kept above them, and puts every minimized one under the
+    // lowest window not minimized; then id over them all.
+    void activation(const QString &id, const QString &before, const QPoint &scrolledNow)
+    {
+        bool any = e.maximizeNext;
+        e.maximizeNext = false;
+        for (const QString &other : e.created)
+            any = any || (other != id && shown(other) && stateOf(other) & Qt::WindowMaximized);
+        for (const QString &other : QStringList(e.created)) {
+            if (other == id || !shown(other))
+                continue;
+            const bool restored = any && stateOf(other) & Qt::WindowMaximized;
+            if (restored)
+                backToNormal(other, scrolledNow);
+            if ((restored || other == before || stateOf(other) & Qt::WindowMinimized) && other != GroupId)
+                lift(other);
+        }
+        if (any)
+            leaveNormal(id, Qt::WindowMaximized, scrolledNow);
+        raised(id);
+    }
+    void lift(const QString &id)
+    {
+        const QStringList run = withKept(id);
+        if (!(stateOf(id) & Qt::WindowMinimized)) {
+            e.order << run;
+            return;
+        }
+        int at = 0;
+        while (at < e.order.size() && (stateOf(e.order.at(at)) & Qt::WindowMinimized || e.away.contains(e.order.at(at))))
+            ++at;
+        for (const QString &r : run)
+            e.order.insert(at++, r);
+    }
+
+    // The area's activation history: a window added goes first, not
+    // activated; so does a window activated.
+    void added(const QString &id)
+    {
+        e.created << id;
+        e.history.prepend(id);
+    }
+    void firstInHistory(const QString &id)
+    {
+        e.history.removeAll(id);
+        e.history.prepend(id);
+    }
+
+    // A window leaves the area; where it was the one that counts (the
+    // active one for a window taken out, the first in the history for one
+    // closed), the area activates the one made after it, the first where it
+    // was the last. Returns that one.
+    QString removed(const QString &id, bool counts)
+    {
+        const int at = e.created.indexOf(id);
+        e.created.removeAll(id);
+        e.history.removeAll(id);
+        if (e.active == id)
+            e.active.clear();
+        // The last one gone, the area forgets a maximized one closed.
+        if (e.created.isEmpty())
+            e.maximizeNext = false;
+        if (!counts || e.created.isEmpty())
+            return QString();
+        e.active = e.created.at(at < e.created.size() ? at : 0);
+        firstInHistory(e.active);
+        return e.active;
+    }
+
+    // The window he closes: deactivated first, it leaves the history's
+    // choice; the area's activation for it is as his, maximized when the
+    // closed one was.
+    void closed(const QString &id, const QPoint &scrolledNow)
+    {
+        const bool wasMaximized = stateOf(id) & Qt::WindowMaximized;
+        const bool first = e.history.value(0) == id;
+        e.wins.remove(id);
+        e.order.removeAll(id);
+        e.maximizeNext = e.maximizeNext || wasMaximized;
+        const QString next = removed(id, first);
+        if (next.isEmpty())
+            return;
+        activation(next, QString(), scrolledNow);
+        his(next);
+    }
+
+    // The dispatcher activates a shown window (a click on it).
+    void activate(const QString &id)
+    {
+        const QPoint scrolled = scroll();
+        const QString before = e.active;
+        mdi.setActiveSubWindow(win(id));
+        // The active window is not raised again, nor is the activation told;
+        // his click on the one the area picked makes it his.
+        if (before == id) {
+            if (e.his != id) {
+                QMdiSubWindow *w = win(id);
+                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 4));
+                raised(id);
+                his(id);
+            }
+            return;
+        }
+        activation(id, before, scrolled);
+        his(id);
+    }
+
+    // His activation: his window, and the channel heard with it.
+    void his(const QString &id)
+    {
+        firstInHistory(id);
+        e.active = id;
+        e.his = id;
+        if (isPanel(id))
+            e.heard = channelOf(id);
+        else if (id == GroupId)
+            e.heard = HeardGroup;
+    }
+
+    // A channel whose panel goes or comes back leaves the group panel's
+    // radios ticked.
+    void leavesGroup(int n) { e.grouped.remove(n); }
+
+    // A panel goes: noted where it was; the area's activation in its place
+    // is not his, nor raised; the level moves with it only when the channel
+    // heard went for good (then it is his pick: not his window, but heard).
+    void panelGoes(int n, bool forGood)
+    {
+        const QString id = panelId(n);
+        e.away << id;
+        const QString picked = removed(id, e.active == id);
+        leavesGroup(n);
+        if (forGood && e.heard == n) {
+            e.heard = -1;
+            if (isPanel(picked))
+                e.heard = channelOf(picked);
+            else if (picked == GroupId)
+                e.heard = HeardGroup;
+        }
+    }
+    // The group panel closes with the last panel shown.
+    void groupCheck()
+    {
+        bool any = false;
+        for (int n = 0; n < Channels; ++n)
+            any = any || shown(panelId(n));
+        if (!any && e.group) {
+            e.group = false;
+            e.away << GroupId;
+            removed(GroupId, e.active == GroupId);
+        }
+    }
+
+    // A panel comes back: its kept place, state and place in the order; his
+    // window active again.
+    void panelReturns(int n)
+    {
+        const QString id = panelId(n);
+        e.away.remove(id);
+        added(id);
+        leavesGroup(n);
+        // The group panel opens again with the first panel ready.
+        if (!e.group) {
+            e.group = true;
+            e.away.remove(GroupId);
+            e.grouped.clear();
+            added(GroupId);
+            if (e.his == GroupId) {
+                e.active = GroupId;
+                firstInHistory(GroupId);
+            }
+        }
+        // His window comes back active: nothing over it, his channel heard.
+        if (e.his == id) {
+            e.active = id;
+            firstInHistory(id);
+            e.heard = n;
+            e.order.removeAll(id);
+            e.order << id;
+        }
+    }
+
+    // "Разместить все": the windows shown and not minimized, in the order
+    // the area made them, shown normal at places of the grid (which the
+    // model leaves to the check that each lies inside the area) and raised
+    // so, the active one last; the minimized ones stay under them. A panel
+    // away stays right above the window that was beneath it, the active
+    // window (minimized or not) over them all.
+    void tiled()
+    {
+        QStringList minimized, grid;
+        for (const QString &id : e.order)
+            if (!e.away.contains(id) && stateOf(id) & Qt::WindowMinimized)
+                minimized << id;
+        const bool activeTiled = e.active != GroupId && shown(e.active) && !(stateOf(e.active) & Qt::WindowMinimized);
+        for (const QString &id : e.created)
+            if (id != GroupId && shown(id) && !(stateOf(id) & Qt::WindowMinimized) && id != e.active)
+                grid << id;
+        if (activeTiled)
+            grid << e.active;
+        QStringList placed = grid;
+        if (shown(GroupId) && !(stateOf(GroupId) & Qt::WindowMinimized))
+            placed << GroupId;
+        for (const QString &id : placed) {
+            e.wins[id].state = Qt::WindowNoState;
+            e.wins[id].normal = QRect();
+        }
+        QStringList now = minimized + grid;
+        int at = 0;
+        for (const QString &id : e.order) {
+            const int i = now.indexOf(id);
+            if (i >= 0)
+                at = i + 1;
+            else if (e.away.contains(id))
+                now.insert(at++, id);
+        }
+        e.order = now;
+        // The active window over them, minimized too.
+        if (e.active != GroupId && shown(e.active)) {
+            e.order.removeAll(e.active);
+            e.order << e.active;
+        }
+    }
+
+    // ---- What the program shows ----
+
+    struct Seen
+    {
+        QStringList order;
+        QMap<QString, Win> wins;
+        QString active;
+    };
+    Seen seen() const
+    {
+        Seen s;
         for (QMdiSubWindow *w : mdi.subWindowList(QMdiArea::StackingOrder)) {
             const QString id = idOf(w);
-            if (id == QLatin1String("group") || !w->isVisible())
+            if (!w->isVisible())
                 continue;
-            s.order << id;
+            if (id != GroupId)
+                s.order << id;
             const Qt::WindowStates st = w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
-            s.wins[id] = {st, w->geometry().translated(scroll())};
+            s.wins[id] = {st, w->geometry().translated(scroll()), QPoint()};
         }
         s.active = idOf(mdi.activeSubWindow());
-        s.heard = -1;
         return s;
     }
 
@@ -211,12 +514,28 @@ struct Walk
                 out << n;
         return out;
     }
+    static QString listText(const QList<int> &l)
+    {
+        QStringList out;
+        for (int n : l)
+            out << QString::number(n);
+        return out.join(QLatin1Char(' '));
+    }
+    QString heardText() const { return listText(heard()); }
+    QList<int> heardExpected() const
+    {
+        QList<int> out;
+        for (int n = 0; n < Channels; ++n)
+            if (shown(panelId(n)) && (e.heard == n || (e.heard == HeardGroup && e.grouped.contains(n))))
+                out << n;
+        return out;
+    }
 
     // Every channel on has its panel back with its face; nothing waits.
     bool settled() const
     {
         for (int n = 0; n < Channels; ++n) {
-            if (!dock->channelButton(n)->isChecked())
+            if (!shown(panelId(n)))
                 continue;
             const TTermRad *p = dock->panel(n);
             if (!p || !p->hasFace() || !p->isEnabled())
@@ -231,28 +550,38 @@ struct Walk
             QCoreApplication::processEvents();
     }
 
-    // The differences between what should be and what is, one a line.
-    // Without the minimized windows.
-    QStringList unminimized(const QStringList &order) const
+    // The order without the windows minimized (where the toolkit keeps them
+    // in the stack is its own) and without the panels away.
+    QStringList stackOf(const QStringList &order) const
     {
         QStringList out;
         for (const QString &id : order)
-            if (!(e.wins.value(id).state & Qt::WindowMinimized))
+            if (shown(id) && !(stateOf(id) & Qt::WindowMinimized))
                 out << id;
         return out;
     }
 
+    // Where the model cannot tell a place: inside what the area shows.
+    bool insideArea(const QRect &contents) const
+    {
+        const QScrollBar *h = mdi.horizontalScrollBar();
+        const QScrollBar *v = mdi.verticalScrollBar();
+        const QRect room(QPoint(h->minimum(), v->minimum()),
+                         mdi.viewport()->size() + QSize(h->maximum() - h->minimum(), v->maximum() - v->minimum()));
+        return room.contains(contents.topLeft());
+    }
+
+    // The differences between what should be and what is, one a line.
     QString differences() const
     {
-        const Expect s = seen();
+        const Seen s = seen();
         QStringList out;
-        // Where the toolkit puts a minimized window in the stack as the
-        // dispatcher acts is its own; a restart keeps it as it was.
-        if (!strictOrder && unminimized(s.order) == unminimized(e.order))
-            e.order = s.order;
-        if (s.order != e.order)
-            out << QStringLiteral("order %1, expected %2").arg(s.order.join(' '), e.order.join(' '));
+        const QStringList want = stackOf(e.order);
+        if (stackOf(s.order) != want)
+            out << QStringLiteral("order %1, expected %2").arg(stackOf(s.order).join(' '), want.join(' '));
         for (auto i = e.wins.begin(); i != e.wins.end(); ++i) {
+            if (e.away.contains(i.key()))
+                continue;
             if (!s.wins.contains(i.key())) {
                 out << i.key() + QStringLiteral(" not shown");
                 continue;
@@ -260,17 +589,26 @@ struct Walk
             const Win &now = s.wins[i.key()];
             if (now.state != i->state)
                 out << QStringLiteral("%1 %2, expected %3").arg(i.key(), showStates(now.state), showStates(i->state));
-            else if (!i->state && now.normal != i->normal)
+            else if (!i->state && !i->normal.isNull() && now.normal != i->normal)
                 out << QStringLiteral("%1 at %2, expected %3").arg(i.key(), rectText(now.normal), rectText(i->normal));
+            else if (!i->state && i->normal.isNull() && !insideArea(now.normal))
+                out << QStringLiteral("%1 at %2, outside the area").arg(i.key(), rectText(now.normal));
         }
+        for (const QString &id : s.order)
+            if (!e.wins.contains(id) || e.away.contains(id))
+                out << id + QStringLiteral(" shown, expected away");
         if (s.active != e.active)
             out << QStringLiteral("%1 active, expected %2").arg(s.active, e.active);
-        QStringList heardText;
-        for (int n : heard())
-            heardText << QString::number(n);
-        const QList<int> want = e.heard >= 0 && dock->panel(e.heard) ? QList<int>{e.heard} : QList<int>{};
-        if (heard() != want)
-            out << QStringLiteral("heard [%1], expected %2").arg(heardText.join(' ')).arg(e.heard);
+        // His active window: nothing over it but the group panel; maximized,
+        // on top of every normal window.
+        if (s.active == e.his && !s.active.isEmpty() && s.active != GroupId && !(stateOf(s.active) & Qt::WindowMinimized)
+            && stackOf(s.order).value(stackOf(s.order).size() - 1) != s.active)
+            out << QStringLiteral("%1 active under %2").arg(s.active, stackOf(s.order).join(' '));
+        if (bool(dock->groupPanel()) != e.group)
+            out << QStringLiteral("group panel %1, expected %2").arg(dock->groupPanel() ? "shown" : "closed",
+                                                                     e.group ? "shown" : "closed");
+        if (heard() != heardExpected())
+            out << QStringLiteral("heard [%1], expected [%2]").arg(heardText(), listText(heardExpected()));
         if (mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation))
             out << QStringLiteral("the area does not maximize activated windows");
         return out.join(QLatin1Char('\n'));
@@ -281,7 +619,7 @@ struct Walk
     {
         const TTermGrp *g = dock->groupPanel();
         if (!g)
-            return QStringLiteral("no group panel");
+            return QString();
         const QList<QMdiSubWindow *> stack = mdi.subWindowList(QMdiArea::StackingOrder);
         QStringList out;
         for (int i = stack.indexOf(const_cast<TTermGrp *>(g)) + 1; i < stack.size(); ++i)
@@ -292,123 +630,27 @@ struct Walk
         return out.join(QLatin1Char(' '));
     }
 
-    void check(const std::string &step)
+    void check(const std::string &step, const QList<int> &back = {})
     {
         ++steps;
         ++walked;
         const QString diff = differences();
         if (trace) {
-            const Expect s = seen();
+            const Seen s = seen();
             QStringList states;
             for (const QString &id : s.order)
                 states << id + QLatin1Char(':') + showStates(s.wins[id].state) + QLatin1Char('@')
                               + rectText(s.wins[id].normal);
-            qInfo("step %d, %s: %s; %s active; heard %d; scrolled %d,%d", walked, step.c_str(),
-                  qPrintable(states.join(' ')), qPrintable(s.active), heard().value(0, -1), scroll().x(),
-                  scroll().y());
+            qInfo("step %d, %s: %s; %s active; heard %s; scrolled %d,%d; away %s", walked, step.c_str(),
+                  qPrintable(states.join(' ')), qPrintable(s.active),
+                  qPrintable(heardText()), scroll().x(), scroll().y(),
+                  qPrintable(QStringList(e.away.values()).join(' ') + " model " + e.order.join(' ')));
         }
+        const QString over = overGroup(back);
+        if (!over.isEmpty())
+            RC_FAIL("step " + std::to_string(walked) + ", " + step + ": over the group panel: " + over.toStdString());
         if (!diff.isEmpty())
             RC_FAIL("step " + std::to_string(walked) + ", " + step + ":\n" + diff.toStdString());
-    }
-
-    // Takes the area's own choices (which window it activates as one
-    // goes, what it maximizes then) and the channel that activation made
-    // heard.
-    void adopt(const QStringList &what)
-    {
-        const Expect s = seen();
-        if (what.contains(QStringLiteral("active"))) {
-            const bool changed = e.active != s.active;
-            e.active = s.active;
-            // Raised as it is activated, unless it is a panel's neighbour
-            // taking the activation as the panel goes.
-            if (changed && what.contains(QStringLiteral("raised")) && e.order.removeAll(e.active))
-                e.order << e.active;
-            if (changed && e.active.startsWith(QLatin1Char('p')))
-                e.heard = e.active.mid(1).toInt();
-            else if (changed && e.active == QLatin1String("group"))
-                e.heard = -1;
-        }
-        if (what.contains(QStringLiteral("states")))
-            for (auto i = s.wins.begin(); i != s.wins.end(); ++i)
-                if (e.wins.contains(i.key()))
-                    e.wins[i.key()].state = i->state;
-        if (what.contains(QStringLiteral("order")))
-            e.order = s.order;
-        if (what.contains(QStringLiteral("places")))
-            for (auto i = s.wins.begin(); i != s.wins.end(); ++i)
-                if (e.wins.contains(i.key()) && !i->state)
-                    e.wins[i.key()].normal = i->normal;
-    }
-
-    // The toolkit raises the window it deactivates (one the area activated
-    // in its place as a panel went is not on top yet); a minimized one goes
-    // under the lowest window not minimized.
-    void deactivate(const QString &id)
-    {
-        if (!e.order.removeAll(id))
-            return;
-        if (!(e.wins.value(id).state & Qt::WindowMinimized)) {
-            e.order << id;
-            return;
-        }
-        int at = 0;
-        while (at < e.order.size() && e.wins.value(e.order.at(at)).state & Qt::WindowMinimized)
-            ++at;
-        e.order.insert(at, id);
-    }
-
-    // The dispatcher activates a shown window, as a click on it does.
-    void activate(const QString &id)
-    {
-        QMdiSubWindow *w = win(id);
-        const QString before = e.active;
-        mdi.setActiveSubWindow(w);
-        // The area maximizes the window activated after a maximized one
-        // (maximizedOnActivation).
-        // The active window is not raised again.
-        if (before != id) {
-            deactivate(before);
-            e.order.removeAll(id);
-            e.order << id;
-        }
-        e.active = id;
-        // The area tells of no activation of the active window: one it
-        // activated itself over a restart stays unheard.
-        if (before == id)
-            return;
-        his = id;
-        if (id.startsWith(QLatin1Char('p')))
-            e.heard = id.mid(1).toInt();
-    }
-
-    // The area keeps maximizing the window activated once a window was
-    // maximized (until he shows one normal): it maximizes id, and the
-    // maximized window it restores for that it raises first.
-    void maximizedOnActivation(const QString &id)
-    {
-        const Expect s = seen();
-        if (!(s.wins.value(id).state & Qt::WindowMaximized))
-            return;
-        // Every maximized one (a panel given back maximized beside his active
-        // one makes two), raised in the order the toolkit takes them.
-        QStringList restored;
-        for (const QString &other : s.order)
-            if (other != id && e.wins.value(other).state & Qt::WindowMaximized && !s.wins.value(other).state)
-                restored << other;
-        for (const QString &other : restored) {
-            // Back where it was in the viewport, as the toolkit restores,
-            // and under this one where the toolkit's stack leaves it (raised
-            // or not, by the windows' events).
-            e.wins[other].state = Qt::WindowNoState;
-            e.wins[other].normal = s.wins.value(other).normal;
-            e.order.removeAll(other);
-            int at = 0;
-            for (int i = s.order.indexOf(other) - 1; i >= 0 && !at; --i)
-                at = e.order.indexOf(s.order.at(i)) + 1;
-            e.order.insert(qMin(at, e.order.size() - 1), other);
-        }
-        e.wins[id].state = Qt::WindowMaximized;
     }
 
     void connectChannel(int n)
@@ -427,15 +669,11 @@ struct Walk
 
     // Another X client, on xcb.
     TXcbFocusThief thief;
-    bool noneActiveAway = false;   // no window active as he turned away
 
-    // Controllers in list close their connections, refuse the next until
-    // the engine's retry, and announce their radios again. With turnAway,
-    // he turns to another program and back while their panels are away (on
-    // xcb only).
-    void restart(const QList<int> &list, bool turnAway)
+    // Controllers in list close their connections and refuse the next until
+    // the engine's retry: their panels go.
+    void goAway(const QList<int> &list)
     {
-        noneActiveAway = false;
         // Each connection held long enough to earn its retries back.
         clock.advanceMs(TNetXcmpConn::ConnectionHeldMs);
         for (int n : list) {
@@ -444,10 +682,10 @@ struct Walk
         }
         for (int n : list)
             WALK_ASSERT(waitUntil([&] { return !dock->panel(n); }), "the panel gone");
-        if (turnAway && thief.unavailable().isEmpty()) {
-            noneActiveAway = !mdi.activeSubWindow();
-            WALK_ASSERT(thief.awayAndBack(&mdi), "another program: " + thief.unavailable().toStdString());
-        }
+    }
+    // They listen again, the engine retries, they announce their radios.
+    void comeBack(const QList<int> &list)
+    {
         for (int n : list) {
             WALK_ASSERT(ctrl[n].setRefusing(false), "a controller listening");
             auto *timer = net.findChild<QTimer *>(QStringLiteral("retryTimer%1").arg(n));
@@ -472,33 +710,43 @@ struct Walk
         if (thief.unavailable().isEmpty())
             WALK_ASSERT(thief.focusProgram(&mdi), "the focus: " + thief.unavailable().toStdString());
         for (int n = 0; n < Channels; ++n) {
+            const QString id = panelId(n);
+            e.wins[id] = {Qt::WindowNoState, QRect(), QPoint()};
             dock->channelButton(n)->setChecked(true);
             connectChannel(n);
             face(n);
             settle("start");
             TTermRad *p = dock->panel(n);
             p->move(20 + 150 * n, 20 + 60 * n);
+            e.wins[id].normal = QRect(QPoint(20 + 150 * n, 20 + 60 * n), p->size());
+            e.order << id;
+            added(id);
         }
         dock->groupButton()->setChecked(true);
         WALK_ASSERT(dock->groupPanel(), "the group panel");
         dock->groupPanel()->move(560, 420);
+        e.wins[GroupId] = {Qt::WindowNoState, QRect(QPoint(560, 420), dock->groupPanel()->size()), QPoint()};
+        e.group = true;
+        added(GroupId);
         settle("start");
-        mdi.setActiveSubWindow(dock->panel(0));
+        // Each panel was activated as it was shown, the group panel too.
+        e.active = GroupId;
+        activate(panelId(0));
         settle("start");
-        e = seen();
-        e.heard = 0;
-        his = e.active;
         check("start");
     }
 };
 int Walk::steps = 0;
 
-// What the commands are drawn from: the channels on and the plain windows.
+// What the commands are drawn from: the channels on, the controllers
+// away, the plain windows.
 struct Model
 {
     bool on[Channels] = {true, true, true, true};
+    bool gone[Channels] = {};
     QList<int> plain;   // the open plain windows' numbers
     int made = 0;       // plain windows made so far
+    bool shown(int n) const { return on[n] && !gone[n]; }
     int onCount() const { return int(std::count(std::begin(on), std::end(on), true)); }
 };
 
@@ -509,18 +757,53 @@ QString plainId(int k) { return QStringLiteral("w%1").arg(k); }
 struct ActivatePanel : Cmd
 {
     int n = *rc::gen::inRange(0, Channels);
-    void checkPreconditions(const Model &m) const override { RC_PRE(m.on[n]); }
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.shown(n)); }
     void run(const Model &, Walk &w) const override
     {
         const QString id = Walk::panelId(n);
-        if (w.e.wins.value(id).state & Qt::WindowMinimized)
+        if (w.stateOf(id) & Qt::WindowMinimized)
             return;   // the restore below
         w.activate(id);
         w.settle("activate");
-        w.maximizedOnActivation(id);
         w.check("activate panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "activate panel " << n; }
+};
+
+struct ActivateGroup : Cmd
+{
+    void run(const Model &, Walk &w) const override
+    {
+        if (!w.e.group)
+            return;
+        w.activate(GroupId);
+        w.settle("activate");
+        w.check("activate the group panel");
+    }
+    void show(std::ostream &os) const override { os << "activate the group panel"; }
+};
+
+// He ticks a channel's radio in the group panel, or clears it.
+struct GroupRadio : Cmd
+{
+    int n = *rc::gen::inRange(0, Channels);
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.shown(n)); }
+    void run(const Model &, Walk &w) const override
+    {
+        TTermGrp *g = w.dock->groupPanel();
+        if (!g || !w.e.group)
+            return;
+        // His click lands on the group panel first.
+        w.activate(GroupId);
+        QPushButton &b = g->radioButton(n);
+        WALK_ASSERT(b.isEnabled(), "the group panel's radio " + std::to_string(n) + " ready");
+        b.click();
+        if (!w.e.grouped.remove(n))
+            w.e.grouped << n;
+        w.settle("group radio");
+        w.check("group radio " + std::to_string(n));
+    }
+    void show(std::ostream &os) const override { os << "tick radio " << n << " in the group panel"; }
 };
 
 struct ActivatePlain : Cmd
@@ -530,11 +813,10 @@ struct ActivatePlain : Cmd
     void run(const Model &m, Walk &w) const override
     {
         const QString id = plainId(m.plain.at(pick % m.plain.size()));
-        if (w.e.wins.value(id).state & Qt::WindowMinimized)
+        if (w.stateOf(id) & Qt::WindowMinimized)
             return;
         w.activate(id);
         w.settle("activate");
-        w.maximizedOnActivation(id);
         w.check("activate " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "activate plain window #" << pick; }
@@ -556,18 +838,18 @@ struct OpenPlain : Cmd
         w.plain[id] = sub;
         w.mdi.addSubWindow(sub);
         sub->setGeometry(QRect(QPoint(x, y), QSize(200, 140)));
-        const QString before = w.e.active;
-        // Where it is put, in the contents: shown, it can shrink the scroll
-        // range, and the toolkit moves every window with the contents then.
+        // Where it is put, in the contents.
         const QPoint at = QPoint(x, y) + w.scroll();
-        sub->show();
-        w.e.wins[id] = {Qt::WindowNoState, QRect(at, QSize(200, 140))};
-        w.deactivate(before);
+        w.e.wins[id] = {Qt::WindowNoState, QRect(at, QSize(200, 140)), QPoint()};
+        w.added(id);
         w.e.order << id;
-        w.e.active = id;
-        w.his = id;
+        // Shown, the area activates it as his.
+        const QPoint scrolled = w.scroll();
+        const QString before = w.e.active;
+        sub->show();
+        w.activation(id, before, scrolled);
+        w.his(id);
         w.settle("open");
-        w.maximizedOnActivation(id);
         w.check("open " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "open a plain window at " << x << "," << y; }
@@ -581,21 +863,16 @@ struct ClosePlain : Cmd
     void run(const Model &m, Walk &w) const override
     {
         const QString id = plainId(m.plain.at(pick % m.plain.size()));
-        // With none active, the area activates another as one closes.
-        const bool wasActive = w.e.active == id || w.e.active.isEmpty();
+        const QPoint scrolled = w.scroll();
+        // The focus out of the area first: where the toolkit passes it on
+        // as the window goes (its own focus chain) would activate another.
+        if (QWidget *f = QApplication::focusWidget())
+            f->clearFocus();
         w.win(id)->close();
         WALK_ASSERT(waitUntil([&] { return !w.plain.value(id); }), "the window closed");
         w.plain.remove(id);
-        w.e.wins.remove(id);
-        w.e.order.removeAll(id);
+        w.closed(id, scrolled);
         w.settle("close");
-        if (wasActive) {
-            w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-            // The area's activation, as a plain window goes, is as his; with
-            // none, his last choice stays.
-            if (!w.e.active.isEmpty())
-                w.his = w.e.active;
-        }
         w.check("close " + id.toStdString());
     }
     void show(std::ostream &os) const override { os << "close plain window #" << pick; }
@@ -607,59 +884,52 @@ struct ShowPanel : Cmd
 {
     int n = *rc::gen::inRange(0, Channels);
     Shown how = *rc::gen::element(Shown::Maximized, Shown::Minimized, Shown::Normal);
-    void checkPreconditions(const Model &m) const override { RC_PRE(m.on[n]); }
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.shown(n)); }
     void run(const Model &, Walk &w) const override
     {
         const QString id = Walk::panelId(n);
         TTermRad *p = w.dock->panel(n);
-        const Qt::WindowStates was = w.e.wins.value(id).state;
+        const Qt::WindowStates was = w.stateOf(id);
+        const QPoint scrolled = w.scroll();
         if (was & Qt::WindowMinimized) {
-            // A click on a minimized panel's restore button.
+            // A click on a minimized panel's restore button: shown normal,
+            // raised, and activated as his.
+            const QString before = w.e.active;
+            // His press on it, on the one the area picked, claims it.
+            if (before == id && w.e.his != id)
+                QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() / 2, 4));
             p->showNormal();
+            w.backToNormal(id, scrolled);
+            if (before != id)
+                w.activation(id, before, scrolled);
+            else
+                w.raised(id);
+            w.his(id);
             w.settle("show");
-            if (w.seen().active != w.e.active)
-                w.his = w.seen().active;
-            // The toolkit puts it back where it was in the viewport, not in
-            // the contents, after a scroll.
-            w.adopt({QStringLiteral("active"), QStringLiteral("states"), QStringLiteral("order"),
-                     QStringLiteral("places")});
             w.check("restore panel " + std::to_string(n));
             return;
         }
         w.activate(id);
-        // A maximized window shown but not active (a panel given back so
-        // under his active window) the toolkit shows normal and raises as it
-        // activates and maximizes this one.
-        w.maximizedOnActivation(id);
+        const QPoint now = w.scroll();
         switch (how) {
         case Shown::Maximized:
             p->showMaximized();
-            w.e.wins[id].state = Qt::WindowMaximized;
+            w.leaveNormal(id, Qt::WindowMaximized, now);
             break;
         case Shown::Minimized:
             p->showMinimized();
-            w.e.wins[id].state = Qt::WindowMinimized;
+            w.leaveNormal(id, Qt::WindowMinimized, now);
             break;
         case Shown::Normal:
             p->showNormal();
-            w.e.wins[id].state = Qt::WindowNoState;
+            w.backToNormal(id, now);
             break;
         }
         w.settle("show");
-        if (how == Shown::Maximized)
-            w.maximizedOnActivation(id);
-        // Maximized, or back from it, the toolkit raises it.
-        if ((how == Shown::Maximized) != bool(was & Qt::WindowMaximized) && how != Shown::Minimized) {
-            w.e.order.removeAll(id);
-            w.e.order << id;
-        }
-        if (how == Shown::Minimized) {
-            if (w.seen().active != id) {
-                w.deactivate(id);
-                w.his = w.seen().active;
-            }
-            w.adopt({QStringLiteral("active"), QStringLiteral("raised"), QStringLiteral("states")});
-        }
+        // Maximized, or back from it, the toolkit raises it; minimized, it
+        // stays active.
+        if (how != Shown::Minimized && (how == Shown::Maximized) != bool(was & Qt::WindowMaximized))
+            w.raised(id);
         w.check("show panel " + std::to_string(n) + " " + std::to_string(int(how)));
     }
     void show(std::ostream &os) const override
@@ -674,21 +944,17 @@ struct MovePanel : Cmd
     int n = *rc::gen::inRange(0, Channels);
     int x = *rc::gen::inRange(0, 760);
     int y = *rc::gen::inRange(0, 520);
-    void checkPreconditions(const Model &m) const override { RC_PRE(m.on[n]); }
+    void checkPreconditions(const Model &m) const override { RC_PRE(m.shown(n)); }
     void run(const Model &, Walk &w) const override
     {
         const QString id = Walk::panelId(n);
-        if (w.e.wins.value(id).state)
+        if (w.stateOf(id))
             return;   // only a normal window is dragged
         TTermRad *p = w.dock->panel(n);
         const QPoint scrolled = w.scroll();
         p->move(x, y);
-        w.e.wins[id].normal.moveTopLeft(QPoint(x, y) + scrolled);
+        w.e.wins[id].normal = QRect(QPoint(x, y) + scrolled, p->size());
         w.settle("move");
-        // The area's scroll range follows its windows: where it changed,
-        // the contents' origin moved with it.
-        if (w.scroll() != scrolled)
-            w.adopt({QStringLiteral("places")});
         w.check("move panel " + std::to_string(n));
     }
     void show(std::ostream &os) const override { os << "move panel " << n << " to " << x << "," << y; }
@@ -699,29 +965,17 @@ struct SwitchOff : Cmd
     int n = *rc::gen::inRange(0, Channels);
     void checkPreconditions(const Model &m) const override
     {
-        const bool valid = m.on[n] && m.onCount() > 1;
+        const bool valid = m.shown(n) && m.onCount() > 1;
         RC_PRE(valid);
     }
     void apply(Model &m) const override { m.on[n] = false; }
     void run(const Model &, Walk &w) const override
     {
-        const QString id = Walk::panelId(n);
-        const bool wasActive = w.e.active == id;
         w.dock->channelButton(n)->setChecked(false);
         WALK_ASSERT(waitUntil([&] { return !w.dock->panel(n); }), "the panel gone");
+        w.panelGoes(n, true);
+        w.groupCheck();
         w.settle("off");
-        w.away[n] = w.e.wins.value(id);
-        w.e.wins.remove(id);
-        w.e.order.removeAll(id);
-        // The area's activation moves the level only when the channel heard
-        // went.
-        const int heard = w.e.heard;
-        if (wasActive)
-            w.adopt({QStringLiteral("active"), QStringLiteral("states")});
-        if (heard != n)
-            w.e.heard = heard;
-        else if (w.e.heard == n)
-            w.e.heard = -1;
         w.check("switch channel " + std::to_string(n) + " off");
     }
     void show(std::ostream &os) const override { os << "switch channel " << n << " off"; }
@@ -734,84 +988,75 @@ struct SwitchOn : Cmd
     void apply(Model &m) const override { m.on[n] = true; }
     void run(const Model &, Walk &w) const override
     {
-        const QString id = Walk::panelId(n);
         w.dock->channelButton(n)->setChecked(true);
         w.connectChannel(n);
         w.face(n);
+        w.panelReturns(n);
         w.settle("on");
-        // It takes its place, state and activation back as the last one had them.
-        // Its kept state; its place inside what the area shows now.
-        const Win kept = w.away[n];
-        w.e.wins[id] = kept;
-        w.adopt({QStringLiteral("places")});
-        const QString chosen = w.his;
-        w.adopt({QStringLiteral("order")});
-        if (chosen == id) {
-            w.e.active = id;
-            w.e.heard = n;
-        }
-        w.check("switch channel " + std::to_string(n) + " on");
+        w.check("switch channel " + std::to_string(n) + " on", {n});
     }
     void show(std::ostream &os) const override { os << "switch channel " << n << " on"; }
 };
 
-struct Restart : Cmd
+// Controllers going (one, or every one shown), or coming back (one, or
+// every one away): their panels away in between, his steps among them.
+template <bool Back> struct Controllers : Cmd
 {
     int n = *rc::gen::inRange(-1, Channels);   // -1: all
-    bool turnAway = *rc::gen::inRange(0, 3) == 0;   // to another program while they are away
-    void checkPreconditions(const Model &m) const override
+    QList<int> list(const Model &m) const
     {
-        const bool valid = n < 0 || m.on[n];   // RC_PRE's captured operands are all evaluated
-        RC_PRE(valid);
+        QList<int> out;
+        for (int k = 0; k < Channels; ++k)
+            if ((Back ? m.gone[k] : m.shown(k)) && (n < 0 || k == n))
+                out << k;
+        return out;
+    }
+    void checkPreconditions(const Model &m) const override { RC_PRE(!list(m).isEmpty()); }
+    void apply(Model &m) const override
+    {
+        for (int k : list(m))
+            m.gone[k] = !Back;
     }
     void run(const Model &m, Walk &w) const override
     {
-        QList<int> list;
-        for (int k = 0; k < Channels; ++k)
-            if (m.on[k] && (n < 0 || k == n))
-                list << k;
-        const QString wasActive = w.e.active;
-        w.strictOrder = true;
-        w.restart(list, turnAway);
-        w.settle("restart");
-        // All as it was; an active panel that was not his own choice gives
-        // the activation to the area's.
-        // The active window went with them (a panel, or the group panel as
-        // every panel went): not his choice, it is not activated again. The
-        // channel heard stays heard.
-        const bool went = (wasActive.startsWith(QLatin1Char('p')) && list.contains(wasActive.mid(1).toInt()))
-                          || (wasActive == QLatin1String("group") && list.size() == m.onCount());
-        if (went && w.his != wasActive) {
-            const int heard = w.e.heard;
-            w.adopt({QStringLiteral("active")});
-            w.e.heard = heard;
+        const QList<int> those = list(m);
+        if (Back) {
+            w.comeBack(those);
+            for (int k : those)
+                w.panelReturns(k);
+        } else {
+            w.goAway(those);
+            for (int k : those)
+                w.panelGoes(k, false);
+            w.groupCheck();
         }
-        // With no window active, the toolkit activates one of its own choice
-        // as the program takes the activation back (maximized after a
-        // maximized one), not raised over the order he left: not his, nor
-        // heard.
-        if (w.noneActiveAway) {
-            const int heard = w.e.heard;
-            w.adopt({QStringLiteral("active"), QStringLiteral("states")});
-            w.e.heard = heard;
-        }
-        const std::string step = (n < 0 ? "restart all" : "restart controller " + std::to_string(n))
-                                 + (turnAway ? ", another program meanwhile" : "");
-        const QString over = w.overGroup(list);
-        if (!over.isEmpty())
-            RC_FAIL(step + ": over the group panel: " + over.toStdString());
-        w.check(step);
-        w.strictOrder = false;
+        w.settle(Back ? "back" : "going");
+        w.check(name(), Back ? those : QList<int>());
     }
-    void show(std::ostream &os) const override
+    std::string name() const
     {
-        if (n < 0)
-            os << "restart all controllers";
-        else
-            os << "restart controller " << n;
-        if (turnAway)
-            os << ", another program active meanwhile";
+        return (n < 0 ? std::string("every controller") : "controller " + std::to_string(n))
+               + (Back ? " back" : " going");
     }
+    void show(std::ostream &os) const override { os << name(); }
+};
+using GoAway = Controllers<false>;
+using ComeBack = Controllers<true>;
+
+// He turns to another program and back (on xcb only): all as he left it.
+struct TurnAway : Cmd
+{
+    void run(const Model &, Walk &w) const override
+    {
+        // With a window of his own choice active (the toolkit raises the
+        // active window as the program comes back).
+        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty() || w.e.active != w.e.his)
+            return;
+        WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
+        w.settle("turn away");
+        w.check("another program and back");
+    }
+    void show(std::ostream &os) const override { os << "another program and back"; }
 };
 
 struct Tile : Cmd
@@ -820,11 +1065,7 @@ struct Tile : Cmd
     {
         w.tiler->tile();
         w.settle("tile");
-        // The toolkit's grid decides the places; the active window on top.
-        w.adopt({QStringLiteral("places"), QStringLiteral("states"), QStringLiteral("order")});
-        if (w.e.wins.contains(w.e.active) && !(w.e.wins[w.e.active].state & Qt::WindowMinimized))
-            WALK_ASSERT(w.e.order.last() == w.e.active,
-                        "tile: " + w.e.active.toStdString() + " active under " + w.e.order.join(' ').toStdString());
+        w.tiled();
         w.check("tile");
     }
     void show(std::ostream &os) const override { os << "tile"; }
@@ -874,9 +1115,9 @@ void TestTermWalk::windowsAndRestarts()
         Walk w;
         w.start();
         rc::state::check(Model(), w,
-                         rc::state::gen::execOneOfWithArgs<ActivatePanel, ActivatePlain, OpenPlain, ClosePlain,
-                                                           ShowPanel, MovePanel, SwitchOff, SwitchOn, Restart,
-                                                           Tile, Scroll>());
+                         rc::state::gen::execOneOfWithArgs<ActivatePanel, ActivateGroup, GroupRadio, ActivatePlain, OpenPlain,
+                                                           ClosePlain, ShowPanel, MovePanel, SwitchOff, SwitchOn,
+                                                           GoAway, ComeBack, TurnAway, Tile, Scroll>());
     });
     qInfo("%d steps in %lld ms", Walk::steps, t.elapsed());
     QVERIFY(ok);
