@@ -87,7 +87,7 @@ bool TAudPulseStream::opening() const
     return creating;
 }
 
-void TAudPulseStream::open()
+void TAudPulseStream::open(pa_context *on)
 {
     if (opening())
         return;
@@ -105,7 +105,7 @@ void TAudPulseStream::open()
         return;
     }
     pa_threaded_mainloop_lock(ml);
-    pa_context *ctx = server->context();
+    pa_context *ctx = on ? on : server->context();
     if (ctx && pa_context_get_state(ctx) == PA_CONTEXT_READY) {
         pa_sample_spec spec{PA_SAMPLE_S16LE, SampleRate, 1};
         s = pa_stream_new(ctx, dir == Dir::Playback ? "K-516 output" : "K-516 input", &spec, nullptr);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+struct pa_context;
 struct pa_stream;
 
 // One stream of the sound server on the program's connection (TAudServer),
@@ -27,8 +28,9 @@ public:
     TAudPulseStream(QObject *owner, Dir dir, const QString &device, int bufferBytes, Events events);
     ~TAudPulseStream();
 
-    // Opens the stream; one still being created is kept (not opened over).
-    void open();
+    // Opens the stream, on the program's connection or on the one given;
+    // one still being created is kept (not opened over).
+    void open(pa_context *on = nullptr);
     // Closes it; one the server is still creating is disconnected as soon
     // as it exists and freed when it ends.
     void close();

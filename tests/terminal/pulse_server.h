@@ -274,21 +274,35 @@ public:
             ::kill(pid_t(pid), on ? SIGSTOP : SIGCONT);
     }
 
-    // The sink inputs (or source outputs) of the clients of that process, by index.
-    QStringList streamsOfProcess(const QString &what, qint64 processId)
+    // The sink inputs (or source outputs) of the clients of that process, by
+    // index; of its clients of that application name only when one is given.
+    QStringList streamsOfProcess(const QString &what, qint64 processId, const QString &application = QString())
     {
         QString list;
         pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
         QStringList ours;
-        QString client;
+        QString client, name;
+        bool mine = false;
         const QString key = QStringLiteral("application.process.id = \"");
+        const QString nameKey = QStringLiteral("application.name = \"");
+        auto take = [&] {
+            if (mine && (application.isEmpty() || name == application))
+                ours << client;
+            mine = false;
+            name.clear();
+        };
         for (QString line : list.split(QLatin1Char('\n'))) {
             line = line.trimmed();
-            if (line.startsWith(QLatin1String("Client #")))
+            if (line.startsWith(QLatin1String("Client #"))) {
+                take();
                 client = line.mid(8);
-            else if (line.startsWith(key) && line.mid(key.size()).chopped(1).toLongLong() == processId)
-                ours << client;
+            } else if (line.startsWith(key)) {
+                mine = line.mid(key.size()).chopped(1).toLongLong() == processId;
+            } else if (line.startsWith(nameKey)) {
+                name = line.mid(nameKey.size()).chopped(1);
+            }
         }
+        take();
         QString streams;
         pactl({QStringLiteral("list"), QStringLiteral("short"), what}, &streams);
         QStringList out;
@@ -298,18 +312,34 @@ public:
         return out;
     }
 
-    // The PIDs of the server's clients (pactl list clients).
-    QList<qint64> clientPids()
+    // The PIDs of the server's clients (pactl list clients) of that
+    // application name: the program's connection by default, the
+    // microphone's own with "K-516 microphone", every client with an empty one.
+    QList<qint64> clientPids(const QString &application = QStringLiteral("K-516"))
     {
         QString list;
         pactl({QStringLiteral("list"), QStringLiteral("clients")}, &list);
         QList<qint64> out;
         const QString key = QStringLiteral("application.process.id = \"");
+        const QString nameKey = QStringLiteral("application.name = \"");
+        qint64 pid = -1;
+        QString name;
+        auto take = [&] {
+            if (pid >= 0 && (application.isEmpty() || name == application))
+                out << pid;
+            pid = -1;
+            name.clear();
+        };
         for (QString line : list.split(QLatin1Char('\n'))) {
             line = line.trimmed();
-            if (line.startsWith(key))
-                out << line.mid(key.size()).chopped(1).toLongLong();
+            if (line.startsWith(QLatin1String("Client #")))
+                take();
+            else if (line.startsWith(key))
+                pid = line.mid(key.size()).chopped(1).toLongLong();
+            else if (line.startsWith(nameKey))
+                name = line.mid(nameKey.size()).chopped(1);
         }
+        take();
         return out;
     }
 

@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "link/TTermFifoBank.h"
@@ -75,6 +77,12 @@
 // the running test alone to two cores (taskset -a -p -c 6,7 PID) with busy
 // loops on the same cores; the loaded rows print the microphone's gaps,
 // with when each gap ended, each line came and the input changed state.
+// The row "the program's cores busy" makes that load itself: run the bench
+// under taskset -c with two cores (the servers it starts share them, as on
+// a busy desktop), and it keeps them busy with two loops a core while it
+// runs, a plain recorder (parec) beside the engine on the same source and
+// cores; it prints the microphone's figures and the recorder's, and judges
+// nothing.
 namespace {
 
 const int Channels = 8;
@@ -309,6 +317,151 @@ private:
 TStallWatch::Sample TStallWatch::samples[TStallWatch::MaxSamples];
 volatile sig_atomic_t TStallWatch::count = 0;
 
+// In a child after fork(): none of this process's descriptors stay open
+// there (a copy of a connection's socket would keep it open on the server
+// after this process closed it).
+void closeInherited()
+{
+    const long most = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (most > 0 ? most : 1024); ++fd)
+        ::close(fd);
+}
+
+// Busy loops on the cores this process may use, two a core, each a child
+// process that spins until it is ended (by its PID) with the row.
+class TBusyLoops
+{
+public:
+    enum : int { PerCore = 2 };
+
+    void start()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        for (int i = 0; i < PerCore * cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                closeInherited();
+                for (volatile unsigned n = 0;; n = n + 1) {
+                }
+            }
+            if (pid > 0)
+                pids.push_back(pid);
+        }
+    }
+    ~TBusyLoops()
+    {
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    int count() const { return int(pids.size()); }
+
+private:
+    std::vector<pid_t> pids;
+};
+
+// A plain recorder (parec, 20 ms latency) on a source of the server, a child
+// on this process's cores: when each piece of its output came, read by a
+// thread of its own, for its frames and gaps beside the engine's.
+class TPlainRecorder
+{
+public:
+    struct Figures
+    {
+        int frames = 0;          // frames that came in the window
+        int expected = 0;        // frames the window lasts
+        int gaps = 0;            // over the gap length
+        qint64 longestGapMs = 0;
+    };
+
+    bool start(const QString &source)
+    {
+        const QByteArray path = QStandardPaths::findExecutable(QStringLiteral("parec")).toLocal8Bit();
+        const QByteArray dev = source.toLocal8Bit();
+        int fd[2];
+        if (path.isEmpty() || pipe(fd) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fd[1], 1);
+            closeInherited();
+            const char *argv[] = {"parec", "-d", dev.constData(), "--rate=8000", "--channels=1",
+                                  "--format=s16le", "--raw", "--latency-msec=20", nullptr};
+            execv(path.constData(), const_cast<char **>(argv));
+            _exit(127);
+        }
+        ::close(fd[1]);
+        if (pid < 0) {
+            ::close(fd[0]);
+            return false;
+        }
+        reader = std::thread([this, in = fd[0]] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = ::read(in, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                std::lock_guard<std::mutex> lock(mutex);
+                pieces.push_back({nowMs(), int(n)});
+            }
+            ::close(in);
+        });
+        return true;
+    }
+    void stop()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        if (reader.joinable())
+            reader.join();
+    }
+    ~TPlainRecorder() { stop(); }
+
+    static qint64 nowMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+    // What came from fromMs to toMs (of nowMs()); gaps over gapMs.
+    Figures figures(qint64 fromMs, qint64 toMs, qint64 gapMs)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Figures f;
+        f.expected = int((toMs - fromMs) / FrameMs);
+        qint64 bytes = 0, last = fromMs;
+        for (const Piece &p : pieces) {
+            if (p.ms <= fromMs || p.ms > toMs)
+                continue;
+            bytes += p.bytes;
+            f.longestGapMs = std::max(f.longestGapMs, p.ms - last);
+            f.gaps += p.ms - last > gapMs ? 1 : 0;
+            last = p.ms;
+        }
+        f.longestGapMs = std::max(f.longestGapMs, toMs - last);
+        f.gaps += toMs - last > gapMs ? 1 : 0;
+        f.frames = int(bytes / FrameBytes);
+        return f;
+    }
+
+private:
+    struct Piece
+    {
+        qint64 ms;
+        int bytes;
+    };
+    pid_t pid = 0;
+    std::thread reader;
+    std::mutex mutex;
+    std::vector<Piece> pieces;
+};
+
 // Counters of one row at one moment.
 struct Snapshot
 {
@@ -318,6 +471,7 @@ struct Snapshot
     quint32 outWaiting[Channels] = {};
     int captured = 0;          // frames of the input
     int back[Channels] = {};   // packets back at the peer
+    qint64 monotonicMs = 0;    // when (TPlainRecorder::nowMs)
 };
 
 struct Row
@@ -609,11 +763,13 @@ void TestAudioBench::eightChannels_data()
     QTest::addColumn<bool>("adaptive");
     QTest::addColumn<bool>("replacing"); // channel 0's output replaced every second
     QTest::addColumn<bool>("guiSender"); // packets sent from the GUI thread, late with it
-    QTest::newRow("adaptive, limit 240 ms") << true << false << false;
-    QTest::newRow("fixed 240 ms") << false << false << false;
-    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true << false;
-    QTest::newRow("adaptive, sent from the GUI thread") << true << false << true;
-    QTest::newRow("fixed, sent from the GUI thread") << false << false << true;
+    QTest::addColumn<bool>("busy");      // the program's cores kept busy, a plain recorder beside it
+    QTest::newRow("adaptive, limit 240 ms") << true << false << false << false;
+    QTest::newRow("fixed 240 ms") << false << false << false << false;
+    QTest::newRow("fixed 240 ms, channel 0 reopened every second") << false << true << false << false;
+    QTest::newRow("adaptive, sent from the GUI thread") << true << false << true << false;
+    QTest::newRow("fixed, sent from the GUI thread") << false << false << true << false;
+    QTest::newRow("adaptive, limit 240 ms, the program's cores busy") << true << false << false << true;
 }
 
 void TestAudioBench::eightChannels()
@@ -621,6 +777,7 @@ void TestAudioBench::eightChannels()
     QFETCH(bool, adaptive);
     QFETCH(bool, replacing);
     QFETCH(bool, guiSender);
+    QFETCH(bool, busy);
     if (!ready())
         return;
     TNetTestSetup setup;
@@ -664,6 +821,7 @@ void TestAudioBench::eightChannels()
     // Packets back, counted per peer socket.
     auto snap = [&](Snapshot *s) {
         countMic();
+        s->monotonicMs = TPlainRecorder::nowMs();
         s->captured = captured;
         for (int n = 0; n < Channels; ++n) {
             aud.reqRep(quint8(n));
@@ -725,8 +883,19 @@ void TestAudioBench::eightChannels()
             nextReplaceMs += 1000;
         }
     };
+    // The load on the program's cores, and a plain recorder on the same source beside the engine.
+    std::unique_ptr<TBusyLoops> loops;
+    TPlainRecorder plain;
+    if (busy) {
+        QVERIFY(plain.start(QStringLiteral("testsink.monitor")));
+        loops.reset(new TBusyLoops);
+        loops->start();
+    }
+    const int loopCount = loops ? loops->count() : 0;
     Row row;
     runLoad(row, peer, guiSender, [&](int n) { return own[n].port; }, [&](int n) { return own[n].ssrc; }, snap, tick);
+    loops.reset();
+    plain.stop();
     if (QTest::currentTestFailed())
         return;
 
@@ -769,6 +938,13 @@ void TestAudioBench::eightChannels()
           backLostAll);
     qInfo("  microphone at the far end: %d gaps over %lld ms, longest %lld ms; %d lines of the engine",
           gaps, GapMs, longestGapMs, int(lines.size()));
+    if (busy) {
+        const TPlainRecorder::Figures p = plain.figures(a.monotonicMs, c.monotonicMs, GapMs);
+        qInfo("  plain recorder (parec) on the same source and cores, %d busy loops: %d of %d frames after the first "
+              "second (%d lost), %d gaps over %lld ms, longest %lld ms",
+              loopCount, p.frames, p.expected, std::max(0, p.expected - p.frames - CaptureSlackFrames), p.gaps, GapMs,
+              p.longestGapMs);
+    }
     std::map<QString, int> byText;
     for (const QString &l : lines)
         ++byText[l];
@@ -781,6 +957,8 @@ void TestAudioBench::eightChannels()
         qInfo("  channel 0's output reopened %d times: median %.1f ms, longest %.1f ms of the GUI thread",
               int(replaceMs.size()), replaceMs[replaceMs.size() / 2], replaceMs.back());
     }
+    if (busy)
+        return; // figures only: a busy processor's are not judged
     QVERIFY2(outLostAll == 0, "output frames lost after the first second");
     QVERIFY2(inpLost == 0, "captured frames lost after the first second");
     QVERIFY2(backLostAll == 0, "captured frames not sent back after the first second");

@@ -318,8 +318,16 @@ void TestAudServer::states()
         QVERIFY2(e.count("снова отвечает") == (first ? 3 : 4), lines(e).constData());
         QVERIFY2(e.count("не найдено") == 4, lines(e).constData());
         QVERIFY2(backs(e, 8), lines(e).constData());
-        // One connection of this process; no thread more than while it played first.
-        QCOMPARE(server.clientPids().count(qint64(::getpid())), 1);
+        // One connection of this process, and the open microphone's recording
+        // on a connection of its own (PipeWire's server holds a recording's
+        // data while the outputs' requests wait on the same connection); no
+        // thread more than while it played first.
+        const qint64 self = ::getpid();
+        QCOMPARE(server.clientPids().count(self), 1);
+        QCOMPARE(server.clientPids(QStringLiteral("K-516 microphone")).count(self), e.aud.hasInput() ? 1 : 0);
+        QCOMPARE(server.streamsOfProcess(QStringLiteral("source-outputs"), self, QStringLiteral("K-516 microphone"))
+                     .size(),
+                 e.aud.hasInput() ? 1 : 0);
         QCOMPARE(processThreads(), threadsPlaying);
     }
 
