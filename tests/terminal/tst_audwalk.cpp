@@ -19,20 +19,26 @@
 // PulseAudio and one for PipeWire's server with its session manager: a
 // seeded random sequence (RapidCheck's state-machine commands on a model of
 // the server) of kills and late starts, stops (SIGSTOP) and continues, the
-// session manager stopped and continued, the stored sink, the stored input's source
+// session manager stopped and continued (both past the client library's
+// 30 s time-out for a reply in a long walk), the stored sink, the stored input's source
 // and a second sink unloaded and loaded, the sink suspended, new settings
 // naming a present or an absent device, the default sink changed, the
 // operator's own move, and the engine started while the server is absent or
 // stopped. After each step has settled: one client connection of this
-// process, its threads constant, at most one stream per device on the server
-// and one for each that plays, memory within a bound, the lines since the
-// last step true by the rules, the tone heard at the stored sink's monitor
-// and the microphone's frames flowing wherever their devices exist.
+// process, its threads constant, one stream on the server for each device
+// that is there, none for a stored name that is not and at most one for a
+// device gone, memory within a bound, the tone heard at the stored sink's
+// monitor and the microphone's frames flowing wherever their devices exist.
+// Every line the engine says is judged, from the first: a stall or failure
+// only of a device the step stopped, lost or took away, a return only after
+// one, no line said twice, and the counts the step's model allows.
 //
 // K516_WALK_SEED replays a seed (printed at the start of each row), with
 // K516_WALK_STEPS steps (otherwise the walk lasts K516_WALK_SECONDS, 90 by
 // default; past 300 s the toolkit's QTEST_FUNCTION_TIMEOUT must allow it).
-// Shrinking is off: a step costs seconds on a real server.
+// K516_WALK_LONGEST_STOP_S bounds the stops of the server and of the session
+// manager (70 s by default). Under CI=true a server that does not start fails
+// the row. Shrinking is off: a step costs seconds on a real server.
 class TestAudWalk : public QObject
 {
     Q_OBJECT
@@ -66,6 +72,9 @@ const int RecorderBoundMs = 3000;
 // A stall is said within the engine's stall and start intervals (3 s); a stop
 // this long must have been said before it ends.
 const int StallSaidMs = 4000;
+const int ShortestStopMs = 1000;
+// By default past the client library's 30 s wait for the server's reply.
+const int LongestStopS = 70;
 const int MoveTries = 3;         // the operator's move back onto its own device
 const int MoveCheckMs = 1000;    // between a move and the look where it went
 const qint64 HeapBound = 16 << 20;
@@ -111,7 +120,9 @@ struct Model
 // What the lines of one step may say, beyond the rules for every line.
 struct Expect
 {
-    int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
+    int losses = 0;             // loss and return lines: exactly this many, or -1: equal, at most one
+    // A stall or failure may be said: the step stopped it, lost it or took it away.
+    bool mayFail[Sides] = {false, false};
     int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
     bool movesAllowed[Sides] = {false, false};
     bool saidGone[Sides] = {false, false}; // said missing or moved, or its reopen finding nothing
@@ -138,6 +149,8 @@ struct Walk
     bool owed[Sides] = {false, false};
     quint64 owedAt[Sides] = {0, 0};
     bool movedSaid[Sides] = {false, false};
+    QString lastSaid[Sides]; // the last line about each device, since it was last handed over
+    bool startSaid = false;
     // Baselines, taken once the first step has settled.
     int threads = 0;
     qint64 heap = 0, rss = 0, heapMax = 0, rssMax = 0;
@@ -161,10 +174,12 @@ struct Walk
         e.reset();
         e.reset(new TEngineDevices(now.storedName(Out), now.storedName(Inp)));
         down = -1;
+        startSaid = false;
         for (int s = 0; s < Sides; ++s) {
-            owed[s] = true; // said working once it plays, as after a start
+            owed[s] = false; // a start says nothing of a device that plays
             owedAt[s] = 0;
             movedSaid[s] = false;
+            lastSaid[s].clear();
         }
         // The lines said while the engine was made are in its spy.
         for (const QList<QVariant> &m : e->log)
@@ -184,6 +199,11 @@ struct Walk
         if (loss || start) {
             if (loss && down == 1)
                 faults << QStringLiteral("the loss said again without a return: ") + l;
+            if (start && std::exchange(startSaid, true))
+                faults << QStringLiteral("the start without a server said twice: ") + l;
+            // After the server's return each device is said anew.
+            for (QString &last : lastSaid)
+                last.clear();
             // Said at a start, it has no return line.
             down = loss ? 1 : -1;
             for (int s = 0; s < Sides; ++s) {
@@ -200,6 +220,9 @@ struct Walk
             const Side s = Side(i);
             if (!about(l, s))
                 continue;
+            if (l == lastSaid[s])
+                faults << QStringLiteral("said twice: ") + l;
+            lastSaid[s] = l;
             if (l.contains(QStringLiteral("снова работает"))) {
                 if (!owed[s])
                     faults << QStringLiteral("said working with nothing said stopped since: ") + l;
@@ -316,27 +339,36 @@ struct Walk
         }
     }
 
+    static bool isFailure(const QString &l) { return l.contains(QStringLiteral("остановлен с ошибкой")); }
+
     // The invariants after a settled step whose lines began at index since.
     void check(const Model &m, const Expect &x, int since)
     {
         for (int s = 0; s < Sides; ++s)
             if (m.present(Side(s)) && !flowing(Side(s)))
                 faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(Side(s)));
-        // One connection; at most one stream per device, one for each that plays.
+        // One connection; one stream for each device on the server, none for
+        // a stored name it lacks, at most one for a device that went (the
+        // server may have moved its stream).
         const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
         for (int s = 0; s < Sides; ++s) {
+            const bool one = m.present(Side(s)), none = m.stored[s] != 0;
+            auto wrong = [&](int n) { return n > 1 || (one && n != 1) || (none && n != 0); };
             QElapsedTimer t;
             t.start();
             int n = ours(kinds[s]).size();
-            while ((n > 1 || (m.present(Side(s)) && n != 1)) && t.elapsed() < StreamsBoundMs) {
+            while (wrong(n) && t.elapsed() < StreamsBoundMs) {
                 wait(200);
                 n = ours(kinds[s]).size();
             }
-            if (n > 1 || (m.present(Side(s)) && n != 1))
-                faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
+            if (wrong(n))
+                faults << QStringLiteral("%1 %2 of this process on the server for %3 (%4 expected)")
+                              .arg(n)
+                              .arg(kinds[s], m.storedName(Side(s)))
+                              .arg(one ? QStringLiteral("1") : none ? QStringLiteral("0") : QStringLiteral("at most 1"));
         }
         if (m.present(Out) && m.place == Place::Own) {
             // A recorder of its own: PipeWire's session manager moves one to
@@ -411,6 +443,11 @@ struct Walk
                 faults << QStringLiteral("%1 left the list, not said missing").arg(m.storedName(s));
             if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
                 faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
+            if (!x.mayFail[s])
+                for (const QString &l : said)
+                    if (about(l, s) && isFailure(l))
+                        faults << QStringLiteral("a stall or failure said of a device the step did not stop, lose "
+                                                 "or take away: ") + l;
         }
     }
 
@@ -459,7 +496,26 @@ struct Step : Command
         w.fail();
     }
     virtual void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const = 0;
+    // Every device with a stream may stall: the server stopped or lost.
+    static void mayFailAll(const Model &m0, Expect &x)
+    {
+        for (int s = 0; s < Sides; ++s)
+            x.mayFail[s] = m0.stored[s] == 0;
+    }
 };
+
+int envInt(const char *name, int otherwise)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : otherwise;
+}
+
+int longestStopMs()
+{
+    static const int ms = envInt("K516_WALK_LONGEST_STOP_S", LongestStopS) * 1000;
+    return qMax(ShortestStopMs, ms);
+}
 
 // Killed, and started again after 0-6 s: with the devices it had, or with none.
 struct Kill : Step
@@ -477,6 +533,7 @@ struct Kill : Step
     void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
         x.losses = 1;
+        mayFailAll(m0, x);
         for (int s = 0; s < Sides; ++s)
             if ((!m0.present(Side(s)) && !m1.present(Side(s))) || (m1.present(Side(s)) && w.loadedLate(m1, Side(s))))
                 x.missing[s] = -1;
@@ -490,14 +547,17 @@ struct Kill : Step
     }
 };
 
-// Stopped (SIGSTOP) for 1-20 s and continued; a stop past the stall
-// interval is said while it lasts.
+// Stopped (SIGSTOP) and continued; a stop past the stall interval is said
+// while it lasts. One past the client library's time-out may be said as a
+// loss and a return.
 struct Freeze : Step
 {
-    int ms = *rc::gen::inRange(1000, 20001);
+    int ms = *rc::gen::inRange(ShortestStopMs, longestStopMs() + 1);
     void apply(Model &m) const override { m.mayReopen(); }
-    void act(const Model &m0, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        x.losses = -1;
+        mayFailAll(m0, x);
         const int since = w.lines.size();
         w.server.freeze(true);
         Walk::wait(ms);
@@ -517,10 +577,11 @@ struct Freeze : Step
     void show(std::ostream &os) const override { os << "stop the server for " << ms << " ms"; }
 };
 
-// PipeWire's session manager stopped for 1-10 s and continued.
+// PipeWire's session manager stopped and continued: the streams that play
+// play on.
 struct SessionManager : Step
 {
-    int ms = *rc::gen::inRange(1000, 10001);
+    int ms = *rc::gen::inRange(ShortestStopMs, longestStopMs() + 1);
     void checkPreconditions(const Model &m) const override { RC_PRE(m.pipeWire); }
     void apply(Model &m) const override { m.mayReopen(); }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
@@ -547,8 +608,11 @@ struct Toggle : Step
         else if (m.loaded[d] && m.mayPreferOther && m.place != Place::Other)
             m.place = Place::Unknown;
     }
-    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
+    void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
+        // Channel 1 on "other", or where the model cannot tell, goes with it.
+        if (d == Other)
+            x.mayFail[Out] = m0.stored[Out] == 0 && (m0.place != Place::Own || m1.place == Place::Unknown);
         if (m0.loaded[d]) {
             // The server may move what played on it elsewhere, and say so,
             // but not of a stream the operator moved away from it.
@@ -558,6 +622,8 @@ struct Toggle : Step
             // (PulseAudio ends the streams of its only sink); one the operator
             // moved away plays on.
             const Side s = d == Sink ? Out : Inp;
+            if (d != Other)
+                x.mayFail[s] = m0.stored[s] == 0 && (s == Inp || m0.place != Place::Other);
             if (d != Other && m0.present(s)) {
                 x.missing[s] = -1;
                 x.saidGone[s] = s == Inp || m0.place == Place::Own;
@@ -575,8 +641,10 @@ struct Suspend : Step
 {
     int ms = *rc::gen::inRange(1000, 5001);
     void checkPreconditions(const Model &m) const override { RC_PRE(m.loaded[Sink]); }
-    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        // Channel 1 stops with it unless the operator moved it away.
+        x.mayFail[Out] = m0.stored[Out] == 0 && m0.place != Place::Other;
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("1")});
         Walk::wait(ms);
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("0")});
@@ -626,8 +694,10 @@ struct DefaultSink : Step
         if (m.pipeWire && d == Other && m.place == Place::Own)
             m.place = Place::Other;
     }
-    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        // Moved by the session manager, channel 1 may pause.
+        x.mayFail[Out] = m0.pipeWire && m0.stored[Out] == 0 && (d == Other) == (m0.place == Place::Own);
         w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
         // PulseAudio moves the recorder to the new default's monitor.
         w.server.startRecorder();
@@ -683,8 +753,11 @@ struct Restart : Step
     }
     void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
     {
-        // A new engine says its devices as at any start.
+        // A new engine says its devices as at any start, and may find the
+        // server gone or stopped.
         x.missing[Out] = x.missing[Inp] = -1;
+        x.losses = -1;
+        mayFailAll(m1, x);
         w.e.reset();
         if (stopped)
             w.server.freeze(true);
@@ -706,13 +779,6 @@ struct Restart : Step
            << " ms";
     }
 };
-
-int envInt(const char *name, int otherwise)
-{
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? v : otherwise;
-}
 
 // One seed for the program: RapidCheck reads its parameters once.
 quint64 walkSeed()
@@ -737,8 +803,13 @@ void TestAudWalk::walk()
 {
     TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
-    if (!server.prepare(&why))
+    // CI must walk both servers; by hand a missing one is skipped.
+    const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
+    if (!server.prepare(&why)) {
+        if (ci)
+            QFAIL(qPrintable(why));
         QSKIP(qPrintable(why));
+    }
     Walk w(server, TSoundServerRows::fetchMonitorGain());
     w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
     w.startServer(w.now);
@@ -747,7 +818,8 @@ void TestAudWalk::walk()
     const quint64 seed = walkSeed();
     const int steps = envInt("K516_WALK_STEPS", 0);
     const int seconds = envInt("K516_WALK_SECONDS", 90);
-    qInfo("walk seed %llu (replay: K516_WALK_SEED=%llu K516_WALK_STEPS=n)", seed, seed);
+    qInfo("walk seed %llu (replay: K516_WALK_SEED=%llu K516_WALK_STEPS=n), stops up to %d s", seed, seed,
+          longestStopMs() / 1000);
     // One case; its steps drawn one by one from the model they act on.
     qputenv("RC_PARAMS", QByteArray("seed=") + QByteArray::number(seed) + " max_success=1 noshrink=1");
     int done = 0;
@@ -755,9 +827,10 @@ void TestAudWalk::walk()
     t.start();
     const bool passed = rc::check(QTest::currentDataTag(), [&] {
         w.fail();
+        // The lines of the engine's start too: nothing failed, nothing missing, no loss.
         Model m = w.now;
         w.settle(m);
-        w.check(m, Expect{}, w.lines.size());
+        w.check(m, Expect{}, 0);
         w.fail();
         while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
             std::shared_ptr<const Command> cmd;
