@@ -669,6 +669,7 @@ struct Settings : Step
     {
         // Named missing: said once, whatever was said before.
         x.missing[s] = m1.present(s) ? 0 : 1;
+        w.lastSaid[s].clear();
         if (s == Out)
             w.e->storeOutput(m1.storedName(s));
         else
