@@ -149,7 +149,7 @@ struct Walk
     bool owed[Sides] = {false, false};
     quint64 owedAt[Sides] = {0, 0};
     bool movedSaid[Sides] = {false, false};
-    QString lastSaid[Sides]; // the last line about each device, since it was last handed over
+    QString lastSaid[Sides]; // the last line about each device since its settings or the loss
     bool startSaid = false;
     // Baselines, taken once the first step has settled.
     int threads = 0;
