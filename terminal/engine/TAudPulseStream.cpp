@@ -46,6 +46,15 @@ void TAudPulseStream::post(quint32 g, std::function<void()> f)
 }
 
 namespace {
+// On the loop's thread: a stream failed. Failed by the library's time-out
+// on its creation, the server will create it late, owned by no one.
+void failedNow(pa_stream *p)
+{
+    pa_context *c = pa_stream_get_context(p);
+    if (pa_context_errno(c) == PA_ERR_TIMEOUT)
+        TAudServer::instance()->creationTimedOut(c);
+}
+
 // A closed stream the server was still creating: it cannot be disconnected
 // before it exists, so it is disconnected once it does and freed once it ends.
 void reap(pa_stream *p, void *)
@@ -55,6 +64,8 @@ void reap(pa_stream *p, void *)
         pa_stream_disconnect(p);
         break;
     case PA_STREAM_FAILED:
+        failedNow(p);
+        [[fallthrough]];
     case PA_STREAM_TERMINATED:
         pa_stream_set_state_callback(p, nullptr, nullptr);
         pa_stream_unref(p);
@@ -106,6 +117,8 @@ void TAudPulseStream::open()
             [](pa_stream *p, void *h) {
                 auto *hk = static_cast<Hook *>(h);
                 const int state = int(pa_stream_get_state(p));
+                if (state == PA_STREAM_FAILED)
+                    failedNow(p);
                 hk->self->post(hk->gen, [hk, state] { hk->self->stateNow(state); });
             },
             hook);

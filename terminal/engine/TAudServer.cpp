@@ -217,21 +217,41 @@ void TAudServer::dropContext()
     ctx = nullptr;
 }
 
+void TAudServer::creationTimedOut(pa_context *c)
+{
+    if (c != ctx || pa_context_get_state(c) != PA_CONTEXT_READY)
+        return;
+    const int connection = connects;
+    QMetaObject::invokeMethod(this, [this, connection] { hung(connection); }, Qt::QueuedConnection);
+}
+
+void TAudServer::hung(int connection)
+{
+    if (connection == connects && ctx && drop(true))
+        gone();
+}
+
 void TAudServer::down()
 {
-    if (ctx) {
-        pa_threaded_mainloop_lock(ml);
-        const pa_context_state_t st = pa_context_get_state(ctx);
-        const bool gone = !PA_CONTEXT_IS_GOOD(st);
-        if (gone) {
-            dropContext();
-            if (listing)
-                *listing = Listing{};
-        }
-        pa_threaded_mainloop_unlock(ml);
-        if (!gone)
-            return;
+    if (!ctx || drop(false))
+        gone();
+}
+
+bool TAudServer::drop(bool always)
+{
+    pa_threaded_mainloop_lock(ml);
+    const bool now = always || !PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx));
+    if (now) {
+        dropContext();
+        if (listing)
+            *listing = Listing{};
     }
+    pa_threaded_mainloop_unlock(ml);
+    return now;
+}
+
+void TAudServer::gone()
+{
     const bool was = isReady;
     isReady = false;
     sinkNames.clear();

@@ -41,6 +41,11 @@ public:
     pa_threaded_mainloop *loop() const { return ml; }
     // Client connections made since the start (a test counts those made while one is held).
     int connectsMade() const { return connects; }
+    // On the loop's thread, locked: a stream's creation on connection c timed
+    // out in the library while c stands. The server is hung: c is dropped
+    // and made again as a loss, since the server frees every stream of a
+    // closed connection, one it creates late too.
+    void creationTimedOut(pa_context *c);
 
 signals:
     void serverLost();
@@ -56,6 +61,10 @@ private:
     TAudServer();
     void connectNow();
     void down();
+    void hung(int connection);
+    // Drops the connection if it failed (or always); true when dropped.
+    bool drop(bool always);
+    void gone();
     void dropContext();
     void listed(const QStringList &sinks, const QStringList &sources);
     void requestLists();

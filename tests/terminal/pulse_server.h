@@ -13,6 +13,15 @@
 #include <csignal>
 #include <sys/types.h>
 
+// A row whose sound server cannot start here (why: what is missing) is
+// skipped, but fails under CI=true, where a skip would pass unseen.
+#define K516_SKIP_NO_SERVER(why)                                                                             \
+    do {                                                                                                     \
+        if (qgetenv("CI") == "true")                                                                         \
+            QFAIL(qPrintable(QStringLiteral("the sound server cannot start under CI: ") + (why)));           \
+        QSKIP(qPrintable(why));                                                                              \
+    } while (false)
+
 // A private sound server with one null sink "testsink" (its monitor is the
 // input "testsink.monitor"), started for one test program and stopped by
 // its PID: a PulseAudio daemon, or PipeWire's PulseAudio server (on its own

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ private slots:
     void states();
     void stalls_data();
     void stalls();
+    void longStalls_data();
+    void longStalls();
     void missing_data();
     void missing();
     void lastSinkGone_data();
@@ -145,6 +148,27 @@ struct Flowing
     QByteArray lines() const { return e->saidSince(); }
 };
 
+// The lines said since the fixture's start that were said more than once.
+QByteArray saidTwice(const Engine &e)
+{
+    QStringList seen, twice;
+    for (const QString &line : e.lines().mid(e.from)) {
+        if (seen.contains(line) && !twice.contains(line))
+            twice << line;
+        seen << line;
+    }
+    return twice.join(QLatin1Char('\n')).toUtf8();
+}
+
+// This process's streams on the server: "<sink inputs> sink inputs, <source outputs> source outputs".
+QString ownStreams(TPulseServer &server)
+{
+    const qint64 self = ::getpid();
+    return QStringLiteral("%1 sink inputs, %2 source outputs")
+        .arg(server.streamsOfProcess(QStringLiteral("sink-inputs"), self).size())
+        .arg(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size());
+}
+
 // A stored input appears this long after the engine started, many retry
 // intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
@@ -161,7 +185,7 @@ void TestAudServer::joinsFromAlsa()
     TPulseServer server;
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     if (TAudServer::instance()->everReady())
         QSKIP("a sound server answered before the test");
     TAudDevices *devices = TAudDevices::instance();
@@ -207,7 +231,7 @@ void TestAudServer::states()
     TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     // The GUI thread's longest hold, seen by a timer that should run every 10 ms.
     QElapsedTimer beat;
     qint64 longest = 0;
@@ -380,7 +404,7 @@ void TestAudServer::stalls()
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     const qint64 self = ::getpid();
     auto streams = [&] {
@@ -449,6 +473,62 @@ void TestAudServer::stalls()
     server.stop();
 }
 
+void TestAudServer::longStalls_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("sessionManager"); // WirePlumber stopped, not the server
+    QTest::newRow("PulseAudio stopped") << int(TPulseServer::Kind::Pulse) << false;
+    QTest::newRow("pipewire-pulse stopped") << int(TPulseServer::Kind::PipeWire) << false;
+    QTest::newRow("WirePlumber stopped, new settings handed over") << int(TPulseServer::Kind::PipeWire) << true;
+}
+
+// Stopped past the client library's 30 s wait for a stream's creation (the
+// server, or PipeWire's session manager while new settings are handed over):
+// the server is hung, said lost once and back once, each device playing
+// once; then one stream per device on the server, none once the engine goes.
+void TestAudServer::longStalls()
+{
+    QFETCH(bool, sessionManager);
+    Flowing f;
+    if (!f.prepare())
+        K516_SKIP_NO_SERVER(f.why);
+    QVERIFY2(f.start(), f.failure.constData());
+    const QString one = QStringLiteral("1 sink inputs, 1 source outputs");
+    QCOMPARE(ownStreams(f.server), one);
+    const int LongStallMs = 35000;
+    auto stop = [&](bool on) {
+        if (sessionManager)
+            f.server.signalSessionManager(on ? SIGSTOP : SIGCONT);
+        else
+            f.server.freeze(on);
+    };
+    const qint64 memBefore = residentKb();
+    stop(true);
+    if (sessionManager) {
+        // New streams wait for the session manager to link them.
+        f.e->storeOutput(QStringLiteral("testsink"));
+        f.e->storeInput(QStringLiteral("testsink.monitor"));
+    }
+    QTest::qWait(LongStallMs);
+    const QByteArray inStall = f.lines();
+    stop(false);
+    QVERIFY2(f.e->flowing(), f.lines().constData());
+    QVERIFY2(within(15000, [&] { return f.since("снова работает") == 2; }), f.lines().constData());
+    QVERIFY2(within(5000, [&] { return ownStreams(f.server) == one; }), qPrintable(ownStreams(f.server)));
+    QVERIFY2(f.since("не отвечает, звук остановлен") == 1, inStall.constData());
+    QVERIFY2(f.since("снова отвечает") == 1 && f.since("не найдено") == 0, f.lines().constData());
+    QVERIFY2(saidTwice(*f.e).isEmpty(), f.lines().constData());
+    QTest::qWait(1000);
+    QCOMPARE(ownStreams(f.server), one);
+    qInfo("resident memory %lld kB before the stall, %lld kB a second after its devices play again; lines:\n%s",
+          memBefore, residentKb(), f.lines().constData());
+    f.e.reset();
+    QVERIFY2(within(5000, [&] { return ownStreams(f.server) == QStringLiteral("0 sink inputs, 0 source outputs"); }),
+             qPrintable(ownStreams(f.server)));
+    QCOMPARE(f.server.clientPids().count(qint64(::getpid())), 1);
+    f.server.stop();
+}
+
 void TestAudServer::missing_data()
 {
     stalls_data();
@@ -462,7 +542,7 @@ void TestAudServer::missing()
 {
     Flowing f;
     if (!f.prepare())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     QVERIFY2(f.start(), f.failure.constData());
 
     QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -516,7 +596,7 @@ void TestAudServer::lastSinkGone()
 {
     Flowing f;
     if (!f.prepare())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     QVERIFY2(f.start(), f.failure.constData());
 
     QVERIFY(f.server.pactl(
@@ -557,7 +637,7 @@ void TestAudServer::mayWait()
     TPulseServer server{TPulseServer::Kind(kind)};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     QVERIFY2(startAnswered(server, &why), qPrintable(why));
     // Silence, whole frames as asked, while it gives.
     struct Source : QIODevice

@@ -138,10 +138,6 @@ void checkOneClient(TPulseServer &server, const QStringList &before)
 // run once, so that the threads are as they will be later.
 bool preparedAbsent(TPulseServer &server, QString *why)
 {
-    if (!inChild()) {
-        *why = QStringLiteral("run by rows()");
-        return false;
-    }
     if (!server.prepare(why))
         return false;
     server.pactl({QStringLiteral("info")});
@@ -163,7 +159,7 @@ struct StartedWithoutServer
     std::unique_ptr<TGuiWatch> watch;
     QStringList before;
     std::unique_ptr<TEngineDevices> e;
-    // False, with why, where the row does not run here.
+    // False, with why, where the server cannot start here.
     bool start()
     {
         if (!preparedAbsent(server, &why))
@@ -229,15 +225,8 @@ struct NoServerAlsaHeld
     TPulseServer server;
     HeldAlsaConfig alsa;
     QString why;
-    // False, with why, where the row does not run here.
-    bool prepared()
-    {
-        if (!preparedAbsent(server, &why))
-            return false;
-        if (alsa.text.isEmpty())
-            why = QStringLiteral("no ALSA configuration to hold");
-        return why.isEmpty();
-    }
+    // False, with why, where the server cannot start here.
+    bool prepared() { return preparedAbsent(server, &why); }
 };
 } // namespace
 
@@ -283,7 +272,7 @@ void TestAudStart::frozenStart()
     TPulseServer server{TPulseServer::Kind::PipeWire};
     QString why;
     if (!server.start(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     TGuiWatch watch;
     const QStringList before = threadNames();
     server.freeze(true);
@@ -308,9 +297,11 @@ void TestAudStart::frozenStart()
 // plugins; once a server starts, joined with one connection.
 void TestAudStart::noServerStart()
 {
+    if (!inChild())
+        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     f.watch->phase("no server");
     QVERIFY(f.e->said("не отвечает", 1));
     QTRY_VERIFY(TAudDevices::instance()->hasList());
@@ -329,9 +320,11 @@ void TestAudStart::noServerStart()
 // missing once each; once loaded they open, and are said working once.
 void TestAudStart::joinMissing()
 {
+    if (!inChild())
+        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
     auto lines = [&f] { return f.e->lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(f.e->said("не найдено", 2), lines().constData());
     f.watch->phase(nullptr);
@@ -365,9 +358,13 @@ void TestAudStart::joinMissing()
 // first of the list once it comes.
 void TestAudStart::newConfigWhileAlsaLists()
 {
+    if (!inChild())
+        QSKIP("run by rows()");
     NoServerAlsaHeld f;
     if (!f.prepared())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
+    if (f.alsa.text.isEmpty())
+        QSKIP("no ALSA configuration to hold");
     QVERIFY(f.alsa.hold());
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
@@ -384,9 +381,13 @@ void TestAudStart::newConfigWhileAlsaLists()
 // missing; once the list comes they open, and are not said back.
 void TestAudStart::handedOverWhileAlsaLists()
 {
+    if (!inChild())
+        QSKIP("run by rows()");
     NoServerAlsaHeld f;
     if (!f.prepared())
-        QSKIP(qPrintable(f.why));
+        K516_SKIP_NO_SERVER(f.why);
+    if (f.alsa.text.isEmpty())
+        QSKIP("no ALSA configuration to hold");
     QVERIFY(f.alsa.hold());
     TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
     auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
