@@ -804,13 +804,8 @@ void TestAudWalk::walk()
 {
     TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
-    // CI must walk both servers; by hand a missing one is skipped.
-    const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
-    if (!server.prepare(&why)) {
-        if (ci)
-            QFAIL(qPrintable(why));
-        QSKIP(qPrintable(why));
-    }
+    if (!server.prepare(&why))
+        K516_SKIP_NO_SERVER(why);
     Walk w(server, TSoundServerRows::fetchMonitorGain());
     w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
     w.startServer(w.now);
