@@ -115,6 +115,9 @@ struct Model
     QString storedName(Side s) const { return name(s, stored[s]); }
     // The stored device is on the server.
     bool present(Side s) const { return stored[s] == 0 && loaded[s == Out ? Sink : Mic]; }
+    // The input's own source went: the server may have moved its stream to
+    // any sink's monitor, where that sink's suspension or removal stops it.
+    bool inputWanders() const { return stored[Inp] == 0 && !loaded[Mic]; }
 };
 
 // What the lines of one step may say, beyond the rules for every line.
@@ -613,6 +616,7 @@ struct Toggle : Step
         // Channel 1 on "other", or where the model cannot tell, goes with it.
         if (d == Other)
             x.mayFail[Out] = m0.stored[Out] == 0 && (m0.place != Place::Own || m1.place == Place::Unknown);
+        x.mayFail[Inp] = m0.loaded[d] && m0.inputWanders();
         if (m0.loaded[d]) {
             // The server may move what played on it elsewhere, and say so,
             // but not of a stream the operator moved away from it.
@@ -630,6 +634,15 @@ struct Toggle : Step
             }
             w.unload(d);
         } else {
+            // PipeWire's session manager links a stream whose device went to
+            // the sink that comes (or its monitor): the server's move, said once.
+            for (int s = 0; s < Sides; ++s) {
+                const Dev own = s == Out ? Sink : Mic;
+                if (m0.pipeWire && d != own && m0.stored[s] == 0 && !m0.loaded[own]) {
+                    x.movesAllowed[s] = true;
+                    x.missing[s] = -1;
+                }
+            }
             w.load(d);
         }
     }
@@ -645,6 +658,7 @@ struct Suspend : Step
     {
         // Channel 1 stops with it unless the operator moved it away.
         x.mayFail[Out] = m0.stored[Out] == 0 && m0.place != Place::Other;
+        x.mayFail[Inp] = m0.inputWanders();
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("1")});
         Walk::wait(ms);
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("0")});
