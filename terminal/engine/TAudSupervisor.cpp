@@ -127,14 +127,16 @@ void TAudSupervisor::sayOutcome(int d)
     if (lost)
         return;
     if (bad || opening)
-        sayNotReopened(d);
+        // Unanswered, it says nothing of its device: one that goes is said missing.
+        sayNotReopened(d, bad);
     else
         emit mes(tr("Звук: %1 остановлен с ошибкой").arg(what(d)));
 }
 
-void TAudSupervisor::sayNotReopened(int d)
+void TAudSupervisor::sayNotReopened(int d, bool foundNothing)
 {
-    rec[d].notReopenedSaid = true;
+    if (foundNothing)
+        rec[d].notReopenedSaid = true;
     emit mes(tr("Звук: %1 остановлен с ошибкой и не открылся снова, новая попытка каждые %2 с")
                  .arg(what(d))
                  .arg(TAudRestart::RetryMs / 1000));

@@ -73,7 +73,7 @@ private:
         bool playsOn = false;      // said missing while open: opened again when listed
         bool elsewhere = false;    // the operator moved it off its device
         qint64 goneAt = -1;        // left the list while open: not yet said
-        bool notReopenedSaid = false; // said not opened again, not played nor listed since
+        bool notReopenedSaid = false; // said not opened again for want of its device, not played nor listed since
         bool afterReturn = false;  // the server came back: said missing if not listed
         bool sayOutcome = false;   // failed and reopened: said at the reopen's outcome or the start's end
     };
@@ -83,7 +83,9 @@ private:
     // Says a failure whose reopen was made, once its outcome is known or
     // the start interval has passed without one.
     void sayOutcome(int d);
-    void sayNotReopened(int d);
+    // foundNothing: the reopen found no device or the server refused it
+    // (said instead of the device missing).
+    void sayNotReopened(int d, bool foundNothing = true);
     void sayMissing(int d);
     void sayMoved(int d);
     bool ownDevice(int d, const QString &device) const;

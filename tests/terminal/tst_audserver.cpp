@@ -5,6 +5,7 @@
 #include <cstring>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include "engine_devices.h"
@@ -44,6 +45,8 @@ private slots:
     void stalls();
     void longStalls_data();
     void longStalls();
+    void unloadedInStall_data();
+    void unloadedInStall();
     void missing_data();
     void missing();
     void lastSinkGone_data();
@@ -526,6 +529,64 @@ void TestAudServer::longStalls()
     QVERIFY2(within(5000, [&] { return ownStreams(f.server) == QStringLiteral("0 sink inputs, 0 source outputs"); }),
              qPrintable(ownStreams(f.server)));
     QCOMPARE(f.server.clientPids().count(qint64(::getpid())), 1);
+    f.server.stop();
+}
+
+void TestAudServer::unloadedInStall_data()
+{
+    stalls_data();
+}
+
+// The only sink (and its monitor, the input) unloaded while the server is
+// stopped, once every device has said its stall: each of the two outputs
+// and the input said missing once; loaded again, each plays there, said
+// once, one stream each.
+void TestAudServer::unloadedInStall()
+{
+    Flowing f;
+    if (!f.prepare())
+        K516_SKIP_NO_SERVER(f.why);
+    QVERIFY2(f.start(), f.failure.constData());
+    TAudOutCfg second{};
+    second.frames = 12;
+    TAudDevName::toCfg(QStringLiteral("testsink"), &second.nameLen, second.name);
+    f.e->aud.setOutCfg(1, second);
+    const quint32 pulled = f.e->aud.outBuffer(1)->framesHandedOut();
+    QVERIFY(within(5000, [&] { return f.e->aud.outBuffer(1)->framesHandedOut() > pulled + 25; }));
+    f.e->mark();
+
+    const QString module = f.server.moduleWith(QStringLiteral("sink_name=testsink"));
+    f.server.freeze(true);
+    const bool stallSaid = within(10000, [&] {
+        return f.since("вывод канала 1 («testsink») остановлен с ошибкой и не открылся снова") == 1
+            && f.since("вывод канала 2 («testsink») остановлен с ошибкой и не открылся снова") == 1
+            && f.since("ввод микрофона («testsink.monitor») остановлен с ошибкой, новая попытка") == 1;
+    });
+    // pactl's unload waits for the stopped server; the engine's own requests come first.
+    bool unloaded = false;
+    std::thread unload([&] { unloaded = f.server.pactl({QStringLiteral("unload-module"), module}); });
+    QTest::qWait(300);
+    f.server.freeze(false);
+    unload.join();
+    QVERIFY2(stallSaid, f.lines().constData());
+    QVERIFY(unloaded);
+    const char *out1 = "устройство вывода канала 1 «testsink» не найдено, канал не звучит";
+    const char *out2 = "устройство вывода канала 2 «testsink» не найдено, канал не звучит";
+    const char *inp = "устройство ввода «testsink.monitor» не найдено, микрофон не работает";
+    auto missingOnce = [&] { return f.since(out1) == 1 && f.since(out2) == 1 && f.since(inp) == 1; };
+    QVERIFY2(within(10000, missingOnce), f.lines().constData());
+    QTest::qWait(int(TAudRestart::RetryMs + TAudSupervisor::MoveWaitMs));
+    QVERIFY2(missingOnce() && f.since("не найдено") == 3, f.lines().constData());
+
+    QVERIFY(f.server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=testsink"), QStringLiteral("rate=48000")}));
+    f.server.startRecorder();
+    QVERIFY2(f.e->flowing(), f.lines().constData());
+    QVERIFY2(within(10000, [&] { return f.since("снова работает") == 3; }), f.lines().constData());
+    QVERIFY2(within(5000, [&] { return ownStreams(f.server) == QStringLiteral("2 sink inputs, 1 source outputs"); }),
+             qPrintable(ownStreams(f.server)));
+    QVERIFY2(f.since("не отвечает") == 0 && saidTwice(*f.e).isEmpty(), f.lines().constData());
+    qInfo("lines:\n%s", f.lines().constData());
     f.server.stop();
 }
 

@@ -30,14 +30,16 @@
 // start did not wait for the server, that the toolkit's PulseAudio plugin
 // never loaded, one client connection of the process and no thread besides
 // the connection's loop once it answers; it reports the GUI thread's longest
-// hold by phase. Two last rows hold ALSA's list back: one makes a new
-// configuration meanwhile, one hands the stored devices over. probe (by
+// hold by phase. Three last rows hold ALSA's list back: one makes a new
+// configuration meanwhile, one hands the stored devices over, one hands
+// them over and starts the server, which answers first. probe (by
 // hand, K516_PROBE=pulse|pipewire|frozen|none) reports the holds at the
 // start, the join and each server event.
 class TestAudStart : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void rows_data();
     void rows();
     // The rows, each run by rows() in a child process.
@@ -46,6 +48,7 @@ private slots:
     void joinMissing();
     void newConfigWhileAlsaLists();
     void handedOverWhileAlsaLists();
+    void answeredWhileAlsaLists();
     void probe();
 };
 
@@ -230,6 +233,25 @@ struct NoServerAlsaHeld
 };
 } // namespace
 
+// A row on NoServerAlsaHeld f: skipped where it cannot run (failed under
+// CI=true where the server cannot start); ALSA's configuration held from here.
+#define K516_HOLD_ALSA(f)                                                                                    \
+    do {                                                                                                     \
+        if (!(f).prepared())                                                                                 \
+            K516_SKIP_NO_SERVER((f).why);                                                                    \
+        if ((f).alsa.text.isEmpty())                                                                         \
+            QSKIP("no ALSA configuration to hold");                                                          \
+        QVERIFY((f).alsa.hold());                                                                            \
+    } while (false)
+
+void TestAudStart::init()
+{
+    // The rows run by rows() in a child process each, only there.
+    const QByteArray f = QTest::currentTestFunction();
+    if (!inChild() && f != "rows" && f != "probe")
+        QSKIP("run by rows()");
+}
+
 void TestAudStart::rows_data()
 {
     QTest::addColumn<QString>("function");
@@ -238,6 +260,7 @@ void TestAudStart::rows_data()
     QTest::newRow("joined with the devices missing, loaded later") << QStringLiteral("joinMissing");
     QTest::newRow("a new configuration while ALSA lists") << QStringLiteral("newConfigWhileAlsaLists");
     QTest::newRow("stored devices handed over while ALSA lists") << QStringLiteral("handedOverWhileAlsaLists");
+    QTest::newRow("the server answering while ALSA lists") << QStringLiteral("answeredWhileAlsaLists");
 }
 
 void TestAudStart::rows()
@@ -267,8 +290,6 @@ void TestAudStart::rows()
 // and once it goes on the engine joins it with one connection.
 void TestAudStart::frozenStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     TPulseServer server{TPulseServer::Kind::PipeWire};
     QString why;
     if (!server.start(&why))
@@ -297,8 +318,6 @@ void TestAudStart::frozenStart()
 // plugins; once a server starts, joined with one connection.
 void TestAudStart::noServerStart()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
         K516_SKIP_NO_SERVER(f.why);
@@ -320,8 +339,6 @@ void TestAudStart::noServerStart()
 // missing once each; once loaded they open, and are said working once.
 void TestAudStart::joinMissing()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     StartedWithoutServer f;
     if (!f.start())
         K516_SKIP_NO_SERVER(f.why);
@@ -358,14 +375,8 @@ void TestAudStart::joinMissing()
 // first of the list once it comes.
 void TestAudStart::newConfigWhileAlsaLists()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        K516_SKIP_NO_SERVER(f.why);
-    if (f.alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TAudOutCfg made{};
     TAudDevName::toCfgFirst(QAudio::AudioOutput, &made.nameLen, made.name);
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -381,14 +392,8 @@ void TestAudStart::newConfigWhileAlsaLists()
 // missing; once the list comes they open, and are not said back.
 void TestAudStart::handedOverWhileAlsaLists()
 {
-    if (!inChild())
-        QSKIP("run by rows()");
     NoServerAlsaHeld f;
-    if (!f.prepared())
-        K516_SKIP_NO_SERVER(f.why);
-    if (f.alsa.text.isEmpty())
-        QSKIP("no ALSA configuration to hold");
-    QVERIFY(f.alsa.hold());
+    K516_HOLD_ALSA(f);
     TEngineDevices e(QStringLiteral("k516null"), QStringLiteral("k516null"));
     auto lines = [&e] { return e.lines().join(QLatin1Char('\n')).toUtf8(); };
     QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
@@ -399,6 +404,32 @@ void TestAudStart::handedOverWhileAlsaLists()
     QVERIFY2(e.flowing(), lines().constData());
     QTest::qWait(TAudSupervisor::CheckMs * 3);
     QVERIFY2(e.count("не найдено") == 0 && e.count("снова работает") == 0, lines().constData());
+}
+
+// With no server, the stored output and input handed over while ALSA's
+// first list is late, and the server answering before it comes: the stored
+// devices open there once it answers and their frames flow, with one
+// connection; ALSA's list, when it comes, changes nothing.
+void TestAudStart::answeredWhileAlsaLists()
+{
+    NoServerAlsaHeld f;
+    K516_HOLD_ALSA(f);
+    std::unique_ptr<TEngineDevices> e = startEngine();
+    auto lines = [&e] { return e->lines().join(QLatin1Char('\n')).toUtf8(); };
+    QVERIFY2(!TAudDevices::instance()->hasList(), "ALSA listed while its configuration was held");
+    QVERIFY2(f.server.startDaemon(&f.why), qPrintable(f.why));
+    f.server.startRecorder();
+    QVERIFY2(e->flowing(15000), lines().constData());
+    QVERIFY(TAudDevices::instance()->onServer());
+    const QByteArray failed = f.alsa.release();
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QTest::qWait(TAudSupervisor::CheckMs * 3);
+    QVERIFY2(e->flowing(), lines().constData());
+    QVERIFY(TAudDevices::instance()->onServer());
+    QVERIFY2(e->count("звук через него начнётся") == 1 && e->count("Звук: PulseAudio, устройств") == 1,
+             lines().constData());
+    QVERIFY2(e->count("не найдено") == 0 && e->count("остановлен") == 0, lines().constData());
+    QCOMPARE(f.server.clientPids().count(qint64(::getpid())), 1);
 }
 
 // By hand: K516_PROBE=pulse|pipewire|frozen|none. The GUI thread's longest

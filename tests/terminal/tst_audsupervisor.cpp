@@ -117,6 +117,9 @@ void TestAudSupervisor::table_data()
     QTest::newRow("a reopen the server does not answer is said failed once the start interval is over")
         << playing + "t3300 e c t4000 c t5700 c t5800 c t6300 c t7000 p5 a c t7600 p5 c" << "ww"
         << "R@3300 FN@5800 R@6300 B@7600";
+    QTest::newRow("a reopen the server leaves unanswered, then its device leaves the list: said missing once")
+        << playing + "t3300 e c t5800 c t6000 L- t6100 c t7100 c t8000 L+ t8200 p5 c t8800 p5 c" << "wwy"
+        << "R@3300 FN@5800 Mi@7100 R@7100 R@8000 B@8800";
     QTest::newRow("a reopen that leaves the device stopped without an error is said as failed")
         << playing + "t3300 e c t3400 s c t6300 c" << "ww" << "R@3300 FN@3400 R@6300";
     QTest::newRow("a fatal error on its own is a device's failure, not a lost server")
