@@ -89,6 +89,9 @@ struct Model
     // The server may move channel 1's stream back to "other" when that sink
     // comes: PulseAudio keeps the operator's move as its preferred sink.
     bool mayPreferOther = false;
+    // PulseAudio keeps that move in its state folder, past new streams and
+    // its restarts: a default sink change may move channel 1 and back.
+    bool operatorMovedOnce = false;
     bool defaultSink = true; // the server's default sink is testsink
 
     // Made again on its device by the engine.
@@ -711,8 +714,10 @@ struct DefaultSink : Step
     }
     void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
-        // Moved by the session manager, channel 1 may pause.
-        x.mayFail[Out] = m0.pipeWire && m0.stored[Out] == 0 && (d == Other) == (m0.place == Place::Own);
+        // Moved by the session manager, or by PulseAudio after the operator's
+        // move, channel 1 may pause.
+        x.mayFail[Out] = m0.stored[Out] == 0
+                         && (m0.pipeWire ? (d == Other) == (m0.place == Place::Own) : m0.operatorMovedOnce);
         w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
         // PulseAudio moves the recorder to the new default's monitor.
         w.server.startRecorder();
@@ -732,6 +737,7 @@ struct OperatorMove : Step
     {
         m.place = d == Other ? Place::Other : Place::Own;
         m.mayPreferOther = d == Other;
+        m.operatorMovedOnce = m.operatorMovedOnce || d == Other;
     }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
