@@ -13,6 +13,7 @@
 #include "engine_devices.h"
 #include "pulse_server.h"
 #include "support/TSoundServerRows.h"
+#include "terminal/engine/TAudServer.h"
 #include "tone_monitor.h"
 
 // A walk over the sound server's events with the engine on it, one row for
@@ -830,6 +831,16 @@ void TestAudWalk::walk()
     w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
     w.startServer(w.now);
     QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(QStringLiteral("; "))));
+    // The lines of the engine's start are judged too: on a first server
+    // nothing failed, nothing missing, no loss. A later row's engine starts
+    // on the process's connection to the last row's server, gone: a start
+    // with the server absent, as the Restart step's.
+    Expect start;
+    if (TAudServer::instance()->everReady()) {
+        start.losses = -1;
+        Step::mayFailAll(w.now, start);
+        start.missing[Out] = start.missing[Inp] = -1;
+    }
     w.newEngine();
     const quint64 seed = walkSeed();
     const int steps = envInt("K516_WALK_STEPS", 0);
@@ -843,10 +854,9 @@ void TestAudWalk::walk()
     t.start();
     const bool passed = rc::check(QTest::currentDataTag(), [&] {
         w.fail();
-        // The lines of the engine's start too: nothing failed, nothing missing, no loss.
         Model m = w.now;
         w.settle(m);
-        w.check(m, Expect{}, 0);
+        w.check(m, start, 0);
         w.fail();
         while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
             std::shared_ptr<const Command> cmd;
