@@ -13,26 +13,33 @@
 #include "engine_devices.h"
 #include "pulse_server.h"
 #include "support/TSoundServerRows.h"
+#include "terminal/engine/TAudServer.h"
 #include "tone_monitor.h"
 
 // A walk over the sound server's events with the engine on it, one row for
 // PulseAudio and one for PipeWire's server with its session manager: a
 // seeded random sequence (RapidCheck's state-machine commands on a model of
 // the server) of kills and late starts, stops (SIGSTOP) and continues, the
-// session manager stopped and continued, the stored sink, the stored input's source
+// session manager stopped and continued (both past the client library's
+// 30 s time-out for a reply in a long walk), the stored sink, the stored input's source
 // and a second sink unloaded and loaded, the sink suspended, new settings
 // naming a present or an absent device, the default sink changed, the
 // operator's own move, and the engine started while the server is absent or
 // stopped. After each step has settled: one client connection of this
-// process, its threads constant, at most one stream per device on the server
-// and one for each that plays, memory within a bound, the lines since the
-// last step true by the rules, the tone heard at the stored sink's monitor
-// and the microphone's frames flowing wherever their devices exist.
+// process, its threads constant, one stream on the server for each device
+// that is there, none for a stored name that is not and at most one for a
+// device gone, memory within a bound, the tone heard at the stored sink's
+// monitor and the microphone's frames flowing wherever their devices exist.
+// Every line the engine says is judged, from the first: a stall or failure
+// only of a device the step stopped, lost or took away, a return only after
+// one, no line said twice, and the counts the step's model allows.
 //
 // K516_WALK_SEED replays a seed (printed at the start of each row), with
 // K516_WALK_STEPS steps (otherwise the walk lasts K516_WALK_SECONDS, 90 by
 // default; past 300 s the toolkit's QTEST_FUNCTION_TIMEOUT must allow it).
-// Shrinking is off: a step costs seconds on a real server.
+// K516_WALK_LONGEST_STOP_S bounds the stops of the server and of the session
+// manager (70 s by default). Under CI=true a server that does not start fails
+// the row. Shrinking is off: a step costs seconds on a real server.
 class TestAudWalk : public QObject
 {
     Q_OBJECT
@@ -66,6 +73,9 @@ const int RecorderBoundMs = 3000;
 // A stall is said within the engine's stall and start intervals (3 s); a stop
 // this long must have been said before it ends.
 const int StallSaidMs = 4000;
+const int ShortestStopMs = 1000;
+// By default past the client library's 30 s wait for the server's reply.
+const int LongestStopS = 70;
 const int MoveTries = 3;         // the operator's move back onto its own device
 const int MoveCheckMs = 1000;    // between a move and the look where it went
 const qint64 HeapBound = 16 << 20;
@@ -80,6 +90,9 @@ struct Model
     // The server may move channel 1's stream back to "other" when that sink
     // comes: PulseAudio keeps the operator's move as its preferred sink.
     bool mayPreferOther = false;
+    // PulseAudio keeps that move in its state folder, past new streams and
+    // its restarts: a default sink change may move channel 1 and back.
+    bool operatorMovedOnce = false;
     bool defaultSink = true; // the server's default sink is testsink
 
     // Made again on its device by the engine.
@@ -106,12 +119,17 @@ struct Model
     QString storedName(Side s) const { return name(s, stored[s]); }
     // The stored device is on the server.
     bool present(Side s) const { return stored[s] == 0 && loaded[s == Out ? Sink : Mic]; }
+    // The input's own source went: the server may have moved its stream to
+    // any sink's monitor, where that sink's suspension or removal stops it.
+    bool inputWanders() const { return stored[Inp] == 0 && !loaded[Mic]; }
 };
 
 // What the lines of one step may say, beyond the rules for every line.
 struct Expect
 {
-    int losses = -1;            // loss and return lines: exactly this many, or -1: equal, at most one
+    int losses = 0;             // loss and return lines: exactly this many, or -1: equal, at most one
+    // A stall or failure may be said: the step stopped it, lost it or took it away.
+    bool mayFail[Sides] = {false, false};
     int missing[Sides] = {0, 0}; // "не найдено" lines: exactly this many, or -1: at most one
     bool movesAllowed[Sides] = {false, false};
     bool saidGone[Sides] = {false, false}; // said missing or moved, or its reopen finding nothing
@@ -138,6 +156,8 @@ struct Walk
     bool owed[Sides] = {false, false};
     quint64 owedAt[Sides] = {0, 0};
     bool movedSaid[Sides] = {false, false};
+    QString lastSaid[Sides]; // the last line about each device since its settings or the loss
+    bool startSaid = false;
     // Baselines, taken once the first step has settled.
     int threads = 0;
     qint64 heap = 0, rss = 0, heapMax = 0, rssMax = 0;
@@ -161,10 +181,12 @@ struct Walk
         e.reset();
         e.reset(new TEngineDevices(now.storedName(Out), now.storedName(Inp)));
         down = -1;
+        startSaid = false;
         for (int s = 0; s < Sides; ++s) {
-            owed[s] = true; // said working once it plays, as after a start
+            owed[s] = false; // a start says nothing of a device that plays
             owedAt[s] = 0;
             movedSaid[s] = false;
+            lastSaid[s].clear();
         }
         // The lines said while the engine was made are in its spy.
         for (const QList<QVariant> &m : e->log)
@@ -184,6 +206,11 @@ struct Walk
         if (loss || start) {
             if (loss && down == 1)
                 faults << QStringLiteral("the loss said again without a return: ") + l;
+            if (start && std::exchange(startSaid, true))
+                faults << QStringLiteral("the start without a server said twice: ") + l;
+            // After the server's return each device is said anew.
+            for (QString &last : lastSaid)
+                last.clear();
             // Said at a start, it has no return line.
             down = loss ? 1 : -1;
             for (int s = 0; s < Sides; ++s) {
@@ -200,6 +227,9 @@ struct Walk
             const Side s = Side(i);
             if (!about(l, s))
                 continue;
+            if (l == lastSaid[s])
+                faults << QStringLiteral("said twice: ") + l;
+            lastSaid[s] = l;
             if (l.contains(QStringLiteral("снова работает"))) {
                 if (!owed[s])
                     faults << QStringLiteral("said working with nothing said stopped since: ") + l;
@@ -316,27 +346,36 @@ struct Walk
         }
     }
 
+    static bool isFailure(const QString &l) { return l.contains(QStringLiteral("остановлен с ошибкой")); }
+
     // The invariants after a settled step whose lines began at index since.
     void check(const Model &m, const Expect &x, int since)
     {
         for (int s = 0; s < Sides; ++s)
             if (m.present(Side(s)) && !flowing(Side(s)))
                 faults << QStringLiteral("%1 is on the server and its frames do not flow").arg(m.storedName(Side(s)));
-        // One connection; at most one stream per device, one for each that plays.
+        // One connection; one stream for each device on the server, none for
+        // a stored name it lacks, at most one for a device that went (the
+        // server may have moved its stream).
         const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
         for (int s = 0; s < Sides; ++s) {
+            const bool one = m.present(Side(s)), none = m.stored[s] != 0;
+            auto wrong = [&](int n) { return n > 1 || (one && n != 1) || (none && n != 0); };
             QElapsedTimer t;
             t.start();
             int n = ours(kinds[s]).size();
-            while ((n > 1 || (m.present(Side(s)) && n != 1)) && t.elapsed() < StreamsBoundMs) {
+            while (wrong(n) && t.elapsed() < StreamsBoundMs) {
                 wait(200);
                 n = ours(kinds[s]).size();
             }
-            if (n > 1 || (m.present(Side(s)) && n != 1))
-                faults << QStringLiteral("%1 %2 of this process on the server").arg(n).arg(kinds[s]);
+            if (wrong(n))
+                faults << QStringLiteral("%1 %2 of this process on the server for %3 (%4 expected)")
+                              .arg(n)
+                              .arg(kinds[s], m.storedName(Side(s)))
+                              .arg(one ? QStringLiteral("1") : none ? QStringLiteral("0") : QStringLiteral("at most 1"));
         }
         if (m.present(Out) && m.place == Place::Own) {
             // A recorder of its own: PipeWire's session manager moves one to
@@ -411,6 +450,11 @@ struct Walk
                 faults << QStringLiteral("%1 left the list, not said missing").arg(m.storedName(s));
             if (!x.movesAllowed[s] && countOf(QStringLiteral("перенёс"), s) > 0)
                 faults << QStringLiteral("a move of %1 said the server's").arg(m.storedName(s));
+            if (!x.mayFail[s])
+                for (const QString &l : said)
+                    if (about(l, s) && isFailure(l))
+                        faults << QStringLiteral("a stall or failure said of a device the step did not stop, lose "
+                                                 "or take away: ") + l;
         }
     }
 
@@ -459,7 +503,26 @@ struct Step : Command
         w.fail();
     }
     virtual void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const = 0;
+    // Every device with a stream may stall: the server stopped or lost.
+    static void mayFailAll(const Model &m0, Expect &x)
+    {
+        for (int s = 0; s < Sides; ++s)
+            x.mayFail[s] = m0.stored[s] == 0;
+    }
 };
+
+int envInt(const char *name, int otherwise)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : otherwise;
+}
+
+int longestStopMs()
+{
+    static const int ms = envInt("K516_WALK_LONGEST_STOP_S", LongestStopS) * 1000;
+    return qMax(ShortestStopMs, ms);
+}
 
 // Killed, and started again after 0-6 s: with the devices it had, or with none.
 struct Kill : Step
@@ -477,6 +540,7 @@ struct Kill : Step
     void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
         x.losses = 1;
+        mayFailAll(m0, x);
         for (int s = 0; s < Sides; ++s)
             if ((!m0.present(Side(s)) && !m1.present(Side(s))) || (m1.present(Side(s)) && w.loadedLate(m1, Side(s))))
                 x.missing[s] = -1;
@@ -490,14 +554,17 @@ struct Kill : Step
     }
 };
 
-// Stopped (SIGSTOP) for 1-20 s and continued; a stop past the stall
-// interval is said while it lasts.
+// Stopped (SIGSTOP) and continued; a stop past the stall interval is said
+// while it lasts. One past the client library's time-out may be said as a
+// loss and a return.
 struct Freeze : Step
 {
-    int ms = *rc::gen::inRange(1000, 20001);
+    int ms = *rc::gen::inRange(ShortestStopMs, longestStopMs() + 1);
     void apply(Model &m) const override { m.mayReopen(); }
-    void act(const Model &m0, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        x.losses = -1;
+        mayFailAll(m0, x);
         const int since = w.lines.size();
         w.server.freeze(true);
         Walk::wait(ms);
@@ -517,10 +584,11 @@ struct Freeze : Step
     void show(std::ostream &os) const override { os << "stop the server for " << ms << " ms"; }
 };
 
-// PipeWire's session manager stopped for 1-10 s and continued.
+// PipeWire's session manager stopped and continued: the streams that play
+// play on.
 struct SessionManager : Step
 {
-    int ms = *rc::gen::inRange(1000, 10001);
+    int ms = *rc::gen::inRange(ShortestStopMs, longestStopMs() + 1);
     void checkPreconditions(const Model &m) const override { RC_PRE(m.pipeWire); }
     void apply(Model &m) const override { m.mayReopen(); }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
@@ -547,8 +615,12 @@ struct Toggle : Step
         else if (m.loaded[d] && m.mayPreferOther && m.place != Place::Other)
             m.place = Place::Unknown;
     }
-    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
+    void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
+        // Channel 1 on "other", or where the model cannot tell, goes with it.
+        if (d == Other)
+            x.mayFail[Out] = m0.stored[Out] == 0 && (m0.place != Place::Own || m1.place == Place::Unknown);
+        x.mayFail[Inp] = m0.loaded[d] && m0.inputWanders();
         if (m0.loaded[d]) {
             // The server may move what played on it elsewhere, and say so,
             // but not of a stream the operator moved away from it.
@@ -558,12 +630,23 @@ struct Toggle : Step
             // (PulseAudio ends the streams of its only sink); one the operator
             // moved away plays on.
             const Side s = d == Sink ? Out : Inp;
+            if (d != Other)
+                x.mayFail[s] = m0.stored[s] == 0 && (s == Inp || m0.place != Place::Other);
             if (d != Other && m0.present(s)) {
                 x.missing[s] = -1;
                 x.saidGone[s] = s == Inp || m0.place == Place::Own;
             }
             w.unload(d);
         } else {
+            // PipeWire's session manager links a stream whose device went to
+            // the sink that comes (or its monitor): the server's move, said once.
+            for (int s = 0; s < Sides; ++s) {
+                const Dev own = s == Out ? Sink : Mic;
+                if (m0.pipeWire && d != own && m0.stored[s] == 0 && !m0.loaded[own]) {
+                    x.movesAllowed[s] = true;
+                    x.missing[s] = -1;
+                }
+            }
             w.load(d);
         }
     }
@@ -575,8 +658,11 @@ struct Suspend : Step
 {
     int ms = *rc::gen::inRange(1000, 5001);
     void checkPreconditions(const Model &m) const override { RC_PRE(m.loaded[Sink]); }
-    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        // Channel 1 stops with it unless the operator moved it away.
+        x.mayFail[Out] = m0.stored[Out] == 0 && m0.place != Place::Other;
+        x.mayFail[Inp] = m0.inputWanders();
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("1")});
         Walk::wait(ms);
         w.server.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QStringLiteral("0")});
@@ -601,6 +687,7 @@ struct Settings : Step
     {
         // Named missing: said once, whatever was said before.
         x.missing[s] = m1.present(s) ? 0 : 1;
+        w.lastSaid[s].clear();
         if (s == Out)
             w.e->storeOutput(m1.storedName(s));
         else
@@ -626,8 +713,12 @@ struct DefaultSink : Step
         if (m.pipeWire && d == Other && m.place == Place::Own)
             m.place = Place::Other;
     }
-    void act(const Model &, const Model &, Walk &w, Expect &) const override
+    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
     {
+        // Moved by the session manager, or by PulseAudio after the operator's
+        // move, channel 1 may pause.
+        x.mayFail[Out] = m0.stored[Out] == 0
+                         && (m0.pipeWire ? (d == Other) == (m0.place == Place::Own) : m0.operatorMovedOnce);
         w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
         // PulseAudio moves the recorder to the new default's monitor.
         w.server.startRecorder();
@@ -647,6 +738,7 @@ struct OperatorMove : Step
     {
         m.place = d == Other ? Place::Other : Place::Own;
         m.mayPreferOther = d == Other;
+        m.operatorMovedOnce = m.operatorMovedOnce || d == Other;
     }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
@@ -683,8 +775,11 @@ struct Restart : Step
     }
     void act(const Model &, const Model &m1, Walk &w, Expect &x) const override
     {
-        // A new engine says its devices as at any start.
+        // A new engine says its devices as at any start, and may find the
+        // server gone or stopped.
         x.missing[Out] = x.missing[Inp] = -1;
+        x.losses = -1;
+        mayFailAll(m1, x);
         w.e.reset();
         if (stopped)
             w.server.freeze(true);
@@ -706,13 +801,6 @@ struct Restart : Step
            << " ms";
     }
 };
-
-int envInt(const char *name, int otherwise)
-{
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? v : otherwise;
-}
 
 // One seed for the program: RapidCheck reads its parameters once.
 quint64 walkSeed()
@@ -738,16 +826,27 @@ void TestAudWalk::walk()
     TPulseServer server{TSoundServerRows::fetchKind()};
     QString why;
     if (!server.prepare(&why))
-        QSKIP(qPrintable(why));
+        K516_SKIP_NO_SERVER(why);
     Walk w(server, TSoundServerRows::fetchMonitorGain());
     w.now.pipeWire = server.serverKind() == TPulseServer::Kind::PipeWire;
     w.startServer(w.now);
     QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(QStringLiteral("; "))));
+    // The lines of the engine's start are judged too: on a first server
+    // nothing failed, nothing missing, no loss. A later row's engine starts
+    // on the process's connection to the last row's server, gone: a start
+    // with the server absent, as the Restart step's.
+    Expect start;
+    if (TAudServer::instance()->everReady()) {
+        start.losses = -1;
+        Step::mayFailAll(w.now, start);
+        start.missing[Out] = start.missing[Inp] = -1;
+    }
     w.newEngine();
     const quint64 seed = walkSeed();
     const int steps = envInt("K516_WALK_STEPS", 0);
     const int seconds = envInt("K516_WALK_SECONDS", 90);
-    qInfo("walk seed %llu (replay: K516_WALK_SEED=%llu K516_WALK_STEPS=n)", seed, seed);
+    qInfo("walk seed %llu (replay: K516_WALK_SEED=%llu K516_WALK_STEPS=n), stops up to %d s", seed, seed,
+          longestStopMs() / 1000);
     // One case; its steps drawn one by one from the model they act on.
     qputenv("RC_PARAMS", QByteArray("seed=") + QByteArray::number(seed) + " max_success=1 noshrink=1");
     int done = 0;
@@ -757,7 +856,7 @@ void TestAudWalk::walk()
         w.fail();
         Model m = w.now;
         w.settle(m);
-        w.check(m, Expect{}, w.lines.size());
+        w.check(m, start, 0);
         w.fail();
         while (steps > 0 ? done < steps : t.elapsed() < seconds * 1000) {
             std::shared_ptr<const Command> cmd;
