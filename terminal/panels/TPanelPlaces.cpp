@@ -205,6 +205,10 @@ void TPanelPlaces::pressed(QMdiSubWindow *w)
     unpinAll();
     noteOrder();
     toTop(w);
+    // The area raises no window already active: his click brings it up.
+    quiet = true;
+    restackKept();
+    quiet = false;
     emit claimed(w);
 }
 

@@ -78,6 +78,7 @@ private slots:
     void restartsKeepTheWholeStack_data();
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
+    void clickingTheAreasPickMakesItHis_data();
     void clickingTheAreasPickMakesItHis();
     void oneClickOnAnInactivePanelsButton_data();
     void oneClickOnAnInactivePanelsButton();
@@ -610,6 +611,26 @@ struct Stack : Controllers
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
     }
+    // Panel n goes and comes back, its channel switched off and on (off) or
+    // its controller restarted; away runs while it is gone.
+    void awayAndBack(int n, bool off, const std::function<void()> &away)
+    {
+        if (!off) {
+            restartAndAnnounce({n}, 1, away);
+            return;
+        }
+        dock->channelButton(n)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
+        away();
+        if (QTest::currentTestFailed())
+            return;
+        dock->channelButton(n)->setChecked(true);
+        announce(n);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+    }
     // He activates panel 0, the plain window, panels 2, 1 and 3 in turn:
     // bottom to top in that order, his panel 3 on top.
     void activateInTurn()
@@ -943,21 +964,7 @@ void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
         his->showMaximized();
         QCoreApplication::processEvents();
     };
-    if (off) {
-        dock->channelButton(1)->setChecked(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(1), NetWaitMs);
-        meanwhile();
-        if (QTest::currentTestFailed())
-            return;
-        dock->channelButton(1)->setChecked(true);
-        c.announce(1);
-        if (QTest::currentTestFailed())
-            return;
-        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
-        QCoreApplication::processEvents();
-    } else {
-        c.restartAndAnnounce({1}, 1, meanwhile);
-    }
+    c.awayAndBack(1, off, meanwhile);
     if (QTest::currentTestFailed())
         return;
     QMdiSubWindow *his = dock->panel(3);
@@ -1114,12 +1121,21 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
     QCOMPARE(Stack::heard(lvl), QList<int>{3});
 }
 
-// His panel 1's controller restarts and the area activates another panel;
-// he clicks that one's title bar: the toolkit reports no activation, as it
-// is active already, but it is his choice now: heard at once, and still
-// active and heard once panel 1 is back.
+void TestTermLoop::clickingTheAreasPickMakesItHis_data()
+{
+    QTest::addColumn<bool>("off");   // panel 1's channel switched off, not its controller restarted
+    QTest::newRow("a restart") << false;
+    QTest::newRow("a switch-off") << true;
+}
+
+// His panel 1 goes (its controller restarts, or its channel is switched
+// off) and the area activates another panel; he clicks that one's title
+// bar: the toolkit reports no activation, as it is active already, but it
+// is his choice now: heard at once, brought up with nothing but the group
+// panel over it, and still active and heard once panel 1 is back.
 void TestTermLoop::clickingTheAreasPickMakesItHis()
 {
+    QFETCH(bool, off);
     Stack c;
     c.openWithHis(1);
     if (QTest::currentTestFailed())
@@ -1128,7 +1144,7 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
     WTerm *dock = c.dock.get();
     QCOMPARE(Stack::heard(c.levels), QList<int>{1});
     int pick = -1;
-    c.restartAndAnnounce({1}, 1, [&] {
+    auto click = [&] {
         QMdiSubWindow *w = c.mdi.activeSubWindow();
         for (int n = 0; n < StackPanels; ++n)
             if (w && dock->panel(n) == w)
@@ -1137,10 +1153,17 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
         const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 3, title / 2));
         QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
-    });
+        QStringList stack = c.stackNames();
+        stack.removeAll(QStringLiteral("the group"));
+        QVERIFY2(stack.last() == nameOf(dock, w), qPrintable(stack.join(QLatin1String(", ")) + QStringLiteral(" after his click on ") + nameOf(dock, w)));
+    };
+    c.awayAndBack(1, off, click);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, dock->panel(pick)));
+    QStringList stack = c.stackNames();
+    stack.removeAll(QStringLiteral("the group"));
+    QCOMPARE(stack.last(), nameOf(dock, dock->panel(pick)));
     QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
 }
 
