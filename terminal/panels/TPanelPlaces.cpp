@@ -514,9 +514,13 @@ void TPanelPlaces::tiled()
     // none over the active window.
     if (quiet || background || !mdi)
         return;
-    noteOrder();
+    // The tile raises the active window last: no pick after it, though
+    // no raise reaches the one already on top.
     QMdiSubWindow *active = mdi->activeSubWindow();
-    if (active && !picked.contains(Layer{slotOf(active), active}))
+    if (active)
+        unpin(active);
+    noteOrder();
+    if (active)
         toTop(active);
 }
 

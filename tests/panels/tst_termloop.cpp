@@ -90,6 +90,7 @@ private slots:
     void aReturnStaysUnderHisMaximizedPanel();
     void aTileWhileAPanelIsAwayIsKept_data();
     void aTileWhileAPanelIsAwayIsKept();
+    void aTileOfThePickAloneIsKept();
     void theGroupHeardOverARestart_data();
     void theGroupHeardOverARestart();
 };
@@ -641,6 +642,25 @@ struct Stack : Controllers
                                  static_cast<QMdiSubWindow *>(dock->panel(3))})
             mdi.setActiveSubWindow(w);
     }
+    // His panels stacked by activateInTurn.
+    void openInTurn()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+        open(StackPanels);
+        if (QTest::currentTestFailed())
+            return;
+        activateInTurn();
+        QCoreApplication::processEvents();
+    }
+    // He opens a trace view: active, on top.
+    void openView()
+    {
+        QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
+        view->setWindowTitle(QStringLiteral("Трассировка радио"));
+        view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
+        view->show();
+        mdi.setActiveSubWindow(view);
+    }
     // He turns to another program and back: on xcb, another X client takes
     // the input focus and gives it back.
     void turnAway()
@@ -951,11 +971,7 @@ void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
     QCoreApplication::processEvents();
     auto meanwhile = [&] {
         if (trace) {
-            QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
-            view->setWindowTitle(QStringLiteral("Трассировка радио"));
-            view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
-            view->show();
-            mdi.setActiveSubWindow(view);
+            c.openView();
         }
         QMdiSubWindow *his = dock->panel(3);
         const int title = his->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, his);
@@ -999,13 +1015,10 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     QFETCH(QString, above);
     Stack c;
     QMdiArea &mdi = c.mdi;
-    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
-    c.open(StackPanels);
+    c.openInTurn();
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    c.activateInTurn();
-    QCoreApplication::processEvents();
     auto *tiler = new TMdiTiler(&mdi);
     QStringList tiled;
     c.restartAndAnnounce({restarted}, 1, [&] {
@@ -1025,6 +1038,31 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     QCOMPARE(c.stackNames().join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
     QCOMPARE(nameOf(dock, mdi.activeSubWindow()), QStringLiteral("panel 3"));
     QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+// The stack his activations made, his panel 3 on top; every controller
+// restarts, the area picks the plain window, the only one shown, and he
+// tiles it (already on top, it is not raised) and opens a trace view: the
+// tile made the plain window his order's, so the panels come back under it.
+void TestTermLoop::aTileOfThePickAloneIsKept()
+{
+    Stack c;
+    c.openInTurn();
+    if (QTest::currentTestFailed())
+        return;
+    c.restartAndAnnounce({0, 1, 2, 3}, 1, [&c] {
+        QCOMPARE(c.mdi.activeSubWindow(), c.plain);
+        (new TMdiTiler(&c.mdi))->tile();
+        QCoreApplication::processEvents();
+        c.openView();
+        QCoreApplication::processEvents();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QStringList stack = c.stackNames();
+    stack.removeAll(QStringLiteral("the group"));
+    QCOMPARE(stack.join(QLatin1String(", ")),
+             QStringLiteral("panel 0, panel 2, panel 1, panel 3, %1, Трассировка радио").arg(nameOf(c.dock.get(), c.plain)));
 }
 
 void TestTermLoop::theGroupHeardOverARestart_data()
