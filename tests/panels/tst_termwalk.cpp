@@ -257,8 +257,9 @@ struct Walk
     // made them; where one is maximized (or a maximized one closed before),
     // it shows every maximized one normal and maximizes id. The toolkit
     // raises each one it shows normal so and the one deactivated, with the
-    // panels away kept above them, and puts every minimized one under the
-    // lowest window not minimized; then id over them all.
+    // panels away kept above them, and lowers every minimized one in turn,
+    // in the order it made them (the one made last lies lowest; only the
+    // panels away kept under every window stay below); then id over them all.
     void activation(const QString &id, const QString &before, const QPoint &scrolledNow)
     {
         bool any = e.maximizeNext;
@@ -286,7 +287,7 @@ struct Walk
             return;
         }
         int at = 0;
-        while (at < e.order.size() && (stateOf(e.order.at(at)) & Qt::WindowMinimized || e.away.contains(e.order.at(at))))
+        while (at < e.order.size() && e.away.contains(e.order.at(at)))
             ++at;
         for (const QString &r : run)
             e.order.insert(at++, r);
@@ -429,13 +430,17 @@ struct Walk
                 firstInHistory(GroupId);
             }
         }
-        // His window comes back active: nothing over it, his channel heard.
+        // His window comes back active: nothing over it, his channel heard;
+        // minimized, it keeps its kept place (the program raises no
+        // minimized window: the toolkit keeps those under the others).
         if (e.his == id) {
             e.active = id;
             firstInHistory(id);
             e.heard = n;
-            e.order.removeAll(id);
-            e.order << id;
+            if (!(stateOf(id) & Qt::WindowMinimized)) {
+                e.order.removeAll(id);
+                e.order << id;
+            }
         }
     }
 
@@ -444,7 +449,9 @@ struct Walk
     // model leaves to the check that each lies inside the area) and raised
     // so, the active one last; the minimized ones stay under them. A panel
     // away stays right above the window that was beneath it, the active
-    // window (minimized or not) over them all.
+    // window over them all; a minimized active one stays with the minimized
+    // (the tile raises none of them, and his window minimized keeps the
+    // place the toolkit gives minimized windows).
     void tiled()
     {
         QStringList minimized, grid;
@@ -474,8 +481,7 @@ struct Walk
                 now.insert(at++, id);
         }
         e.order = now;
-        // The active window over them, minimized too.
-        if (e.active != GroupId && shown(e.active)) {
+        if (activeTiled) {
             e.order.removeAll(e.active);
             e.order << e.active;
         }
