@@ -224,12 +224,16 @@ struct Walk
     }
 
     // The area raises the window it activates, with the panels away kept
-    // above it; his window then lies over them too.
+    // above it; his window then lies over them too, unless minimized (the
+    // program moves no minimized window in the order: it keeps the place
+    // the toolkit gives it, the panels away kept above it stay so).
     void raised(const QString &id)
     {
         if (id.isEmpty() || id == GroupId || !e.order.contains(id))
             return;
         e.order << withKept(id);
+        if (stateOf(id) & Qt::WindowMinimized)
+            return;
         e.order.removeAll(id);
         e.order << id;
     }
