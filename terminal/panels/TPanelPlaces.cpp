@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
@@ -350,6 +351,13 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
             if (l.win == watched)
                 l.state = l.win->windowState() & KeptStates;
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
+    // His window shown again from minimized (its restore button, say): the
+    // toolkit raises it, and no activation tells it, as it is active.
+    if (e->type() == QEvent::WindowStateChange && win && win == his && !quiet && !background
+        && (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized) && !win->isMinimized()) {
+        noteOrder();
+        toTop(win);
+    }
     const int slot = slotOf(win);
     if (slot == NoSlot)
         return QObject::eventFilter(watched, e);

@@ -1161,25 +1161,34 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
 
 void TestTermLoop::clickingTheAreasPickMakesItHis_data()
 {
-    QTest::addColumn<bool>("off");   // panel 1's channel switched off, not its controller restarted
-    QTest::newRow("a restart") << false;
-    QTest::newRow("a switch-off") << true;
+    QTest::addColumn<bool>("off");         // panel 1's channel switched off, not its controller restarted
+    QTest::addColumn<bool>("minimized");   // the panel picked minimized: he clicks it and restores it
+    QTest::newRow("a restart") << false << false;
+    QTest::newRow("a switch-off") << true << false;
+    QTest::newRow("a restart, the pick minimized") << false << true;
+    QTest::newRow("a switch-off, the pick minimized") << true << true;
 }
 
 // His panel 1 goes (its controller restarts, or its channel is switched
 // off) and the area activates another panel; he clicks that one's title
-// bar: the toolkit reports no activation, as it is active already, but it
-// is his choice now: heard at once, brought up with nothing but the group
-// panel over it, and still active and heard once panel 1 is back.
+// bar (a minimized one he then restores): the toolkit reports no
+// activation, as it is active already, but it is his choice now: heard at
+// once, brought up with nothing but the group panel over it, and still
+// active, on top and heard once panel 1 is back.
 void TestTermLoop::clickingTheAreasPickMakesItHis()
 {
     QFETCH(bool, off);
+    QFETCH(bool, minimized);
     Stack c;
     c.openWithHis(1);
     if (QTest::currentTestFailed())
         return;
-    QCoreApplication::processEvents();
     WTerm *dock = c.dock.get();
+    if (minimized) {
+        dock->panel(2)->showMinimized();
+        c.mdi.setActiveSubWindow(dock->panel(1));
+    }
+    QCoreApplication::processEvents();
     QCOMPARE(Stack::heard(c.levels), QList<int>{1});
     int pick = -1;
     auto click = [&] {
@@ -1191,6 +1200,9 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
         const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 3, title / 2));
         QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
+        QCOMPARE(w->isMinimized(), minimized);
+        if (minimized)
+            w->showNormal();
         QStringList stack = c.stackNames();
         stack.removeAll(QStringLiteral("the group"));
         QVERIFY2(stack.last() == nameOf(dock, w), qPrintable(stack.join(QLatin1String(", ")) + QStringLiteral(" after his click on ") + nameOf(dock, w)));
