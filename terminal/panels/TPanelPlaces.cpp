@@ -154,21 +154,21 @@ void TPanelPlaces::returned(int gone)
 void TPanelPlaces::restoreLeft()
 {
     QMdiSubWindow *was = leftActive;
-    if (!mdi || !was || was->mdiArea() != mdi || !was->isVisible())
+    if (!mdi || (was && (was->mdiArea() != mdi || !was->isVisible())))
         return;
     bool moved = mdi->activeSubWindow() != was;
     for (const Left &l : qAsConst(left))
         moved = moved || (l.win && (l.win->windowState() & KeptStates) != l.state);
-    if (!moved)
-        return;
     // Each window as he left it (none activated for that), then the active
-    // one active again and the stack as it was; still in the background, so
-    // no activation of it is his.
+    // one active again (none, if none was); still in the background, so no
+    // activation of it is his. The toolkit raises the window it activates
+    // again as the program comes back, the area's pick too: the stack as
+    // kept.
     holdMaximizing(true);
     quiet = true;
     for (const Left &l : qAsConst(left)) {
         QMdiSubWindow *w = l.win;
-        if (!w || w->mdiArea() != mdi || (w->windowState() & KeptStates) == l.state)
+        if (!moved || !w || w->mdiArea() != mdi || (w->windowState() & KeptStates) == l.state)
             continue;
         const bool enabled = w->isEnabled();
         if (w != was)
@@ -181,7 +181,8 @@ void TPanelPlaces::restoreLeft()
             w->showNormal();
         w->setEnabled(enabled);
     }
-    mdi->setActiveSubWindow(was);
+    if (moved)
+        mdi->setActiveSubWindow(was);
     restackKept();
     quiet = false;
     holdMaximizing(false);

@@ -91,6 +91,7 @@ private slots:
     void aTileWhileAPanelIsAwayIsKept_data();
     void aTileWhileAPanelIsAwayIsKept();
     void aTileOfThePickAloneIsKept();
+    void aPickStaysInPlaceBackFromAnotherProgram();
     void theGroupHeardOverARestart_data();
     void theGroupHeardOverARestart();
 };
@@ -1063,6 +1064,33 @@ void TestTermLoop::aTileOfThePickAloneIsKept()
     stack.removeAll(QStringLiteral("the group"));
     QCOMPARE(stack.join(QLatin1String(", ")),
              QStringLiteral("panel 0, panel 2, panel 1, panel 3, %1, Трассировка радио").arg(nameOf(c.dock.get(), c.plain)));
+}
+
+// His panel 3 on top; its channel switched off, the area activates
+// another without raising it; he turns to another program and back: the
+// toolkit activates that one again and raises it, but the stack stays as
+// it was.
+void TestTermLoop::aPickStaysInPlaceBackFromAnotherProgram()
+{
+    Stack c;
+    if (!c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
+    c.openInTurn();
+    if (QTest::currentTestFailed())
+        return;
+    c.dock->channelButton(3)->setChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.dock->panel(3), NetWaitMs);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *pick = c.mdi.activeSubWindow();
+    QVERIFY(pick);
+    const QStringList stack = c.stackNames();
+    QVERIFY(stack.last() != nameOf(c.dock.get(), pick));
+    c.turnAway();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.mdi.activeSubWindow(), pick, NetWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.stackNames().join(QLatin1String(", ")), stack.join(QLatin1String(", ")));
 }
 
 void TestTermLoop::theGroupHeardOverARestart_data()
