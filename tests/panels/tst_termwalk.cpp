@@ -1058,9 +1058,7 @@ struct TurnAway : Cmd
 {
     void run(const Model &, Walk &w) const override
     {
-        // With a window of his own choice active (the toolkit raises the
-        // active window as the program comes back).
-        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty() || w.e.active != w.e.his)
+        if (!w.thief.unavailable().isEmpty())
             return;
         WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
         w.settle("turn away");
