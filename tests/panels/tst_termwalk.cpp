@@ -1062,6 +1062,10 @@ struct TurnAway : Cmd
             return;
         WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
         w.settle("turn away");
+        // The toolkit activates the active window again as the program
+        // comes back: the first in the area's history.
+        if (!w.e.active.isEmpty())
+            w.firstInHistory(w.e.active);
         w.check("another program and back");
     }
     void show(std::ostream &os) const override { os << "another program and back"; }
