@@ -205,10 +205,13 @@ void TPanelPlaces::pressed(QMdiSubWindow *w)
     chosen = slot;
     his = w;
     unpinAll();
+    // The area raises no window already active: his click brings it up as
+    // an activation would, the panels away kept above it along.
+    quiet = true;
+    if (!w->isMinimized())
+        w->raise();
     noteOrder();
     toTop(w);
-    // The area raises no window already active: his click brings it up.
-    quiet = true;
     restackKept();
     quiet = false;
     emit claimed(w);

@@ -1191,10 +1191,12 @@ void TestTermLoop::clickingTheAreasPickMakesItHis_data()
 {
     QTest::addColumn<bool>("off");         // panel 1's channel switched off, not its controller restarted
     QTest::addColumn<bool>("minimized");   // the panel picked minimized: he clicks it and restores it
-    QTest::newRow("a restart") << false << false;
-    QTest::newRow("a switch-off") << true << false;
-    QTest::newRow("a restart, the pick minimized") << false << true;
-    QTest::newRow("a switch-off, the pick minimized") << true << true;
+    QTest::addColumn<bool>("over");        // panel 3, kept right above the pick, restarted too
+    QTest::newRow("a restart") << false << false << false;
+    QTest::newRow("a switch-off") << true << false << false;
+    QTest::newRow("a restart, the pick minimized") << false << true << false;
+    QTest::newRow("a switch-off, the pick minimized") << true << true << false;
+    QTest::newRow("a restart, the panel kept above the pick away too") << false << false << true;
 }
 
 // His panel 1 goes (its controller restarts, or its channel is switched
@@ -1207,6 +1209,7 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
 {
     QFETCH(bool, off);
     QFETCH(bool, minimized);
+    QFETCH(bool, over);
     Stack c;
     c.openWithHis(1);
     if (QTest::currentTestFailed())
@@ -1235,10 +1238,20 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
         stack.removeAll(QStringLiteral("the group"));
         QVERIFY2(stack.last() == nameOf(dock, w), qPrintable(stack.join(QLatin1String(", ")) + QStringLiteral(" after his click on ") + nameOf(dock, w)));
     };
-    c.awayAndBack(1, off, click);
+    // Panel 3, kept right above the pick, away too: it comes along as he
+    // clicks the pick, right under it.
+    if (over)
+        c.restartAndAnnounce({3, 1}, 1, click);
+    else
+        c.awayAndBack(1, off, click);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, dock->panel(pick)));
+    if (over) {
+        QStringList stack = c.stackNames();
+        stack.removeAll(QStringLiteral("the group"));
+        QCOMPARE(stack.mid(stack.size() - 2).join(QLatin1String(", ")), QStringLiteral("panel 3, panel 2"));
+    }
     QStringList stack = c.stackNames();
     stack.removeAll(QStringLiteral("the group"));
     QCOMPARE(stack.last(), nameOf(dock, dock->panel(pick)));
