@@ -1058,7 +1058,11 @@ struct TurnAway : Cmd
 {
     void run(const Model &, Walk &w) const override
     {
-        if (!w.thief.unavailable().isEmpty())
+        // With some window active, his or the area's pick: with none, the
+        // toolkit activates one of its own choice as the program comes back
+        // (the program gives that back), and which one it put first in the
+        // area's history no rule here tells.
+        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty())
             return;
         WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
         w.settle("turn away");
