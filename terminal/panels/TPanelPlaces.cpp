@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
@@ -153,21 +154,21 @@ void TPanelPlaces::returned(int gone)
 void TPanelPlaces::restoreLeft()
 {
     QMdiSubWindow *was = leftActive;
-    if (!mdi || !was || was->mdiArea() != mdi || !was->isVisible())
+    if (!mdi || (was && (was->mdiArea() != mdi || !was->isVisible())))
         return;
     bool moved = mdi->activeSubWindow() != was;
     for (const Left &l : qAsConst(left))
         moved = moved || (l.win && (l.win->windowState() & KeptStates) != l.state);
-    if (!moved)
-        return;
     // Each window as he left it (none activated for that), then the active
-    // one active again and the stack as it was; still in the background, so
-    // no activation of it is his.
+    // one active again (none, if none was); still in the background, so no
+    // activation of it is his. The toolkit raises the window it activates
+    // again as the program comes back, the area's pick too: the stack as
+    // kept.
     holdMaximizing(true);
     quiet = true;
     for (const Left &l : qAsConst(left)) {
         QMdiSubWindow *w = l.win;
-        if (!w || w->mdiArea() != mdi || (w->windowState() & KeptStates) == l.state)
+        if (!moved || !w || w->mdiArea() != mdi || (w->windowState() & KeptStates) == l.state)
             continue;
         const bool enabled = w->isEnabled();
         if (w != was)
@@ -180,7 +181,8 @@ void TPanelPlaces::restoreLeft()
             w->showNormal();
         w->setEnabled(enabled);
     }
-    mdi->setActiveSubWindow(was);
+    if (moved)
+        mdi->setActiveSubWindow(was);
     restackKept();
     quiet = false;
     holdMaximizing(false);
@@ -203,8 +205,15 @@ void TPanelPlaces::pressed(QMdiSubWindow *w)
     chosen = slot;
     his = w;
     unpinAll();
+    // The area raises no window already active: his click brings it up as
+    // an activation would, the panels away kept above it along.
+    quiet = true;
+    if (!w->isMinimized())
+        w->raise();
     noteOrder();
     toTop(w);
+    restackKept();
+    quiet = false;
     emit claimed(w);
 }
 
@@ -346,6 +355,13 @@ bool TPanelPlaces::eventFilter(QObject *watched, QEvent *e)
             if (l.win == watched)
                 l.state = l.win->windowState() & KeptStates;
     auto *win = qobject_cast<QMdiSubWindow *>(watched);
+    // His window shown again from minimized (its restore button, say): the
+    // toolkit raises it, and no activation tells it, as it is active.
+    if (e->type() == QEvent::WindowStateChange && win && win == his && !quiet && !background
+        && (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized) && !win->isMinimized()) {
+        noteOrder();
+        toTop(win);
+    }
     const int slot = slotOf(win);
     if (slot == NoSlot)
         return QObject::eventFilter(watched, e);
@@ -510,9 +526,13 @@ void TPanelPlaces::tiled()
     // none over the active window.
     if (quiet || background || !mdi)
         return;
-    noteOrder();
+    // The tile raises the active window last: no pick after it, though
+    // no raise reaches the one already on top.
     QMdiSubWindow *active = mdi->activeSubWindow();
-    if (active && !picked.contains(Layer{slotOf(active), active}))
+    if (active)
+        unpin(active);
+    noteOrder();
+    if (active)
         toTop(active);
 }
 

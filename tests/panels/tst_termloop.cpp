@@ -78,6 +78,7 @@ private slots:
     void restartsKeepTheWholeStack_data();
     void restartsKeepTheWholeStack();
     void anotherProgramBetweenTwoRestarts();
+    void clickingTheAreasPickMakesItHis_data();
     void clickingTheAreasPickMakesItHis();
     void oneClickOnAnInactivePanelsButton_data();
     void oneClickOnAnInactivePanelsButton();
@@ -89,6 +90,8 @@ private slots:
     void aReturnStaysUnderHisMaximizedPanel();
     void aTileWhileAPanelIsAwayIsKept_data();
     void aTileWhileAPanelIsAwayIsKept();
+    void aTileOfThePickAloneIsKept();
+    void aPickStaysInPlaceBackFromAnotherProgram();
     void theGroupHeardOverARestart_data();
     void theGroupHeardOverARestart();
 };
@@ -610,6 +613,26 @@ struct Stack : Controllers
         QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
         QCoreApplication::processEvents();
     }
+    // Panel n goes and comes back, its channel switched off and on (off) or
+    // its controller restarted; away runs while it is gone.
+    void awayAndBack(int n, bool off, const std::function<void()> &away)
+    {
+        if (!off) {
+            restartAndAnnounce({n}, 1, away);
+            return;
+        }
+        dock->channelButton(n)->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(n), NetWaitMs);
+        away();
+        if (QTest::currentTestFailed())
+            return;
+        dock->channelButton(n)->setChecked(true);
+        announce(n);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
+        QCoreApplication::processEvents();
+    }
     // He activates panel 0, the plain window, panels 2, 1 and 3 in turn:
     // bottom to top in that order, his panel 3 on top.
     void activateInTurn()
@@ -619,6 +642,25 @@ struct Stack : Controllers
                                  static_cast<QMdiSubWindow *>(dock->panel(1)),
                                  static_cast<QMdiSubWindow *>(dock->panel(3))})
             mdi.setActiveSubWindow(w);
+    }
+    // His panels stacked by activateInTurn.
+    void openInTurn()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+        open(StackPanels);
+        if (QTest::currentTestFailed())
+            return;
+        activateInTurn();
+        QCoreApplication::processEvents();
+    }
+    // He opens a trace view: active, on top.
+    void openView()
+    {
+        QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
+        view->setWindowTitle(QStringLiteral("Трассировка радио"));
+        view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
+        view->show();
+        mdi.setActiveSubWindow(view);
     }
     // He turns to another program and back: on xcb, another X client takes
     // the input focus and gives it back.
@@ -930,11 +972,7 @@ void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
     QCoreApplication::processEvents();
     auto meanwhile = [&] {
         if (trace) {
-            QMdiSubWindow *view = mdi.addSubWindow(new QLabel(QStringLiteral("01:23:45:678; RX=>0B")));
-            view->setWindowTitle(QStringLiteral("Трассировка радио"));
-            view->setGeometry(QRect(QPoint(200, 150), QSize(300, 200)));
-            view->show();
-            mdi.setActiveSubWindow(view);
+            c.openView();
         }
         QMdiSubWindow *his = dock->panel(3);
         const int title = his->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, his);
@@ -943,21 +981,7 @@ void TestTermLoop::aReturnStaysUnderHisMaximizedPanel()
         his->showMaximized();
         QCoreApplication::processEvents();
     };
-    if (off) {
-        dock->channelButton(1)->setChecked(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!dock->panel(1), NetWaitMs);
-        meanwhile();
-        if (QTest::currentTestFailed())
-            return;
-        dock->channelButton(1)->setChecked(true);
-        c.announce(1);
-        if (QTest::currentTestFailed())
-            return;
-        QTRY_VERIFY_WITH_TIMEOUT(!mdi.testOption(QMdiArea::DontMaximizeSubWindowOnActivation), NetWaitMs);
-        QCoreApplication::processEvents();
-    } else {
-        c.restartAndAnnounce({1}, 1, meanwhile);
-    }
+    c.awayAndBack(1, off, meanwhile);
     if (QTest::currentTestFailed())
         return;
     QMdiSubWindow *his = dock->panel(3);
@@ -992,13 +1016,10 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     QFETCH(QString, above);
     Stack c;
     QMdiArea &mdi = c.mdi;
-    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
-    c.open(StackPanels);
+    c.openInTurn();
     if (QTest::currentTestFailed())
         return;
     WTerm *dock = c.dock.get();
-    c.activateInTurn();
-    QCoreApplication::processEvents();
     auto *tiler = new TMdiTiler(&mdi);
     QStringList tiled;
     c.restartAndAnnounce({restarted}, 1, [&] {
@@ -1018,6 +1039,58 @@ void TestTermLoop::aTileWhileAPanelIsAwayIsKept()
     QCOMPARE(c.stackNames().join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
     QCOMPARE(nameOf(dock, mdi.activeSubWindow()), QStringLiteral("panel 3"));
     QCOMPARE(Stack::heard(c.levels), QList<int>{3});
+}
+
+// The stack his activations made, his panel 3 on top; every controller
+// restarts, the area picks the plain window, the only one shown, and he
+// tiles it (already on top, it is not raised) and opens a trace view: the
+// tile made the plain window his order's, so the panels come back under it.
+void TestTermLoop::aTileOfThePickAloneIsKept()
+{
+    Stack c;
+    c.openInTurn();
+    if (QTest::currentTestFailed())
+        return;
+    c.restartAndAnnounce({0, 1, 2, 3}, 1, [&c] {
+        QCOMPARE(c.mdi.activeSubWindow(), c.plain);
+        (new TMdiTiler(&c.mdi))->tile();
+        QCoreApplication::processEvents();
+        c.openView();
+        QCoreApplication::processEvents();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QStringList stack = c.stackNames();
+    stack.removeAll(QStringLiteral("the group"));
+    QCOMPARE(stack.join(QLatin1String(", ")),
+             QStringLiteral("panel 0, panel 2, panel 1, panel 3, %1, Трассировка радио").arg(nameOf(c.dock.get(), c.plain)));
+}
+
+// His panel 3 on top; its channel switched off, the area activates
+// another without raising it; he turns to another program and back: the
+// toolkit activates that one again and raises it, but the stack stays as
+// it was.
+void TestTermLoop::aPickStaysInPlaceBackFromAnotherProgram()
+{
+    Stack c;
+    if (!c.thief.unavailable().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no other X client: ") + c.thief.unavailable()));
+    c.openInTurn();
+    if (QTest::currentTestFailed())
+        return;
+    c.dock->channelButton(3)->setChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.dock->panel(3), NetWaitMs);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *pick = c.mdi.activeSubWindow();
+    QVERIFY(pick);
+    const QStringList stack = c.stackNames();
+    QVERIFY(stack.last() != nameOf(c.dock.get(), pick));
+    c.turnAway();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.mdi.activeSubWindow(), pick, NetWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.stackNames().join(QLatin1String(", ")), stack.join(QLatin1String(", ")));
 }
 
 void TestTermLoop::theGroupHeardOverARestart_data()
@@ -1114,21 +1187,42 @@ void TestTermLoop::anotherProgramBetweenTwoRestarts()
     QCOMPARE(Stack::heard(lvl), QList<int>{3});
 }
 
-// His panel 1's controller restarts and the area activates another panel;
-// he clicks that one's title bar: the toolkit reports no activation, as it
-// is active already, but it is his choice now: heard at once, and still
-// active and heard once panel 1 is back.
+void TestTermLoop::clickingTheAreasPickMakesItHis_data()
+{
+    QTest::addColumn<bool>("off");         // panel 1's channel switched off, not its controller restarted
+    QTest::addColumn<bool>("minimized");   // the panel picked minimized: he clicks it and restores it
+    QTest::addColumn<bool>("over");        // panel 3, kept right above the pick, restarted too
+    QTest::newRow("a restart") << false << false << false;
+    QTest::newRow("a switch-off") << true << false << false;
+    QTest::newRow("a restart, the pick minimized") << false << true << false;
+    QTest::newRow("a switch-off, the pick minimized") << true << true << false;
+    QTest::newRow("a restart, the panel kept above the pick away too") << false << false << true;
+}
+
+// His panel 1 goes (its controller restarts, or its channel is switched
+// off) and the area activates another panel; he clicks that one's title
+// bar (a minimized one he then restores): the toolkit reports no
+// activation, as it is active already, but it is his choice now: heard at
+// once, brought up with nothing but the group panel over it, and still
+// active, on top and heard once panel 1 is back.
 void TestTermLoop::clickingTheAreasPickMakesItHis()
 {
+    QFETCH(bool, off);
+    QFETCH(bool, minimized);
+    QFETCH(bool, over);
     Stack c;
     c.openWithHis(1);
     if (QTest::currentTestFailed())
         return;
-    QCoreApplication::processEvents();
     WTerm *dock = c.dock.get();
+    if (minimized) {
+        dock->panel(2)->showMinimized();
+        c.mdi.setActiveSubWindow(dock->panel(1));
+    }
+    QCoreApplication::processEvents();
     QCOMPARE(Stack::heard(c.levels), QList<int>{1});
     int pick = -1;
-    c.restartAndAnnounce({1}, 1, [&] {
+    auto click = [&] {
         QMdiSubWindow *w = c.mdi.activeSubWindow();
         for (int n = 0; n < StackPanels; ++n)
             if (w && dock->panel(n) == w)
@@ -1137,10 +1231,30 @@ void TestTermLoop::clickingTheAreasPickMakesItHis()
         const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 3, title / 2));
         QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
-    });
+        QCOMPARE(w->isMinimized(), minimized);
+        if (minimized)
+            w->showNormal();
+        QStringList stack = c.stackNames();
+        stack.removeAll(QStringLiteral("the group"));
+        QVERIFY2(stack.last() == nameOf(dock, w), qPrintable(stack.join(QLatin1String(", ")) + QStringLiteral(" after his click on ") + nameOf(dock, w)));
+    };
+    // Panel 3, kept right above the pick, away too: it comes along as he
+    // clicks the pick, right under it.
+    if (over)
+        c.restartAndAnnounce({3, 1}, 1, click);
+    else
+        c.awayAndBack(1, off, click);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(nameOf(dock, c.mdi.activeSubWindow()), nameOf(dock, dock->panel(pick)));
+    if (over) {
+        QStringList stack = c.stackNames();
+        stack.removeAll(QStringLiteral("the group"));
+        QCOMPARE(stack.mid(stack.size() - 2).join(QLatin1String(", ")), QStringLiteral("panel 3, panel 2"));
+    }
+    QStringList stack = c.stackNames();
+    stack.removeAll(QStringLiteral("the group"));
+    QCOMPARE(stack.last(), nameOf(dock, dock->panel(pick)));
     QCOMPARE(Stack::heard(c.levels), QList<int>{pick});
 }
 

@@ -224,12 +224,16 @@ struct Walk
     }
 
     // The area raises the window it activates, with the panels away kept
-    // above it; his window then lies over them too.
+    // above it; his window then lies over them too, unless minimized (the
+    // program moves no minimized window in the order: it keeps the place
+    // the toolkit gives it, the panels away kept above it stay so).
     void raised(const QString &id)
     {
         if (id.isEmpty() || id == GroupId || !e.order.contains(id))
             return;
         e.order << withKept(id);
+        if (stateOf(id) & Qt::WindowMinimized)
+            return;
         e.order.removeAll(id);
         e.order << id;
     }
@@ -257,8 +261,9 @@ struct Walk
     // made them; where one is maximized (or a maximized one closed before),
     // it shows every maximized one normal and maximizes id. The toolkit
     // raises each one it shows normal so and the one deactivated, with the
-    // panels away kept above them, and puts every minimized one under the
-    // lowest window not minimized; then id over them all.
+    // panels away kept above them, and lowers every minimized one in turn,
+    // in the order it made them (the one made last lies lowest; only the
+    // panels away kept under every window stay below); then id over them all.
     void activation(const QString &id, const QString &before, const QPoint &scrolledNow)
     {
         bool any = e.maximizeNext;
@@ -286,7 +291,7 @@ struct Walk
             return;
         }
         int at = 0;
-        while (at < e.order.size() && (stateOf(e.order.at(at)) & Qt::WindowMinimized || e.away.contains(e.order.at(at))))
+        while (at < e.order.size() && e.away.contains(e.order.at(at)))
             ++at;
         for (const QString &r : run)
             e.order.insert(at++, r);
@@ -429,13 +434,17 @@ struct Walk
                 firstInHistory(GroupId);
             }
         }
-        // His window comes back active: nothing over it, his channel heard.
+        // His window comes back active: nothing over it, his channel heard;
+        // minimized, it keeps its kept place (the program raises no
+        // minimized window: the toolkit keeps those under the others).
         if (e.his == id) {
             e.active = id;
             firstInHistory(id);
             e.heard = n;
-            e.order.removeAll(id);
-            e.order << id;
+            if (!(stateOf(id) & Qt::WindowMinimized)) {
+                e.order.removeAll(id);
+                e.order << id;
+            }
         }
     }
 
@@ -444,7 +453,9 @@ struct Walk
     // model leaves to the check that each lies inside the area) and raised
     // so, the active one last; the minimized ones stay under them. A panel
     // away stays right above the window that was beneath it, the active
-    // window (minimized or not) over them all.
+    // window over them all; a minimized active one stays with the minimized
+    // (the tile raises none of them, and his window minimized keeps the
+    // place the toolkit gives minimized windows).
     void tiled()
     {
         QStringList minimized, grid;
@@ -474,8 +485,7 @@ struct Walk
                 now.insert(at++, id);
         }
         e.order = now;
-        // The active window over them, minimized too.
-        if (e.active != GroupId && shown(e.active)) {
+        if (activeTiled) {
             e.order.removeAll(e.active);
             e.order << e.active;
         }
@@ -1048,12 +1058,18 @@ struct TurnAway : Cmd
 {
     void run(const Model &, Walk &w) const override
     {
-        // With a window of his own choice active (the toolkit raises the
-        // active window as the program comes back).
-        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty() || w.e.active != w.e.his)
+        // With some window active, his or the area's pick: with none, the
+        // toolkit activates one of its own choice as the program comes back
+        // (the program gives that back), and which one it put first in the
+        // area's history no rule here tells.
+        if (!w.thief.unavailable().isEmpty() || w.e.active.isEmpty())
             return;
         WALK_ASSERT(w.thief.awayAndBack(&w.mdi), "another program: " + w.thief.unavailable().toStdString());
         w.settle("turn away");
+        // The toolkit activates the active window again as the program
+        // comes back: the first in the area's history.
+        if (!w.e.active.isEmpty())
+            w.firstInHistory(w.e.active);
         w.check("another program and back");
     }
     void show(std::ostream &os) const override { os << "another program and back"; }
