@@ -257,6 +257,17 @@ struct Walk
         w.state = to;
     }
 
+    // A panel coming back minimized or maximized is shown at its normal
+    // place first and leaves the normal state again there: the toolkit keeps
+    // that place in the viewport as the area is scrolled at the return, not
+    // as it was when he left the normal state.
+    void leavesNormalAgain(const QString &id, const QPoint &scrolledThen)
+    {
+        Win &w = e.wins[id];
+        if (w.state)
+            w.scrolled = scrolledThen;
+    }
+
     // The area activates id: it deactivates the others in the order it
     // made them; where one is maximized (or a maximized one closed before),
     // it shows every maximized one normal and maximizes id. The toolkit
@@ -417,10 +428,11 @@ struct Walk
 
     // A panel comes back: its kept place, state and place in the order; his
     // window active again.
-    void panelReturns(int n)
+    void panelReturns(int n, const QPoint &scrolledThen)
     {
         const QString id = panelId(n);
         e.away.remove(id);
+        leavesNormalAgain(id, scrolledThen);
         added(id);
         leavesGroup(n);
         // The group panel opens again with the first panel ready.
@@ -998,10 +1010,11 @@ struct SwitchOn : Cmd
     void apply(Model &m) const override { m.on[n] = true; }
     void run(const Model &, Walk &w) const override
     {
+        const QPoint scrolled = w.scroll();
         w.dock->channelButton(n)->setChecked(true);
         w.connectChannel(n);
         w.face(n);
-        w.panelReturns(n);
+        w.panelReturns(n, scrolled);
         w.settle("on");
         w.check("switch channel " + std::to_string(n) + " on", {n});
     }
@@ -1030,10 +1043,11 @@ template <bool Back> struct Controllers : Cmd
     void run(const Model &m, Walk &w) const override
     {
         const QList<int> those = list(m);
+        const QPoint scrolled = w.scroll();
         if (Back) {
             w.comeBack(those);
             for (int k : those)
-                w.panelReturns(k);
+                w.panelReturns(k, scrolled);
         } else {
             w.goAway(those);
             for (int k : those)
