@@ -172,6 +172,22 @@ QString ownStreams(TPulseServer &server)
         .arg(server.streamsOfProcess(QStringLiteral("source-outputs"), self).size());
 }
 
+// This process's streams and connections by connection: "<sink inputs> sink
+// inputs, <source outputs> source outputs on <n> connections; <source outputs>
+// source outputs on <n> microphone connections".
+QString streamsByConnection(TPulseServer &server)
+{
+    const qint64 self = ::getpid();
+    const QString program = QStringLiteral("K-516"), mic = QStringLiteral("K-516 microphone");
+    return QStringLiteral("%1 sink inputs, %2 source outputs on %3 connections; %4 source outputs on %5 "
+                          "microphone connections")
+        .arg(server.streamsOfProcess(QStringLiteral("sink-inputs"), self, program).size())
+        .arg(server.streamsOfProcess(QStringLiteral("source-outputs"), self, program).size())
+        .arg(server.clientPids(program).count(self))
+        .arg(server.streamsOfProcess(QStringLiteral("source-outputs"), self, mic).size())
+        .arg(server.clientPids(mic).count(self));
+}
+
 // A stored input appears this long after the engine started, many retry
 // intervals later: it opens when the server's list shows it.
 const int AppearsLaterMs = 15000;
@@ -504,8 +520,11 @@ void TestAudServer::longStalls()
     if (!f.prepare())
         K516_SKIP_NO_SERVER(f.why);
     QVERIFY2(f.start(), f.failure.constData());
-    const QString one = QStringLiteral("1 sink inputs, 1 source outputs");
-    QCOMPARE(ownStreams(f.server), one);
+    // The outputs' streams on the program's connection, the recording on the
+    // microphone's own.
+    const QString one = QStringLiteral("1 sink inputs, 0 source outputs on 1 connections; 1 source outputs on 1 "
+                                       "microphone connections");
+    QCOMPARE(streamsByConnection(f.server), one);
     const int LongStallMs = 35000;
     auto stop = [&](bool on) {
         if (sessionManager)
@@ -525,18 +544,20 @@ void TestAudServer::longStalls()
     stop(false);
     QVERIFY2(f.e->flowing(), f.lines().constData());
     QVERIFY2(within(15000, [&] { return f.since("снова работает") == 2; }), f.lines().constData());
-    QVERIFY2(within(5000, [&] { return ownStreams(f.server) == one; }), qPrintable(ownStreams(f.server)));
+    QVERIFY2(within(5000, [&] { return streamsByConnection(f.server) == one; }),
+             qPrintable(streamsByConnection(f.server)));
     QVERIFY2(f.since("не отвечает, звук остановлен") == 1, inStall.constData());
     QVERIFY2(f.since("снова отвечает") == 1 && f.since("не найдено") == 0, f.lines().constData());
     QVERIFY2(saidTwice(*f.e).isEmpty(), f.lines().constData());
     QTest::qWait(1000);
-    QCOMPARE(ownStreams(f.server), one);
+    QCOMPARE(streamsByConnection(f.server), one);
     qInfo("resident memory %lld kB before the stall, %lld kB a second after its devices play again; lines:\n%s",
           memBefore, residentKb(), f.lines().constData());
     f.e.reset();
-    QVERIFY2(within(5000, [&] { return ownStreams(f.server) == QStringLiteral("0 sink inputs, 0 source outputs"); }),
-             qPrintable(ownStreams(f.server)));
-    QCOMPARE(f.server.clientPids().count(qint64(::getpid())), 1);
+    const QString none = QStringLiteral("0 sink inputs, 0 source outputs on 1 connections; 0 source outputs on 0 "
+                                        "microphone connections");
+    QVERIFY2(within(5000, [&] { return streamsByConnection(f.server) == none; }),
+             qPrintable(streamsByConnection(f.server)));
     f.server.stop();
 }
 

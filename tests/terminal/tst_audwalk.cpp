@@ -26,7 +26,10 @@
 // naming a present or an absent device, the default sink changed, the
 // operator's own move, and the engine started while the server is absent or
 // stopped. After each step has settled: one client connection of this
-// process, its threads constant, one stream on the server for each device
+// process, one of the microphone's own while the input is on the server,
+// none for a stored name it lacks and at most one for a device gone, the
+// recording on it, none once the engine goes;
+// its threads constant, one stream on the server for each device
 // that is there, none for a stored name that is not and at most one for a
 // device gone, memory within a bound, the tone heard at the stored sink's
 // monitor and the microphone's frames flowing wherever their devices exist.
@@ -76,6 +79,8 @@ const int StallSaidMs = 4000;
 const int ShortestStopMs = 1000;
 // By default past the client library's 30 s wait for the server's reply.
 const int LongestStopS = 70;
+// The application name of the microphone's own connection.
+const QString MicClient = QStringLiteral("K-516 microphone");
 const int MoveTries = 3;         // the operator's move back onto its own device
 const int MoveCheckMs = 1000;    // between a move and the look where it went
 const qint64 HeapBound = 16 << 20;
@@ -305,6 +310,8 @@ struct Walk
     }
 
     int connections() { return server.clientPids().count(qint64(::getpid())); }
+    // The microphone's own connections of this process.
+    int micLinks() { return server.clientPids(MicClient).count(qint64(::getpid())); }
 
     // Waits, bounded, while the event loop runs.
     static void wait(int ms) { QTest::qWait(ms); }
@@ -360,6 +367,30 @@ struct Walk
         const int clients = connections();
         if (clients != 1)
             faults << QStringLiteral("%1 client connections of this process").arg(clients);
+        // The input open on the server has a connection of its own, never a
+        // second, and a stored name the server lacks opens none; its
+        // recording is there, none on the program's connection.
+        {
+            const bool none = m.stored[Inp] != 0;
+            auto wrong = [&](int n) { return n > 1 || (m.present(Inp) && n != 1) || (none && n != 0); };
+            QElapsedTimer t;
+            t.start();
+            int n = micLinks();
+            while (wrong(n) && t.elapsed() < StreamsBoundMs) {
+                wait(200);
+                n = micLinks();
+            }
+            if (wrong(n))
+                faults << QStringLiteral("%1 microphone connections of this process (%2 expected)")
+                              .arg(n)
+                              .arg(m.present(Inp) ? QStringLiteral("1")
+                                   : none         ? QStringLiteral("0")
+                                                  : QStringLiteral("at most 1"));
+            const int onMain = server.streamsOfProcess(QStringLiteral("source-outputs"), qint64(::getpid()),
+                                                       QStringLiteral("K-516")).size();
+            if (onMain != 0)
+                faults << QStringLiteral("%1 source outputs on the program's own connection").arg(onMain);
+        }
         const QString kinds[Sides] = {QStringLiteral("sink-inputs"), QStringLiteral("source-outputs")};
         for (int s = 0; s < Sides; ++s) {
             const bool one = m.present(Side(s)), none = m.stored[s] != 0;
@@ -880,11 +911,19 @@ void TestAudWalk::walk()
     qInfo("%s: %d steps in %.0f s, seed %llu; heap at most %lld KiB, resident at most %lld KiB above the first step",
           QTest::currentDataTag(), done, t.elapsed() / 1000.0, seed, w.heapMax / 1024, w.rssMax / 1024);
     w.e.reset();
+    // The engine gone: no microphone connection of this process is left.
+    QElapsedTimer gone;
+    gone.start();
+    while (w.micLinks() != 0 && gone.elapsed() < StreamsBoundMs)
+        Walk::wait(200);
+    const int linksLeft = w.micLinks();
     server.stop();
     QVERIFY2(passed, qPrintable(QStringLiteral("the walk failed at step %1: replay with K516_WALK_SEED=%2 "
                                                "K516_WALK_STEPS=%1")
                                     .arg(done)
                                     .arg(seed)));
+    QVERIFY2(linksLeft == 0,
+             qPrintable(QStringLiteral("%1 microphone connections of this process after the engine went").arg(linksLeft)));
 }
 
 QTEST_GUILESS_MAIN(TestAudWalk)
