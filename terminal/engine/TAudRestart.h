@@ -42,6 +42,9 @@ public:
     void opened(qint64 nowMs, quint64 progress);
     // The engine closed it: nothing is watched until it opens one again.
     void closed();
+    // The server moved its stream to another device: it may start there as
+    // late as a new stream (an idle sink), so the start interval runs again.
+    void moved(qint64 nowMs) { openedAt = nowMs; }
     // While the engine itself stops or starts the device its reports are not
     // failures. Holds nest: a step that holds the device inside one that
     // already does leaves it held.

@@ -230,10 +230,11 @@ void TAudSupervisor::moved(int d, const QString &device)
 {
     if (stopped || !engine->named(d))
         return;
+    Rec &r = rec[d];
+    r.restart.moved(clock());
     // Moved while its device is listed: the operator's choice, or the
     // server's before it lists the device as gone (judged at the next list).
     // Moved on while its device is still gone (to the next default): said once.
-    Rec &r = rec[d];
     if (ownDevice(d, device)) {
         // Onto its own device, listed or not yet: no move away.
         r.movedAway = false;

@@ -151,6 +151,11 @@ void TestAudSupervisor::table_data()
         << "L@3500 R@3500 A@4000 R@4000 B@4800";
     QTest::newRow("moved by the server: said, back on its device when listed")
         << playing + "t3300 L- M t3400 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
+    // A moved stream starts on the sink it goes to as a new one would.
+    QTest::newRow("moved by the server, its frames pausing there within the start interval: no failure")
+        << playing + "t3300 L- M t3400 p5 c t3600 c t5000 c t5700 p5 c t6000 p5 c t6400 p5 c" << "" << "Mv@3300";
+    QTest::newRow("moved by the server, its frames standing there past the start interval: failed")
+        << playing + "t3300 L- M t3400 p5 c t5000 c t5800 c" << "n" << "Mv@3300 R@5800 FN@5800";
     QTest::newRow("moved by the server, and again while its device is still gone: said once")
         << playing + "t3300 L- M t3400 p5 c t4000 M t4100 p5 c t5000 L+" << "y" << "Mv@3300 R@5000 H@5000";
     QTest::newRow("held by the server and sent again: said with its next try, then playing, no reopen")
