@@ -13,7 +13,6 @@
 #include "engine_devices.h"
 #include "pulse_server.h"
 #include "support/TSoundServerRows.h"
-#include "terminal/engine/TAudServer.h"
 #include "tone_monitor.h"
 
 // A walk over the sound server's events with the engine on it, one row for
@@ -865,9 +864,11 @@ void TestAudWalk::walk()
     // The lines of the engine's start are judged too: on a first server
     // nothing failed, nothing missing, no loss. A later row's engine starts
     // on the process's connection to the last row's server, gone: a start
-    // with the server absent, as the Restart step's.
+    // with the server absent, as the Restart step's. (The connection is
+    // ready at once on a first server too: the rows walked tell them apart.)
+    static bool laterRow = false;
     Expect start;
-    if (TAudServer::instance()->everReady()) {
+    if (std::exchange(laterRow, true)) {
         start.losses = -1;
         Step::mayFailAll(w.now, start);
         start.missing[Out] = start.missing[Inp] = -1;
