@@ -94,9 +94,6 @@ struct Model
     // The server may move channel 1's stream back to "other" when that sink
     // comes: PulseAudio keeps the operator's move as its preferred sink.
     bool mayPreferOther = false;
-    // PulseAudio keeps that move in its state folder, past new streams and
-    // its restarts: a default sink change may move channel 1 and back.
-    bool operatorMovedOnce = false;
     bool defaultSink = true; // the server's default sink is testsink
 
     // Made again on its device by the engine.
@@ -737,18 +734,23 @@ struct DefaultSink : Step
     // PipeWire's session manager moves the streams to the new default, as
     // the operator would: not the server's move. One the operator moved
     // stays where it is.
+    // PulseAudio moves those on the old default sink to the new one, a
+    // stream made on a named sink too; which sink that was the model cannot
+    // always tell (a sink loaded again may take the default back).
     void apply(Model &m) const override
     {
         m.defaultSink = d == Sink;
         if (m.pipeWire && d == Other && m.place == Place::Own)
             m.place = Place::Other;
+        else if (!m.pipeWire && m.place != Place::Unknown && (m.place == Place::Own) != (d == Sink))
+            m.place = Place::Unknown;
     }
-    void act(const Model &m0, const Model &, Walk &w, Expect &x) const override
+    void act(const Model &m0, const Model &m1, Walk &w, Expect &x) const override
     {
-        // Moved by the session manager, or by PulseAudio after the operator's
-        // move, channel 1 may pause.
+        // Moved by the session manager, or by PulseAudio, channel 1 may pause.
         x.mayFail[Out] = m0.stored[Out] == 0
-                         && (m0.pipeWire ? (d == Other) == (m0.place == Place::Own) : m0.operatorMovedOnce);
+                         && (m0.pipeWire ? (d == Other) == (m0.place == Place::Own)
+                                         : m1.place == Place::Unknown);
         w.server.pactl({QStringLiteral("set-default-sink"), QLatin1String(DevName[d])});
         // PulseAudio moves the recorder to the new default's monitor.
         w.server.startRecorder();
@@ -768,7 +770,6 @@ struct OperatorMove : Step
     {
         m.place = d == Other ? Place::Other : Place::Own;
         m.mayPreferOther = d == Other;
-        m.operatorMovedOnce = m.operatorMovedOnce || d == Other;
     }
     void act(const Model &, const Model &, Walk &w, Expect &) const override
     {
